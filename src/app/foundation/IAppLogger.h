@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace penmark {
+
+// The interface of the application's one logger (App::Logger()).
+// Log, Info and Warn write one-text entries at levels 1, 2 and 3; LogError
+// writes an entry with the error's message at level 4. Never pass a password,
+// key, token or a whole request text to any of them.
+class IAppLogger
+{
+public:
+    virtual ~IAppLogger() = default;
+
+    virtual QString Tag() const = 0;
+    virtual void SetTag(const QString& tag) = 0;
+
+    virtual void Log(const QString& text) = 0;
+    virtual void Info(const QString& text) = 0;
+    virtual void Warn(const QString& text) = 0;
+    virtual void LogError(const QString& text, const std::exception& error) = 0;
+};
+
+} // namespace penmark

@@ -1,0 +1,1 @@
+#include "deployment/HostTexts.h"

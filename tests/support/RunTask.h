@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace penmark::test {
+
+namespace detail {
+template<typename T>
+QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error, bool& done)
+{
+    try {
+        value.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+}
+
+inline QCoro::Task<void> capture(QCoro::Task<void> task, std::exception_ptr& error, bool& done)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+}
+
+inline void spin(const bool& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("RunTask: the coroutine did not finish in time");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+} // namespace detail
+
+// Runs a coroutine to completion inside a test, processing Qt events meanwhile.
+// Returns its value or rethrows its error; fails after timeoutMs.
+template<typename T>
+T RunTask(QCoro::Task<T> task, int timeoutMs = 10000)
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = detail::capture(std::move(task), value, error, done);
+    detail::spin(done, timeoutMs);
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
+
+inline void RunTask(QCoro::Task<void> task, int timeoutMs = 10000)
+{
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = detail::capture(std::move(task), error, done);
+    detail::spin(done, timeoutMs);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Processes events until `condition` holds or timeoutMs passes; returns the condition.
+template<typename Condition>
+bool WaitUntil(Condition condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace penmark::test
