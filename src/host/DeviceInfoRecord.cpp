@@ -121,7 +121,7 @@ void DeviceInfoRecord::ResolveDeviceId()
             if (defaults.childGroups().contains(deployment::settings::DeviceGroupKey)) {
                 defaults.beginGroup(deployment::settings::DeviceGroupKey);
                 const QVariant value = defaults.value(deployment::settings::DeviceIdKey);
-                if (value.typeId() == QMetaType::QString)
+                if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
                     m_storedDeviceId = value.toString();
             }
         }
