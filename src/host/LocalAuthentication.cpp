@@ -22,6 +22,8 @@ const QString CheckerName = QStringLiteral("pkcheck");
 
 // Exit codes of the checker.
 constexpr int Authorized = 0;
+// 126 and 127: the policy service is not reachable or failed to evaluate.
+constexpr int NoAuthority = 126;
 constexpr int CheckerError = 127;
 
 // The subject "pid,start-time,uid": naming the process by its start time as
@@ -104,7 +106,7 @@ QCoro::Task<bool> LocalAuthentication::AuthenticateOwnerAsync()
         co_return false;
     }
     const int code = process.exitCode();
-    if (code == CheckerError)
+    if (code == NoAuthority || code == CheckerError)
         trace(QStringLiteral("Owner authentication cannot be evaluated by the policy service"));
     co_return code == Authorized;
 }

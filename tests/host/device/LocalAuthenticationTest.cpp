@@ -29,7 +29,7 @@ QString fakeChecker(int code)
 
 TEST(LocalAuthenticationTest, AnswersTrueOnlyWhenTheCheckerAuthorizes)
 {
-    const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {127, false}};
+    const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {126, false}, {127, false}};
     for (const auto& [code, expected] : cases) {
         host::LocalAuthentication auth(fakeChecker(code), QStringLiteral("org.example.action"));
         EXPECT_EQ(test::RunTask(auth.AuthenticateOwnerAsync()), expected) << "exit code " << code;
