@@ -1,0 +1,293 @@
+#include "app/foundation/AppSettings.h"
+
+#include "app/shell/App.h"
+#include "deployment/DeploymentConfig.h"
+#include "deployment/SettingsTexts.h"
+#include "platform/core/Error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+namespace penmark {
+
+namespace {
+
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+struct KeyState
+{
+    std::recursive_mutex mutex;
+    std::optional<DeviceInformation> device;
+    QString firstKeyText;
+    QString secondKeyText;
+};
+
+KeyState& keyState()
+{
+    static KeyState state;
+    return state;
+}
+
+void logError(const QString& text, const std::exception& error)
+{
+    if (IAppLogger* logger = App::Logger())
+        logger->LogError(QStringLiteral("%1: %2").arg(text, ErrorText(error)), error);
+}
+
+// Creates the settings file empty with mode 0600 before the first write, so
+// that it never exists with wider rights (later writes keep the mode).
+void ensureOwnerOnlyFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (QFile::permissions(path) & others)
+        QFile::setPermissions(path, OwnerOnly);
+}
+
+QString storedText(const SettingDefinition& setting)
+{
+    return AppSettings::Settings()->value(setting.Key, QString()).toString();
+}
+
+void storeText(const SettingDefinition& setting, const QString& text)
+{
+    const auto settings = AppSettings::Settings();
+    settings->setValue(setting.Key, text);
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
+        throw Error(QStringLiteral("the settings file %1 cannot be written").arg(settings->fileName()));
+    QFile::setPermissions(settings->fileName(), OwnerOnly);
+}
+
+// Decrypts a stored protected value, write key first. nullopt when no key opens it.
+std::optional<QString> openProtected(const QString& stored)
+{
+    const auto data = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!data)
+        return std::nullopt;
+    const QString writeKey = AppSettings::SecondKeyText();
+    if (!writeKey.isEmpty()) {
+        if (const auto plain = AppSettings::Crypto().DecryptBytes(*data, writeKey))
+            return QString::fromUtf8(*plain);
+    }
+    const QString otherKey = AppSettings::FirstKeyText();
+    if (!otherKey.isEmpty() && otherKey != writeKey) {
+        if (const auto plain = AppSettings::Crypto().DecryptBytes(*data, otherKey))
+            return QString::fromUtf8(*plain);
+    }
+    return std::nullopt;
+}
+
+QString deriveKeyText(const QString& deviceValue)
+{
+    const deployment::DeploymentConfig config = deployment::DeploymentConfig::Load();
+    const QByteArray material = CryptoService::ComputeHash(config.SettingsKeyMaterial().toUtf8());
+    if (material.isEmpty())
+        throw Error(QStringLiteral("the key material cannot be digested"));
+    QString salt = deviceValue + config.SettingsSaltSuffix();
+    if (salt.isEmpty())
+        salt = config.SettingsSaltReplacement();
+    const auto key = CryptoService::DeriveKey(QString::fromLatin1(material.toBase64()), salt);
+    if (!key)
+        throw Error(QStringLiteral("the key derivation failed"));
+    return *key;
+}
+
+QString cachedKeyText(QString KeyState::*slot, const QString& (DeviceInformation::*value)() const)
+{
+    KeyState& state = keyState();
+    std::lock_guard lock(state.mutex);
+    if ((state.*slot).isEmpty()) {
+        try {
+            state.*slot = deriveKeyText((AppSettings::Device().*value)());
+        } catch (const std::exception& error) {
+            logError(QStringLiteral("Deriving a settings key failed"), error);
+        }
+    }
+    return state.*slot;
+}
+
+} // namespace
+
+QString AppSettings::FilePath()
+{
+    return QDir(deployment::DeploymentConfig::DataFolder()).filePath(deployment::SettingsFileName);
+}
+
+std::unique_ptr<QSettings> AppSettings::Settings()
+{
+    const QString path = FilePath();
+    ensureOwnerOnlyFile(path);
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+CryptoService& AppSettings::Crypto()
+{
+    static CryptoService crypto; // LogDecryptFailures stays false: trying the other key is expected to fail
+    return crypto;
+}
+
+const DeviceInformation& AppSettings::Device()
+{
+    KeyState& state = keyState();
+    std::lock_guard lock(state.mutex);
+    if (!state.device)
+        state.device.emplace();
+    return *state.device;
+}
+
+QString AppSettings::FirstKeyText()
+{
+    return cachedKeyText(&KeyState::firstKeyText, &DeviceInformation::DeviceId);
+}
+
+QString AppSettings::SecondKeyText()
+{
+    return cachedKeyText(&KeyState::secondKeyText, &DeviceInformation::SecondDeviceId);
+}
+
+QString AppSettings::DeriveKeyText(const QString& value)
+{
+    try {
+        return deriveKeyText(value);
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("Deriving a settings key failed"), error);
+        return QString();
+    }
+}
+
+void AppSettings::ResetKeyTexts()
+{
+    KeyState& state = keyState();
+    std::lock_guard lock(state.mutex);
+    state.device.reset();
+    state.firstKeyText.clear();
+    state.secondKeyText.clear();
+}
+
+QString AppSettings::ReadProtectedText(const SettingDefinition& setting)
+{
+    try {
+        const QString stored = storedText(setting);
+        if (stored.isEmpty())
+            return QString();
+        return openProtected(stored).value_or(QString());
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("Reading the setting %1 failed").arg(setting.Key), error);
+        return QString();
+    }
+}
+
+bool AppSettings::WriteProtectedText(const SettingDefinition& setting, const QString& value)
+{
+    try {
+        const QString keyText = SecondKeyText();
+        if (keyText.isEmpty())
+            throw Error(QStringLiteral("no settings key is available"));
+        const auto cipher = Crypto().EncryptBytes(value.toUtf8(), keyText);
+        if (!cipher)
+            throw Error(QStringLiteral("the value cannot be encrypted"));
+        storeText(setting, QString::fromLatin1(cipher->toBase64()));
+        return true;
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("Storing the setting %1 failed").arg(setting.Key), error);
+        return false;
+    }
+}
+
+int AppSettings::ReadProtectedNumber(const SettingDefinition& setting)
+{
+    try {
+        const QString stored = storedText(setting);
+        if (stored.isEmpty())
+            return setting.Default;
+        const auto text = openProtected(stored);
+        bool ok = false;
+        const int value = text ? text->toInt(&ok) : 0;
+        return ok ? value : setting.Default;
+    } catch (const std::exception&) {
+        return setting.Default;
+    }
+}
+
+bool AppSettings::WriteProtectedNumber(const SettingDefinition& setting, int value)
+{
+    return WriteProtectedText(setting, QString::number(value));
+}
+
+bool AppSettings::ReadSwitch(const SettingDefinition& setting)
+{
+    try {
+        const QString text = storedText(setting).trimmed();
+        return !text.isEmpty() && text.compare(deployment::settings::FalseWord, Qt::CaseInsensitive) != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int AppSettings::ReadPlainNumber(const SettingDefinition& setting)
+{
+    try {
+        bool ok = false;
+        const int value = storedText(setting).trimmed().toInt(&ok);
+        return ok ? value : setting.Default;
+    } catch (const std::exception&) {
+        return setting.Default;
+    }
+}
+
+#define PENMARK_PROTECTED_TEXT(Name)                                                                      \
+    QString AppSettings::Name() { return ReadProtectedText(settingsKeys::Name); }                         \
+    void AppSettings::Set##Name(const QString& value) { WriteProtectedText(settingsKeys::Name, value); }
+#define PENMARK_PROTECTED_NUMBER(Name)                                                                    \
+    int AppSettings::Name() { return ReadProtectedNumber(settingsKeys::Name); }                           \
+    void AppSettings::Set##Name(int value) { WriteProtectedNumber(settingsKeys::Name, value); }
+
+PENMARK_PROTECTED_TEXT(UserName)
+PENMARK_PROTECTED_TEXT(Password)
+PENMARK_PROTECTED_TEXT(ProxyUserName)
+PENMARK_PROTECTED_TEXT(ProxyPassword)
+PENMARK_PROTECTED_TEXT(ProtectedTextE)
+PENMARK_PROTECTED_NUMBER(ProtectedNumberA)
+PENMARK_PROTECTED_NUMBER(ProtectedNumberB)
+PENMARK_PROTECTED_NUMBER(ProtectedNumberC)
+PENMARK_PROTECTED_NUMBER(ProtectedNumberD)
+
+#undef PENMARK_PROTECTED_TEXT
+#undef PENMARK_PROTECTED_NUMBER
+
+bool AppSettings::SignatureCheckEnabled()
+{
+    return ReadSwitch(settingsKeys::SignatureCheckEnabled);
+}
+
+bool AppSettings::SignatureRequirePressure()
+{
+    return ReadSwitch(settingsKeys::SignatureRequirePressure);
+}
+
+int AppSettings::SignatureThresholdA()
+{
+    return ReadPlainNumber(settingsKeys::SignatureThresholdA);
+}
+
+int AppSettings::SignatureThresholdB()
+{
+    return ReadPlainNumber(settingsKeys::SignatureThresholdB);
+}
+
+int AppSettings::SignatureThresholdC()
+{
+    return ReadPlainNumber(settingsKeys::SignatureThresholdC);
+}
+
+} // namespace penmark

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/foundation/CryptoService.h"
+#include "app/foundation/DeviceInformation.h"
+#include "app/foundation/SettingsKeys.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace penmark {
+
+// The application's persistent settings: an INI file in the data folder,
+// readable by the user only. Protected texts and numbers are stored as Base64
+// of their AES cipher text under the write key (SecondKeyText); reading tries
+// the write key first, then FirstKeyText.
+//
+// Key texts are derived with PBKDF2 from the deployment's key material (see
+// deployment/DeploymentConfig.h) and a device value; they are cached for the
+// process and never stored or logged.
+//
+// Reads never throw: protected texts answer "", protected numbers 0,
+// switches false, plain numbers -1. Writes never throw: failures are logged
+// and leave the stored value as it was.
+class AppSettings
+{
+public:
+    // The settings file, asked for afresh on each call.
+    static std::unique_ptr<QSettings> Settings();
+    static QString FilePath();
+
+    static CryptoService& Crypto();
+    static const DeviceInformation& Device();
+
+    // Key texts (Base64 of 32 bytes); empty when they cannot be derived (the
+    // failure is logged), in which case nothing is encrypted or decrypted.
+    static QString FirstKeyText();
+    static QString SecondKeyText();
+    // The key text for any device value; leaves the cached ones alone.
+    static QString DeriveKeyText(const QString& value);
+    // Drops the device snapshot and the cached key texts; the next use
+    // derives them again (after the deployment's key material changed).
+    static void ResetKeyTexts();
+
+    static QString UserName();
+    static void SetUserName(const QString& value);
+    static QString Password();
+    static void SetPassword(const QString& value);
+    static QString ProxyUserName();
+    static void SetProxyUserName(const QString& value);
+    static QString ProxyPassword();
+    static void SetProxyPassword(const QString& value);
+    static QString ProtectedTextE();
+    static void SetProtectedTextE(const QString& value);
+
+    static int ProtectedNumberA();
+    static void SetProtectedNumberA(int value);
+    static int ProtectedNumberB();
+    static void SetProtectedNumberB(int value);
+    static int ProtectedNumberC();
+    static void SetProtectedNumberC(int value);
+    static int ProtectedNumberD();
+    static void SetProtectedNumberD(int value);
+
+    // Read-only: they hold what the server configuration set; the setters
+    // do nothing.
+    static bool SignatureCheckEnabled();
+    static void SetSignatureCheckEnabled(bool) {}
+    static bool SignatureRequirePressure();
+    static void SetSignatureRequirePressure(bool) {}
+    static int SignatureThresholdA();
+    static void SetSignatureThresholdA(int) {}
+    static int SignatureThresholdB();
+    static void SetSignatureThresholdB(int) {}
+    static int SignatureThresholdC();
+    static void SetSignatureThresholdC(int) {}
+
+    // The generic forms behind the properties.
+    static QString ReadProtectedText(const SettingDefinition& setting);
+    static bool WriteProtectedText(const SettingDefinition& setting, const QString& value);
+    static int ReadProtectedNumber(const SettingDefinition& setting);
+    static bool WriteProtectedNumber(const SettingDefinition& setting, int value);
+    static bool ReadSwitch(const SettingDefinition& setting);
+    static int ReadPlainNumber(const SettingDefinition& setting);
+};
+
+} // namespace penmark

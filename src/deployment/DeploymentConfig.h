@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+namespace penmark::deployment {
+
+// Member names of the deployment configuration file (JSON). Whoever deploys
+// the application writes the file with these names:
+//
+//   {
+//     "keyMaterial": {
+//       "settings": "...",                 key material of the settings key texts
+//       "settingsSaltSuffix": "...",       appended to the device value (may be empty)
+//       "settingsSaltReplacement": "...",  salt when device value + suffix is empty
+//       "credentialFile": "..."            key text of the client-certificate password file
+//     },
+//     "trustedHosts": ["host", ...],
+//     "push": { "apiKey": "...", "senderId": "...", "applicationId": "..." }
+//   }
+//
+// Every member is optional. Key material that the file does not give is taken
+// from the installation key file, which is created once with random values.
+namespace config {
+inline constexpr QLatin1String KeyMaterial{"keyMaterial"};
+inline constexpr QLatin1String SettingsKeyMaterial{"settings"};
+inline constexpr QLatin1String SettingsSaltSuffix{"settingsSaltSuffix"};
+inline constexpr QLatin1String SettingsSaltReplacement{"settingsSaltReplacement"};
+inline constexpr QLatin1String CredentialKeyText{"credentialFile"};
+inline constexpr QLatin1String TrustedHosts{"trustedHosts"};
+inline constexpr QLatin1String Push{"push"};
+inline constexpr QLatin1String PushApiKey{"apiKey"};
+inline constexpr QLatin1String PushSenderId{"senderId"};
+inline constexpr QLatin1String PushApplicationId{"applicationId"};
+} // namespace config
+
+// Environment variable that names the deployment configuration file; without
+// it the file is FileName in the data folder.
+inline constexpr char ConfigPathVariable[] = "PENMARK_DEPLOYMENT_CONFIG";
+// Environment variable that overrides the data folder (tests always set it).
+inline constexpr char DataFolderVariable[] = "PENMARK_DATA_DIR";
+
+// The push-messaging keys of the deployment.
+struct PushKeys
+{
+    QString ApiKey;
+    QString SenderId;
+    QString ApplicationId;
+};
+
+// The deployment configuration: key material, trusted hosts and push keys.
+// None of these values is part of the program; they come from the file named
+// above or, for key material the file does not give, from a per-installation
+// file of random values readable by the user only (created on first load).
+// Never log any of the key-material values.
+class DeploymentConfig
+{
+public:
+    static constexpr QLatin1String FileName{"deployment.json"};
+    static constexpr QLatin1String InstallationKeysFileName{"installation-keys.json"};
+
+    // The application's data folder: PENMARK_DATA_DIR when set, otherwise the
+    // platform's application-data location. Created (mode 0700) when missing.
+    static QString DataFolder();
+
+    // The configuration file in force (PENMARK_DEPLOYMENT_CONFIG or FileName
+    // in the data folder).
+    static QString FilePath();
+
+    // Loads FilePath() with the installation keys of DataFolder(). A missing
+    // file gives an empty configuration; a file that cannot be read or is not
+    // a JSON object of the documented shape throws penmark::Error. Throws as
+    // well when the installation key file cannot be created or read.
+    static DeploymentConfig Load();
+    static DeploymentConfig Load(const QString& configPath, const QString& dataFolder);
+
+    const QString& SettingsKeyMaterial() const { return m_settingsKeyMaterial; }
+    const QString& SettingsSaltSuffix() const { return m_settingsSaltSuffix; }
+    const QString& SettingsSaltReplacement() const { return m_settingsSaltReplacement; }
+    const QString& CredentialKeyText() const { return m_credentialKeyText; }
+    const QStringList& TrustedHosts() const { return m_trustedHosts; }
+    const PushKeys& Push() const { return m_push; }
+
+private:
+    QString m_settingsKeyMaterial;
+    QString m_settingsSaltSuffix;
+    QString m_settingsSaltReplacement;
+    QString m_credentialKeyText;
+    QStringList m_trustedHosts;
+    PushKeys m_push;
+};
+
+} // namespace penmark::deployment

@@ -1,0 +1,265 @@
+// The settings store: protected values, key texts, plain values, and the
+// deployment configuration the key material comes from.
+#include "app/crypto/OpensslTool.h"
+#include "app/crypto/RecordingLogger.h"
+#include "app/foundation/AppSettings.h"
+#include "app/settings/FakeDeviceService.h"
+#include "deployment/DeploymentConfig.h"
+#include "platform/core/Error.h"
+#include "platform/ui/DependencyService.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using penmark::test::RunOpenssl;
+using penmark::test::TempDataDir;
+
+namespace {
+
+constexpr QFile::Permissions GroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+void writeDeploymentConfig(const QJsonObject& keyMaterial)
+{
+    test::WriteFile(TempDataDir::File(deployment::DeploymentConfig::FileName),
+                    QJsonDocument(QJsonObject{{deployment::config::KeyMaterial, keyMaterial}}).toJson());
+}
+
+class AppSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::DependencyService::Clear();
+        device->TypeName = QStringLiteral("DeviceInfoRecord");
+        device->Id = QStringLiteral("first-device");
+        device->SecondId = QStringLiteral("second-device");
+        ui::DependencyService::Register<IDeviceInfoService>(device);
+        writeDeploymentConfig({{"settings", "material of this deployment"},
+                               {"settingsSaltSuffix", "-suffix"},
+                               {"settingsSaltReplacement", "replacement"},
+                               {"credentialFile", "credential key"}});
+        AppSettings::ResetKeyTexts();
+        CryptoService::SetDeviceIdCandidatesSource({});
+        CryptoService::ForgetRememberedCandidate();
+    }
+
+    void TearDown() override
+    {
+        AppSettings::ResetKeyTexts();
+        CryptoService::SetDeviceIdCandidatesSource({});
+        ui::DependencyService::Clear();
+    }
+
+    static QString stored(QLatin1String key) { return AppSettings::Settings()->value(key).toString(); }
+    static void store(QLatin1String key, const QString& value)
+    {
+        auto settings = AppSettings::Settings();
+        settings->setValue(key, value);
+        settings->sync();
+    }
+    static QString protect(const QString& value, const QString& keyText)
+    {
+        return QString::fromLatin1(AppSettings::Crypto().EncryptBytes(value.toUtf8(), keyText)->toBase64());
+    }
+
+    std::shared_ptr<test::FakeDeviceService> device = std::make_shared<test::FakeDeviceService>();
+    test::RecordingLogger logger;
+};
+
+// Key text = PBKDF2-HMAC-SHA1(Base64(SHA-256(material)), device value + suffix),
+// with the replacement as salt when that is empty; checked with openssl.
+TEST_F(AppSettingsTest, KeyTextsMatchOpensslDerivation)
+{
+    struct Case { QString firstId; QString secondId; QString suffix; QString firstSalt; QString secondSalt; };
+    const Case cases[] = {
+        {"first-device", "second-device", "-suffix", "first-device-suffix", "second-device-suffix"},
+        {"", "only-second", "", "replacement", "only-second"},
+    };
+    const QByteArray passwordPart = RunOpenssl({"dgst", "-sha256", "-binary"}, "material of this deployment").toBase64();
+    const auto expectedFor = [&](const QString& salt) {
+        return QString::fromLatin1(RunOpenssl({"kdf", "-keylen", "32", "-binary", "-kdfopt", "digest:SHA1",
+                                               "-kdfopt", "hexpass:" + QString::fromLatin1(passwordPart.toHex()),
+                                               "-kdfopt", "hexsalt:" + QString::fromLatin1(salt.toUtf8().toHex()),
+                                               "-kdfopt", "iter:5000", "PBKDF2"})
+                                       .toBase64());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstSalt.toStdString());
+        device->Id = c.firstId;
+        device->SecondId = c.secondId;
+        writeDeploymentConfig({{"settings", "material of this deployment"},
+                               {"settingsSaltSuffix", c.suffix},
+                               {"settingsSaltReplacement", "replacement"}});
+        AppSettings::ResetKeyTexts();
+        EXPECT_EQ(AppSettings::FirstKeyText(), expectedFor(c.firstSalt));
+        EXPECT_EQ(AppSettings::SecondKeyText(), expectedFor(c.secondSalt));
+        EXPECT_EQ(AppSettings::DeriveKeyText(c.secondId), AppSettings::SecondKeyText());
+    }
+    EXPECT_FALSE(logger.AllText().contains(QStringLiteral("material of this deployment")));
+}
+
+TEST_F(AppSettingsTest, ProtectedTextIsStoredEncryptedInOwnerOnlyFile)
+{
+    AppSettings::SetUserName(QStringLiteral("alice"));
+    AppSettings::SetPassword(QStringLiteral("s3cret pässword"));
+
+    EXPECT_EQ(AppSettings::UserName(), QStringLiteral("alice"));
+    EXPECT_EQ(AppSettings::Password(), QStringLiteral("s3cret pässword"));
+    EXPECT_EQ(stored(deployment::settings::UserName), protect("alice", AppSettings::SecondKeyText()));
+
+    const QByteArray file = test::ReadFile(AppSettings::FilePath());
+    EXPECT_FALSE(file.contains("alice"));
+    EXPECT_FALSE(file.contains("s3cret"));
+    EXPECT_EQ(QFile::permissions(AppSettings::FilePath()) & GroupOrOther, QFile::Permissions());
+    EXPECT_FALSE(logger.AllText().contains(QStringLiteral("s3cret")));
+
+    // An empty value is stored as one encrypted block and reads back empty.
+    AppSettings::SetProxyPassword(QString());
+    EXPECT_EQ(stored(deployment::settings::ProxyPassword).size(), 24);
+    EXPECT_EQ(AppSettings::ProxyPassword(), QString());
+}
+
+TEST_F(AppSettingsTest, ReadsValuesUnderEitherKeyAndNothingUnderAnother)
+{
+    store(deployment::settings::ProxyUserName, protect("under first", AppSettings::FirstKeyText()));
+    store(deployment::settings::ProtectedTextE, protect("under second", AppSettings::SecondKeyText()));
+    store(deployment::settings::UserName, protect("under neither", QStringLiteral("some other key")));
+    store(deployment::settings::ProtectedNumberA, protect("42", AppSettings::FirstKeyText()));
+    store(deployment::settings::ProtectedNumberB, protect("43", QStringLiteral("some other key")));
+    store(deployment::settings::ProtectedNumberC, protect("not a number", AppSettings::SecondKeyText()));
+    store(deployment::settings::Password, QStringLiteral("*not base64*"));
+
+    EXPECT_EQ(AppSettings::ProxyUserName(), QStringLiteral("under first"));
+    EXPECT_EQ(AppSettings::ProtectedTextE(), QStringLiteral("under second"));
+    EXPECT_EQ(AppSettings::UserName(), QString());
+    EXPECT_EQ(AppSettings::Password(), QString());
+    EXPECT_EQ(AppSettings::ProtectedNumberA(), 42);
+    EXPECT_EQ(AppSettings::ProtectedNumberB(), 0);
+    EXPECT_EQ(AppSettings::ProtectedNumberC(), 0);
+    EXPECT_EQ(AppSettings::ProtectedNumberD(), 0); // absent
+
+    AppSettings::SetProtectedNumberD(-17);
+    EXPECT_EQ(AppSettings::ProtectedNumberD(), -17);
+}
+
+// With the other key tried first, about one value in 256 would open under
+// it to garbage (the padding check passes by chance).
+TEST_F(AppSettingsTest, ValuesWrittenUnderWriteKeyAlwaysReadBackRight)
+{
+    ASSERT_NE(AppSettings::FirstKeyText(), AppSettings::SecondKeyText());
+    auto* random = QRandomGenerator::global();
+    for (int i = 0; i < 3000; ++i) {
+        const QString value = QString::number(random->generate64(), 36) + QString::number(i);
+        AppSettings::SetProtectedTextE(value);
+        ASSERT_EQ(AppSettings::ProtectedTextE(), value) << "try " << i;
+    }
+}
+
+TEST_F(AppSettingsTest, SwitchesAndPlainNumbersReadTheirAbsentValues)
+{
+    const std::pair<QString, bool> switches[] = {
+        {"", false}, {"false", false}, {" FALSE ", false}, {"true", true}, {"no", true}, {"0", true}};
+    for (const auto& [text, expected] : switches) {
+        store(deployment::settings::SignatureCheckEnabled, text);
+        EXPECT_EQ(AppSettings::SignatureCheckEnabled(), expected) << text.toStdString();
+    }
+    EXPECT_FALSE(AppSettings::SignatureRequirePressure()); // absent
+
+    const std::pair<QString, int> numbers[] = {{"", -1}, {"abc", -1}, {"12", 12}, {" 7 ", 7}, {"-3", -3}};
+    for (const auto& [text, expected] : numbers) {
+        store(deployment::settings::SignatureThresholdA, text);
+        EXPECT_EQ(AppSettings::SignatureThresholdA(), expected) << text.toStdString();
+    }
+    EXPECT_EQ(AppSettings::SignatureThresholdB(), -1); // absent
+
+    AppSettings::SetSignatureThresholdA(99); // read-only: does nothing
+    AppSettings::SetSignatureCheckEnabled(true);
+    EXPECT_EQ(AppSettings::SignatureThresholdA(), -3);
+    EXPECT_EQ(stored(deployment::settings::SignatureCheckEnabled), QStringLiteral("0"));
+}
+
+// Without usable key material nothing is written, and nothing falls back
+// to a key built into the program.
+TEST_F(AppSettingsTest, BrokenKeyMaterialStoresNothing)
+{
+    test::WriteFile(TempDataDir::File(deployment::DeploymentConfig::FileName), "{ not json");
+    AppSettings::ResetKeyTexts();
+
+    AppSettings::SetUserName(QStringLiteral("alice"));
+    EXPECT_TRUE(stored(deployment::settings::UserName).isEmpty());
+    EXPECT_EQ(AppSettings::UserName(), QString());
+    EXPECT_FALSE(logger.Errors.isEmpty());
+    EXPECT_FALSE(logger.AllText().contains(QStringLiteral("alice")));
+}
+
+TEST_F(AppSettingsTest, DecryptTextTriesBothKeysThenEarlierDevicesAndNeverEchoesInput)
+{
+    EXPECT_EQ(CryptoService::DecryptText(protect("by write key", AppSettings::SecondKeyText())),
+              QStringLiteral("by write key"));
+    EXPECT_EQ(CryptoService::DecryptText(protect("by first key", AppSettings::FirstKeyText())),
+              QStringLiteral("by first key"));
+    EXPECT_THROW(CryptoService::DecryptText(QStringLiteral("not base64!")), Error);
+
+    const QString marked = QStringLiteral("penmark-protected:old value");
+    const QString underOld = protect(marked, AppSettings::DeriveKeyText("old-device"));
+    const QString unmarked = protect("no marker", AppSettings::DeriveKeyText("old-device"));
+    EXPECT_EQ(CryptoService::DecryptText(underOld), std::nullopt); // no candidate source
+
+    int asked = 0;
+    CryptoService::SetDeviceIdCandidatesSource([&]() -> std::optional<QStringList> {
+        ++asked;
+        return QStringList{"other-device", "old-device"};
+    });
+    EXPECT_EQ(CryptoService::DecryptText(underOld), marked);
+    EXPECT_EQ(CryptoService::DecryptText(unmarked), std::nullopt);
+    EXPECT_EQ(asked, 2);
+    // The cached settings keys stay as they were.
+    EXPECT_EQ(AppSettings::SecondKeyText(), AppSettings::DeriveKeyText("second-device"));
+}
+
+TEST_F(AppSettingsTest, InstallationKeyMaterialIsCreatedOnceOwnerOnly)
+{
+    QFile::remove(TempDataDir::File(deployment::DeploymentConfig::FileName));
+    const auto first = deployment::DeploymentConfig::Load();
+    const QString keysFile = TempDataDir::File(deployment::DeploymentConfig::InstallationKeysFileName);
+    ASSERT_TRUE(QFile::exists(keysFile));
+    EXPECT_EQ(QFile::permissions(keysFile) & GroupOrOther, QFile::Permissions());
+    EXPECT_EQ(first.SettingsKeyMaterial().size(), 44);
+    EXPECT_FALSE(first.SettingsSaltReplacement().isEmpty());
+    EXPECT_FALSE(first.CredentialKeyText().isEmpty());
+
+    const auto second = deployment::DeploymentConfig::Load();
+    EXPECT_EQ(second.SettingsKeyMaterial(), first.SettingsKeyMaterial());
+    EXPECT_EQ(second.CredentialKeyText(), first.CredentialKeyText());
+    EXPECT_NE(first.SettingsKeyMaterial(), first.CredentialKeyText());
+}
+
+TEST_F(AppSettingsTest, DeploymentConfigReadsItsMembersAndRejectsBadShapes)
+{
+    const QString path = TempDataDir::File(QStringLiteral("custom.json"));
+    test::WriteFile(path, R"({"keyMaterial": {"settings": "m", "settingsSaltReplacement": "r", "credentialFile": "c"},
+                              "trustedHosts": ["a.example", "b.example"],
+                              "push": {"apiKey": "k", "senderId": "s", "applicationId": "i"}})");
+    qputenv(deployment::ConfigPathVariable, path.toUtf8());
+    const auto config = deployment::DeploymentConfig::Load();
+    qunsetenv(deployment::ConfigPathVariable);
+    EXPECT_EQ(config.SettingsKeyMaterial(), QStringLiteral("m"));
+    EXPECT_EQ(config.TrustedHosts(), QStringList({"a.example", "b.example"}));
+    EXPECT_EQ(config.Push().SenderId, QStringLiteral("s"));
+    EXPECT_FALSE(QFile::exists(TempDataDir::File(deployment::DeploymentConfig::InstallationKeysFileName)));
+
+    for (const char* bad : {"[1, 2]", R"({"trustedHosts": "a.example"})", R"({"keyMaterial": {"settings": 5}})",
+                            R"({"push": []})"}) {
+        test::WriteFile(path, bad);
+        EXPECT_THROW(deployment::DeploymentConfig::Load(path, TempDataDir::Path()), Error) << bad;
+    }
+}
+
+} // namespace
