@@ -38,6 +38,8 @@ protected:
         ASSERT_FALSE(first.WaitForEvent("listening").isEmpty()) << "the first penmark did not start";
     }
 
+    void TearDown() override { first.Stop(); }
+
     HostProcess first;
 };
 

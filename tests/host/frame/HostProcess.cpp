@@ -1,8 +1,10 @@
 #include "HostProcess.h"
 
+#include "host/SingleInstance.h"
 #include "support/RunTask.h"
 
 #include <QJsonDocument>
+#include <QLocalServer>
 
 namespace penmark::test {
 
@@ -10,10 +12,17 @@ HostProcess::HostProcess() = default;
 
 HostProcess::~HostProcess()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    Stop();
+}
+
+void HostProcess::Stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    // A killed process cannot remove its socket; the name is the test's own.
+    QLocalServer::removeServer(host::SingleInstance::ServerName());
 }
 
 QProcessEnvironment HostProcess::Environment()

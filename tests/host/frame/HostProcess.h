@@ -19,6 +19,8 @@ public:
     HostProcess& operator=(const HostProcess&) = delete;
 
     void Start(const QStringList& arguments = {});
+    // Kills the process and removes the socket file it leaves behind.
+    void Stop();
 
     // Waits until an event with this name arrived (or the time is up) and
     // returns the first such event not yet taken; empty when none came.
