@@ -2,9 +2,14 @@
 
 namespace penmark::host {
 
+QString VersionNumber()
+{
+    return QStringLiteral(PENMARK_VERSION);
+}
+
 QString VersionText()
 {
-    return QStringLiteral("penmark %1").arg(QStringLiteral(PENMARK_VERSION));
+    return QStringLiteral("penmark %1").arg(VersionNumber());
 }
 
 } // namespace penmark::host

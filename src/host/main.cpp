@@ -1,13 +1,122 @@
+// The penmark executable: reads the command line, hands a link or push
+// payload to the running process when there is one, and otherwise becomes the
+// running process with the main window.
+#include "deployment/HostTexts.h"
+#include "host/CommandLine.h"
+#include "host/DataFolder.h"
+#include "host/DefaultHostEntry.h"
+#include "host/HandOverMessage.h"
+#include "host/HostInfo.h"
+#include "host/HostTrace.h"
+#include "host/SingleInstance.h"
+
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+using namespace penmark::host;
+
+void printLine(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(stream, "%s\n", bytes.constData());
+}
+
+void bringToFront(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    CommandLine commandLine;
+    try {
+        commandLine = CommandLine::Parse(arguments);
+    } catch (const CommandLineError& error) {
+        printLine(stderr, QStringLiteral("penmark: %1\nTry 'penmark --help'.").arg(error.Message()));
+        return 2;
+    }
+    if (commandLine.action == CommandLine::Action::ShowHelp) {
+        std::fputs(CommandLine::HelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.action == CommandLine::Action::ShowVersion) {
+        printLine(stdout, VersionText());
+        return 0;
+    }
+
+    HandOverMessage message;
+    try {
+        if (!commandLine.pushFile.isEmpty())
+            message = HandOverMessage::FromPushFile(commandLine.pushFile);
+        else if (!commandLine.link.isEmpty())
+            message = HandOverMessage::Link(commandLine.link, commandLine.sourceApplication);
+    } catch (const penmark::Error& error) {
+        printLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));
+        return 1;
+    }
+
+    // Qt sees only the program name: every argument is ours and was checked above.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("penmark"));
+    QApplication::setApplicationVersion(VersionNumber());
+    QApplication::setDesktopFileName(QStringLiteral("penmark"));
+
+    SingleInstance instance;
+    try {
+        DataFolder::EnsureExists();
+        const auto lockFile = DataFolder::File(penmark::deployment::InstanceLockFileName);
+        if (instance.Start(message, lockFile) == SingleInstance::StartResult::HandedOver)
+            return 0;
+    } catch (const penmark::Error& error) {
+        printLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));
+        return 1;
+    }
+
+    DefaultHostEntry defaultEntry;
+    IHostEntry& entry = defaultEntry;
+
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Penmark"));
     window.resize(800, 600);
+
+    QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
+        bringToFront(window);
+        HostTrace::Write(QStringLiteral("activate"));
+    });
+    QObject::connect(&instance, &SingleInstance::LinkReceived, &window,
+                     [&window, &entry](const QString& link, const QString& source) {
+                         bringToFront(window);
+                         entry.OpenLink(link, source);
+                     });
+    QObject::connect(&instance, &SingleInstance::PushReceived, &window,
+                     [&entry](const QJsonObject& payload) { entry.ReceivePush(payload); });
+
     window.show();
+
+    // What this process was started with goes to the entry like a hand-over.
+    QTimer::singleShot(0, &window, [&entry, message] {
+        if (message.kind == HandOverMessage::Kind::Link)
+            entry.OpenLink(message.link, message.sourceApplication);
+        else if (message.kind == HandOverMessage::Kind::Push)
+            entry.ReceivePush(message.payload);
+    });
+
+    HostTrace::Write(QStringLiteral("listening"));
     return app.exec();
 }

@@ -1,0 +1,109 @@
+#include "host/HandOverMessage.h"
+
+#include "deployment/HostTexts.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QtEndian>
+
+namespace penmark::host {
+
+namespace dep = penmark::deployment;
+
+HandOverMessage HandOverMessage::Activate()
+{
+    return {};
+}
+
+HandOverMessage HandOverMessage::Link(QString link, QString sourceApplication)
+{
+    HandOverMessage message;
+    message.kind = Kind::Link;
+    message.link = std::move(link);
+    message.sourceApplication = std::move(sourceApplication);
+    return message;
+}
+
+HandOverMessage HandOverMessage::Push(QJsonObject payload)
+{
+    HandOverMessage message;
+    message.kind = Kind::Push;
+    message.payload = std::move(payload);
+    return message;
+}
+
+HandOverMessage HandOverMessage::FromPushFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read the push payload file %1: %2").arg(path, file.errorString()));
+    const QByteArray content = file.read(MaxBodySize + 1);
+    if (content.size() > MaxBodySize)
+        throw Error(QStringLiteral("The push payload file %1 is larger than %2 bytes.")
+                        .arg(path, QString::number(MaxBodySize)));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw Error(QStringLiteral("The push payload file %1 is not valid JSON: %2")
+                        .arg(path, parseError.errorString()));
+    if (!document.isObject())
+        throw Error(QStringLiteral("The push payload file %1 must hold a JSON object.").arg(path));
+    return Push(document.object());
+}
+
+QByteArray HandOverMessage::Encode() const
+{
+    QJsonObject object;
+    switch (kind) {
+    case Kind::Activate:
+        object.insert(dep::HandOverKindKey, dep::HandOverKindActivate);
+        break;
+    case Kind::Link:
+        object.insert(dep::HandOverKindKey, dep::HandOverKindLink);
+        object.insert(dep::HandOverLinkKey, link);
+        object.insert(dep::HandOverSourceKey, sourceApplication);
+        break;
+    case Kind::Push:
+        object.insert(dep::HandOverKindKey, dep::HandOverKindPush);
+        object.insert(dep::HandOverPayloadKey, payload);
+        break;
+    }
+    const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (body.size() > MaxBodySize)
+        throw Error(QStringLiteral("The message for the running Penmark is larger than %1 bytes.")
+                        .arg(QString::number(MaxBodySize)));
+    QByteArray framed(HeaderSize, Qt::Uninitialized);
+    qToBigEndian(static_cast<quint32>(body.size()), framed.data());
+    return framed + body;
+}
+
+HandOverMessage HandOverMessage::DecodeBody(const QByteArray& body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        throw Error(QStringLiteral("The message is not a JSON object."));
+    const QJsonObject object = document.object();
+    const QJsonValue kind = object.value(dep::HandOverKindKey);
+    if (kind == QJsonValue(dep::HandOverKindActivate))
+        return Activate();
+    if (kind == QJsonValue(dep::HandOverKindLink)) {
+        const QJsonValue link = object.value(dep::HandOverLinkKey);
+        const QJsonValue source = object.value(dep::HandOverSourceKey);
+        if (!link.isString() || link.toString().isEmpty())
+            throw Error(QStringLiteral("The link message has no link."));
+        if (!source.isUndefined() && !source.isString())
+            throw Error(QStringLiteral("The link message names its source application wrongly."));
+        return Link(link.toString(), source.toString());
+    }
+    if (kind == QJsonValue(dep::HandOverKindPush)) {
+        const QJsonValue payload = object.value(dep::HandOverPayloadKey);
+        if (!payload.isObject())
+            throw Error(QStringLiteral("The push message has no payload object."));
+        return Push(payload.toObject());
+    }
+    throw Error(QStringLiteral("The message is of an unknown kind."));
+}
+
+} // namespace penmark::host

@@ -1,0 +1,231 @@
+#include "host/SingleInstance.h"
+
+#include "deployment/HostTexts.h"
+#include "host/DataFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace penmark::host {
+
+namespace {
+
+Q_LOGGING_CATEGORY(instanceLog, "penmark.host.instance")
+
+// The running process answers every message with one byte.
+constexpr char acceptedReply = 'A';
+constexpr char refusedReply = 'R';
+
+constexpr int connectTimeoutMs = 3000;
+constexpr int answerTimeoutMs = 10000;
+constexpr int lockTimeoutMs = 10000;
+// A sender must deliver its whole message within this time.
+constexpr int receiveTimeoutMs = 5000;
+
+QString userId()
+{
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+// True when the socket file at `path` belongs to the current user (a socket in
+// a shared temporary folder could have been put there by someone else).
+bool ownedByUser(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    return QFileInfo(path).ownerId() == ::getuid();
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+// Reads one framed message from a connection and answers it. Owns itself: it
+// is a child of the socket, which deletes itself once the exchange is over.
+class Connection : public QObject
+{
+public:
+    Connection(QLocalSocket* socket, std::function<void(const HandOverMessage&)> onMessage)
+        : QObject(socket), m_socket(socket), m_onMessage(std::move(onMessage))
+    {
+        connect(socket, &QLocalSocket::readyRead, this, [this] { read(); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] { refuse("it did not arrive in time"); });
+        m_timer.start(receiveTimeoutMs);
+        read();
+    }
+
+private:
+    void read()
+    {
+        if (m_done)
+            return;
+        // Never read more than the frame can hold, plus one byte to notice excess.
+        const qint64 limit = m_expected < 0 ? HandOverMessage::HeaderSize : HandOverMessage::HeaderSize + m_expected;
+        m_buffer += m_socket->read(limit + 1 - m_buffer.size());
+        if (m_expected < 0 && m_buffer.size() >= HandOverMessage::HeaderSize) {
+            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+            if (length == 0 || length > HandOverMessage::MaxBodySize)
+                return refuse("its length is out of range");
+            m_expected = length;
+            m_buffer += m_socket->read(HandOverMessage::HeaderSize + m_expected + 1 - m_buffer.size());
+        }
+        if (m_expected < 0 || m_buffer.size() < HandOverMessage::HeaderSize + m_expected)
+            return;
+        if (m_buffer.size() > HandOverMessage::HeaderSize + m_expected || m_socket->bytesAvailable() > 0)
+            return refuse("it is followed by more data");
+        HandOverMessage message;
+        try {
+            message = HandOverMessage::DecodeBody(m_buffer.mid(HandOverMessage::HeaderSize));
+        } catch (const Error& error) {
+            return refuse(error.what());
+        }
+        finish(acceptedReply);
+        m_onMessage(message);
+    }
+
+    void refuse(const char* reason)
+    {
+        qCWarning(instanceLog, "Refused a message from another penmark process: %s.", reason);
+        finish(refusedReply);
+    }
+
+    void finish(char reply)
+    {
+        m_done = true;
+        m_timer.stop();
+        m_buffer.clear();
+        m_socket->write(&reply, 1);
+        m_socket->flush();
+        m_socket->disconnectFromServer();
+    }
+
+    QLocalSocket* m_socket;
+    std::function<void(const HandOverMessage&)> m_onMessage;
+    QTimer m_timer;
+    QByteArray m_buffer;
+    qint64 m_expected = -1;
+    bool m_done = false;
+};
+
+} // namespace
+
+QString SingleInstance::ServerName()
+{
+    QString name = QStringLiteral("%1-%2").arg(deployment::InstanceSocketName, userId());
+    if (!qEnvironmentVariableIsEmpty("PENMARK_DATA_DIR")) {
+        const QByteArray digest = QCryptographicHash::hash(DataFolder::Path().toUtf8(), QCryptographicHash::Sha256);
+        name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
+    }
+    // The per-user runtime folder is owner-only; without one the socket goes
+    // into the temporary folder (QLocalServer's default for a bare name).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime).filePath(name) : name;
+}
+
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+SingleInstance::StartResult SingleInstance::Start(const HandOverMessage& message, const QString& lockFilePath)
+{
+    // Encoding first: an oversized message fails before anything else happens.
+    const QByteArray framed = message.Encode();
+    QLockFile lock(lockFilePath);
+    if (!lock.tryLock(lockTimeoutMs))
+        throw Error(QStringLiteral("Another penmark process is starting; try again."));
+    if (tryHandOver(framed))
+        return StartResult::HandedOver;
+    listen();
+    return StartResult::Listening;
+}
+
+bool SingleInstance::tryHandOver(const QByteArray& framed)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return false;
+    if (!ownedByUser(socket.fullServerName()))
+        throw Error(QStringLiteral("The socket %1 belongs to another user; nothing was handed to it.")
+                        .arg(socket.fullServerName()));
+    socket.write(framed);
+    if (!socket.waitForBytesWritten(answerTimeoutMs))
+        throw Error(QStringLiteral("Cannot send to the running Penmark: %1").arg(socket.errorString()));
+    char reply = 0;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(answerTimeoutMs))
+            throw Error(QStringLiteral("The running Penmark does not answer."));
+    }
+    socket.getChar(&reply);
+    if (reply != acceptedReply)
+        throw Error(QStringLiteral("The running Penmark refused the message."));
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    // Nobody answers on the name: whatever is left there is a crashed
+    // process's socket (the lock keeps live starters out meanwhile).
+    QLocalServer::removeServer(m_serverName);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName))
+        throw Error(QStringLiteral("Cannot listen for other penmark processes on %1: %2")
+                        .arg(m_serverName, m_server->errorString()));
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+}
+
+QString SingleInstance::ListeningPath() const
+{
+    return m_server ? m_server->fullServerName() : QString();
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        QPointer<SingleInstance> self(this);
+        new Connection(socket, [self](const HandOverMessage& message) {
+            if (self)
+                self->dispatch(message);
+        });
+    }
+}
+
+void SingleInstance::dispatch(const HandOverMessage& message)
+{
+    switch (message.kind) {
+    case HandOverMessage::Kind::Activate:
+        Q_EMIT ActivationRequested();
+        break;
+    case HandOverMessage::Kind::Link:
+        Q_EMIT LinkReceived(message.link, message.sourceApplication);
+        break;
+    case HandOverMessage::Kind::Push:
+        Q_EMIT PushReceived(message.payload);
+        break;
+    }
+}
+
+} // namespace penmark::host

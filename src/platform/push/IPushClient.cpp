@@ -1,0 +1,7 @@
+#include "platform/push/IPushClient.h"
+
+namespace penmark::push {
+
+IPushClient::~IPushClient() = default;
+
+} // namespace penmark::push
