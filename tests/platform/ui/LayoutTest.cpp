@@ -2,6 +2,7 @@
 #include "platform/ui/Command.h"
 #include "platform/ui/FlexLayout.h"
 #include "platform/ui/GridLength.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include "platform/core/Error.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +238,30 @@ TEST(Command, ButtonFollowsCanExecute)
     EXPECT_TRUE(button.isEnabled());
     button.click();
     EXPECT_EQ(runs, 1);
+}
+
+TEST(ForceLayout, AppliesVisibilityChangesAtOnce)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* panel = new QWidget(&page);
+    auto* inner = new QVBoxLayout(panel);
+    inner->setSpacing(0);
+    inner->setContentsMargins(0, 0, 0, 0);
+    QWidget* top = box(panel, 100, 50);
+    QWidget* bottom = box(panel, 100, 50);
+    inner->addWidget(top);
+    inner->addWidget(bottom);
+    column->addWidget(panel);
+    column->addStretch(1);
+    page.resize(100, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(bottom->y(), 50);
+
+    top->hide();
+    ForceLayout(&page);
+    EXPECT_EQ(bottom->y(), 0) << "the inner layout was not redone before the next event-loop turn";
 }
