@@ -1,0 +1,148 @@
+#include "platform/ui/Overlay.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QPainter>
+
+namespace penmark::ui {
+
+namespace {
+bool isInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Gesture:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+Overlay::Overlay(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    if (parent)
+        parent->installEventFilter(this);
+    cover();
+}
+
+Overlay::~Overlay()
+{
+    setFiltering(false);
+}
+
+QColor Overlay::Background() const
+{
+    return background;
+}
+
+void Overlay::SetBackground(const QColor& color)
+{
+    background = color;
+    update();
+}
+
+bool Overlay::Blocks(QObject* receiver, const QEvent* event) const
+{
+    if (!isVisible() || !isInputEvent(event->type()))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    QWidget* page = parentWidget();
+    if (!widget || !page || widget == this || isAncestorOf(widget))
+        return false;
+    return widget == page || page->isAncestorOf(widget);
+}
+
+bool Overlay::event(QEvent* event)
+{
+    if (isInputEvent(event->type())) {
+        // Keys typed into the overlay's own content still reach that content.
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+            || event->type() == QEvent::ShortcutOverride) {
+            QWidget::event(event);
+        }
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool Overlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            cover();
+        else if (event->type() == QEvent::ChildAdded && isVisible()
+                 && static_cast<QChildEvent*>(event)->child() != this)
+            QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    }
+    if (filtering && Blocks(watched, event)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Overlay::paintEvent(QPaintEvent*)
+{
+    if (background.alpha() == 0)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), background);
+}
+
+void Overlay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    cover();
+    raise();
+    setFiltering(true);
+    if (QWidget* focused = QApplication::focusWidget(); !focused || !isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void Overlay::hideEvent(QHideEvent* event)
+{
+    setFiltering(false);
+    QWidget::hideEvent(event);
+}
+
+void Overlay::cover()
+{
+    if (QWidget* page = parentWidget())
+        setGeometry(page->rect());
+}
+
+void Overlay::setFiltering(bool on)
+{
+    if (on == filtering || !qApp)
+        return;
+    filtering = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+} // namespace penmark::ui

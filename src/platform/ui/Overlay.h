@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace penmark::ui {
+
+// A widget that covers its parent completely and, while it is shown, swallows
+// every input event (mouse, wheel, touch, tablet, keys, shortcuts) meant for
+// the parent or any other widget inside the parent. Widgets inside the
+// overlay itself, and other windows (dialogs), receive input as usual.
+// Used for busy overlays, confirmation panels and popup pages.
+//
+// An overlay starts hidden; show() raises it over its siblings and moves the
+// keyboard focus into it. Give it a layout to place content over the page.
+class Overlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Overlay(QWidget* parent);
+    ~Overlay() override;
+
+    // The colour painted over the parent (transparent by default).
+    QColor Background() const;
+    void SetBackground(const QColor& color);
+
+    // Whether `event` for `receiver` is input that this overlay keeps away
+    // from the content below it.
+    bool Blocks(QObject* receiver, const QEvent* event) const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void cover();
+    void setFiltering(bool on);
+
+    QColor background = Qt::transparent;
+    bool filtering = false;
+};
+
+} // namespace penmark::ui

@@ -1,0 +1,87 @@
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <QMouseEvent>
+
+namespace penmark::ui {
+
+TapGestureRecognizer::TapGestureRecognizer(QWidget* target, std::function<void()> action)
+    : QObject(target)
+    , target(target)
+    , action(std::move(action))
+{
+    if (target) {
+        target->installEventFilter(this);
+        target->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+TapGestureRecognizer* TapGestureRecognizer::Attach(QWidget* target, std::function<void()> action)
+{
+    return new TapGestureRecognizer(target, std::move(action));
+}
+
+void TapGestureRecognizer::SetAction(std::function<void()> value)
+{
+    action = std::move(value);
+}
+
+void TapGestureRecognizer::SetCommand(Command* value, QVariant commandParameter)
+{
+    command = value;
+    parameter = std::move(commandParameter);
+}
+
+int TapGestureRecognizer::NumberOfTapsRequired() const
+{
+    return tapsRequired;
+}
+
+void TapGestureRecognizer::SetNumberOfTapsRequired(int value)
+{
+    tapsRequired = std::max(1, value);
+    taps = 0;
+}
+
+bool TapGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != target || !target->isEnabled())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        pressed = true;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !pressed)
+            break;
+        pressed = false;
+        if (target->rect().contains(mouse->position().toPoint()))
+            tap();
+        else
+            taps = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TapGestureRecognizer::tap()
+{
+    if (++taps < tapsRequired)
+        return;
+    taps = 0;
+    Q_EMIT Tapped();
+    if (action)
+        action();
+    if (command && command->CanExecute(parameter))
+        command->Execute(parameter);
+}
+
+} // namespace penmark::ui

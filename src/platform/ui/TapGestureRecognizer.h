@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ui/Command.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace penmark::ui {
+
+// Makes any widget (a label, a row of widgets) tappable: a left-button press
+// and release inside the widget, on it or on a child that does not take the
+// mouse itself, is a tap. After NumberOfTapsRequired taps in a row it emits
+// Tapped and runs its command. A disabled widget is not tappable.
+class TapGestureRecognizer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Attaches to `target` (and is owned by it).
+    explicit TapGestureRecognizer(QWidget* target, std::function<void()> action = {});
+
+    // Shorthand: a recognizer on `target` that runs `action`.
+    static TapGestureRecognizer* Attach(QWidget* target, std::function<void()> action);
+
+    void SetAction(std::function<void()> action);
+    // Runs `command` with `parameter` when it can execute.
+    void SetCommand(Command* command, QVariant parameter = {});
+
+    int NumberOfTapsRequired() const;
+    void SetNumberOfTapsRequired(int taps);
+
+Q_SIGNALS:
+    void Tapped();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tap();
+
+    QWidget* target;
+    std::function<void()> action;
+    QPointer<Command> command;
+    QVariant parameter;
+    int tapsRequired = 1;
+    int taps = 0;
+    bool pressed = false;
+};
+
+} // namespace penmark::ui

@@ -1,0 +1,150 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/ContentPage.h"
+#include "platform/ui/MessageBoxAlertPresenter.h"
+#include "support/RunTask.h"
+#include "support/ScriptedAlertPresenter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using namespace penmark::ui;
+
+namespace {
+
+QCoro::Task<void> askTwice(ContentPage& page, QStringList& trail)
+{
+    const bool accepted = co_await page.DisplayAlert(QStringLiteral("Delete"), QStringLiteral("Really?"),
+                                                     QStringLiteral("Yes"), QStringLiteral("No"));
+    trail << (accepted ? QStringLiteral("accepted") : QStringLiteral("declined"));
+    co_await page.DisplayAlert(QStringLiteral("Done"), QStringLiteral("<b>x</b>"), QStringLiteral("OK"));
+    trail << QStringLiteral("dismissed");
+}
+
+QMessageBox* openMessageBox()
+{
+    QMessageBox* found = nullptr;
+    test::WaitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                found = box;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST(DisplayAlert, CompletesOnlyAfterTheAnswer)
+{
+    Application app;
+    auto presenter = test::ScriptedAlertPresenter::Install();
+    auto* page = new ContentPage;
+    app.SetMainPage(page);
+    QStringList trail;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await askTwice(*page, trail);
+        done = true;
+    };
+    auto task = run();
+
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->PendingCount() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(trail.isEmpty());
+    ASSERT_TRUE(presenter->Answer(true));
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->PendingCount() == 1 && trail.size() == 1; }));
+    EXPECT_EQ(trail, QStringList{QStringLiteral("accepted")});
+    EXPECT_FALSE(done);
+
+    ASSERT_TRUE(presenter->Answer(false));
+    ASSERT_TRUE(test::WaitUntil([&] { return done; }));
+    EXPECT_EQ(trail, (QStringList{QStringLiteral("accepted"), QStringLiteral("dismissed")}));
+
+    const auto& alerts = presenter->Alerts();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[0].Request.Accept, QStringLiteral("Yes"));
+    EXPECT_EQ(alerts[0].Request.Cancel, QStringLiteral("No"));
+    EXPECT_EQ(alerts[0].Page, page);
+    EXPECT_FALSE(alerts[1].Request.Accept.has_value());
+    EXPECT_EQ(presenter->Texts().last(), QStringLiteral("Done|<b>x</b>"));
+}
+
+TEST(DisplayAlert, ScriptedAnswersAreUsedInOrder)
+{
+    Application app;
+    auto presenter = test::ScriptedAlertPresenter::Install();
+    presenter->Script({false});
+    auto* page = new ContentPage;
+    app.SetMainPage(page);
+    QStringList trail;
+    auto task = askTwice(*page, trail);
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->PendingCount() == 1; }));
+    EXPECT_EQ(trail, QStringList{QStringLiteral("declined")}) << "the unscripted second alert waits for an answer";
+    presenter->Answer(false);
+    ASSERT_TRUE(test::WaitUntil([&] { return trail.size() == 2; }));
+
+    presenter->SetHoldUnscripted(false);
+    presenter->SetDefaultAnswer(true);
+    trail.clear();
+    test::RunTask(askTwice(*page, trail));
+    EXPECT_EQ(trail, (QStringList{QStringLiteral("accepted"), QStringLiteral("dismissed")}));
+}
+
+TEST(MessageBoxAlertPresenter, ShowsPlainTextAndAnswersWithTheChosenButton)
+{
+    for (const bool chooseAccept : {true, false}) {
+        Application app;
+        auto* page = new ContentPage;
+        app.SetMainPage(page);
+        app.Window()->show();
+        bool answered = false;
+        bool answer = !chooseAccept;
+        auto run = [&]() -> QCoro::Task<void> {
+            answer = co_await page->DisplayAlert(QStringLiteral("Title"), QStringLiteral("<b>bold</b>"),
+                                                 QStringLiteral("Yes"), QStringLiteral("No"));
+            answered = true;
+        };
+        auto task = run();
+        QMessageBox* box = openMessageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), QStringLiteral("<b>bold</b>"));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Title"));
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_FALSE(answered);
+        QPushButton* chosen = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == (chooseAccept ? QStringLiteral("Yes") : QStringLiteral("No")))
+                chosen = qobject_cast<QPushButton*>(button);
+        }
+        ASSERT_NE(chosen, nullptr);
+        chosen->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return answered; }));
+        EXPECT_EQ(answer, chooseAccept);
+    }
+}
+
+TEST(MessageBoxAlertPresenter, ClosingTheWindowUnderTheAlertCountsAsCancel)
+{
+    auto* window = new QWidget;
+    window->show();
+    MessageBoxAlertPresenter presenter;
+    bool answered = false;
+    bool answer = true;
+    auto run = [&]() -> QCoro::Task<void> {
+        answer = co_await presenter.ShowAlertAsync(window, AlertRequest{QStringLiteral("t"), QStringLiteral("m"),
+                                                                        QStringLiteral("Yes"), QStringLiteral("No")});
+        answered = true;
+    };
+    auto task = run();
+    ASSERT_NE(openMessageBox(), nullptr);
+    delete window;
+    ASSERT_TRUE(test::WaitUntil([&] { return answered; }));
+    EXPECT_FALSE(answer);
+}

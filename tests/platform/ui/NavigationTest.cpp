@@ -1,0 +1,193 @@
+#include "platform/core/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationPage.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/PopupNavigation.h"
+#include "support/RunTask.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using namespace penmark::ui;
+using penmark::test::RecordingPage;
+
+namespace {
+
+RecordingPage* titled(const QString& title)
+{
+    auto* page = new RecordingPage;
+    page->SetTitle(title);
+    return page;
+}
+
+QString barTitle(NavigationPage& navigation)
+{
+    const auto labels = navigation.NavigationBar()->findChildren<QLabel*>();
+    return labels.isEmpty() ? QString() : labels.first()->text();
+}
+
+// A main page holding one button and one text field, filling the window.
+struct PageWithButton
+{
+    ContentPage* page = new ContentPage;
+    QPushButton* button = new QPushButton(QStringLiteral("below"));
+    QLineEdit* field = new QLineEdit;
+    int clicks = 0;
+
+    PageWithButton()
+    {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        button->setMinimumHeight(80);
+        column->addWidget(button);
+        column->addWidget(field);
+        page->SetContent(content);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+
+    void clickThroughWindow(QWidget* window)
+    {
+        const QPoint centre = button->mapTo(window, button->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(NavigationPage, PushAndPopMoveThroughTheStack)
+{
+    Application app;
+    auto* root = titled(QStringLiteral("Root"));
+    auto* navigation = new NavigationPage(root);
+    app.SetMainPage(navigation);
+    EXPECT_EQ(root->events, QStringList{QStringLiteral("appearing")});
+    EXPECT_FALSE(navigation->BackButton()->isVisibleTo(navigation));
+    EXPECT_EQ(barTitle(*navigation), QStringLiteral("Root"));
+
+    auto* second = titled(QStringLiteral("Second"));
+    auto* third = titled(QStringLiteral("Third"));
+    test::RunTask(navigation->PushAsync(second));
+    test::RunTask(navigation->PushAsync(third));
+    EXPECT_EQ(navigation->CurrentPage(), third);
+    EXPECT_EQ(navigation->NavigationStack(), (QList<ContentPage*>{root, second, third}));
+    EXPECT_EQ(second->Navigation(), navigation);
+    EXPECT_EQ(barTitle(*navigation), QStringLiteral("Third"));
+    EXPECT_TRUE(navigation->BackButton()->isVisibleTo(navigation));
+    EXPECT_EQ(second->events, (QStringList{QStringLiteral("appearing"), QStringLiteral("disappearing")}));
+    third->SetTitle(QStringLiteral("Renamed"));
+    EXPECT_EQ(barTitle(*navigation), QStringLiteral("Renamed"));
+
+    QPointer<RecordingPage> popped = third;
+    navigation->BackButton()->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return navigation->CurrentPage() == second; }));
+    EXPECT_EQ(second->events.last(), QStringLiteral("appearing"));
+    test::flushDeletes();
+    EXPECT_FALSE(popped);
+
+    test::RunTask(navigation->PushAsync(titled(QStringLiteral("Again"))));
+    test::RunTask(navigation->PopToRootAsync());
+    EXPECT_EQ(navigation->NavigationStack(), QList<ContentPage*>{root});
+    EXPECT_EQ(root->events.last(), QStringLiteral("appearing"));
+    test::RunTask(navigation->PopAsync());
+    EXPECT_EQ(navigation->CurrentPage(), root) << "the root stays";
+}
+
+TEST(NavigationPage, APageCanHideTheBar)
+{
+    Application app;
+    auto* root = new ContentPage;
+    NavigationPage::SetHasNavigationBar(root, false);
+    auto* navigation = new NavigationPage(root);
+    app.SetMainPage(navigation);
+    EXPECT_FALSE(navigation->NavigationBar()->isVisibleTo(navigation));
+
+    auto* shown = new ContentPage;
+    test::RunTask(navigation->PushAsync(shown));
+    EXPECT_TRUE(navigation->NavigationBar()->isVisibleTo(navigation));
+    NavigationPage::SetHasNavigationBar(shown, false);
+    EXPECT_FALSE(navigation->NavigationBar()->isVisibleTo(navigation));
+    NavigationPage::SetHasNavigationBar(shown, true);
+    EXPECT_TRUE(navigation->NavigationBar()->isVisibleTo(navigation));
+}
+
+TEST(PopupNavigation, APopupBlocksInputBelowUntilPopped)
+{
+    Application app;
+    PageWithButton below;
+    app.SetMainPage(below.page);
+    QWidget* window = app.Window();
+    window->resize(400, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    below.clickThroughWindow(window);
+    ASSERT_EQ(below.clicks, 1) << "the click reaches the button without a popup";
+    below.field->setFocus();
+
+    auto* popup = new RecordingPage;
+    auto* close = new QPushButton(QStringLiteral("close"), popup);
+    close->move(5, 5);
+    test::RunTask(PopupNavigation::PushAsync(popup));
+    EXPECT_EQ(PopupNavigation::PopupStack(), QList<ContentPage*>{popup});
+    EXPECT_EQ(popup->events, QStringList{QStringLiteral("appearing")});
+
+    below.clickThroughWindow(window);
+    QTest::keyClicks(below.field, QStringLiteral("typed"));
+    QTest::keyClick(below.button, Qt::Key_Space);
+    EXPECT_EQ(below.clicks, 1) << "input reached the page under the popup";
+    EXPECT_TRUE(below.field->text().isEmpty());
+
+    int closeClicks = 0;
+    QObject::connect(close, &QPushButton::clicked, [&] { ++closeClicks; });
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(closeClicks, 1) << "the popup's own content takes input";
+
+    // A new main page appears under the popup, not over it.
+    PageWithButton replaced;
+    app.SetMainPage(replaced.page);
+    QCoreApplication::processEvents();
+    replaced.clickThroughWindow(window);
+    EXPECT_EQ(replaced.clicks, 0);
+
+    QPointer<RecordingPage> gone = popup;
+    test::RunTask(PopupNavigation::PopAsync());
+    EXPECT_TRUE(PopupNavigation::PopupStack().isEmpty());
+    replaced.clickThroughWindow(window);
+    EXPECT_EQ(replaced.clicks, 1);
+    test::flushDeletes();
+    EXPECT_FALSE(gone);
+}
+
+TEST(PopupNavigation, NeedsAnApplication)
+{
+    auto* page = new ContentPage;
+    EXPECT_THROW(test::RunTask(PopupNavigation::PushAsync(page)), Error);
+    delete page;
+}
+
+TEST(ContentPage, BusyOverlaySwallowsInput)
+{
+    Application app;
+    PageWithButton below;
+    app.SetMainPage(below.page);
+    app.Window()->resize(400, 300);
+    app.Window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Window()));
+
+    below.page->SetIsBusy(true);
+    below.clickThroughWindow(app.Window());
+    EXPECT_EQ(below.clicks, 0);
+    below.page->SetIsBusy(false);
+    below.clickThroughWindow(app.Window());
+    EXPECT_EQ(below.clicks, 1);
+}
