@@ -1,0 +1,63 @@
+#include "app/foundation/TaskRunner.h"
+
+#include "platform/core/Error.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+namespace penmark {
+
+namespace {
+
+QCoro::Task<void> runAndQuit(QCoro::Task<void> task, QEventLoop* loop, bool* done, std::exception_ptr* error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+
+QCoro::Task<void> callOnce(std::function<QCoro::Task<void>()> function)
+{
+    co_await function();
+}
+
+} // namespace
+
+WaitEvent& TaskRunner::RunCompleted()
+{
+    static WaitEvent event;
+    return event;
+}
+
+void TaskRunner::RequireWorkerThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        throw Error(QStringLiteral("RunSync would block the main thread; await the task instead."));
+}
+
+void TaskRunner::RunOnLocalLoop(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    auto runner = runAndQuit(std::move(task), &loop, &done, &error);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TaskRunner::RunSync(const std::function<QCoro::Task<void>()>& function)
+{
+    CompletionSignal signal;
+    RequireWorkerThread();
+    RunOnLocalLoop(callOnce(function));
+}
+
+} // namespace penmark
