@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <memory>
+
 namespace penmark {
 
 namespace {
@@ -41,14 +43,20 @@ void TaskRunner::RequireWorkerThread()
         throw Error(QStringLiteral("RunSync would block the main thread; await the task instead."));
 }
 
-void TaskRunner::RunOnLocalLoop(QCoro::Task<void> task)
+void TaskRunner::RunOnThread(const std::function<QCoro::Task<void>()>& start)
 {
-    QEventLoop loop;
-    bool done = false;
+    // The task runs on a thread of its own with an event loop, so timers,
+    // sockets and replies it creates work; the caller only waits for the end.
     std::exception_ptr error;
-    auto runner = runAndQuit(std::move(task), &loop, &done, &error);
-    if (!done)
-        loop.exec();
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        QEventLoop loop;
+        bool done = false;
+        auto runner = runAndQuit(start(), &loop, &done, &error);
+        if (!done)
+            loop.exec();
+    }));
+    thread->start();
+    thread->wait();
     if (error)
         std::rethrow_exception(error);
 }
@@ -57,7 +65,7 @@ void TaskRunner::RunSync(const std::function<QCoro::Task<void>()>& function)
 {
     CompletionSignal signal;
     RequireWorkerThread();
-    RunOnLocalLoop(callOnce(function));
+    RunOnThread([&] { return callOnce(function); });
 }
 
 } // namespace penmark

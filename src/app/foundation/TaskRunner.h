@@ -11,8 +11,9 @@
 namespace penmark {
 
 // Runs an asynchronous operation to completion from synchronous code on a
-// WORKER thread: the task runs on the calling thread inside a local event
-// loop, and the thread is blocked until it has finished. Pages and other
+// WORKER thread: the task runs on a thread of its own with an event loop, and
+// the calling thread is blocked until it has finished. The task must not need
+// the main thread to finish. Pages and other
 // main-thread code await the task instead; RunSync on the main thread throws
 // penmark::Error without running anything.
 //
@@ -30,7 +31,7 @@ public:
         CompletionSignal signal;
         RequireWorkerThread();
         std::optional<T> result;
-        RunOnLocalLoop(capture<T>(function, &result));
+        RunOnThread([&] { return capture<T>(function, &result); });
         return std::move(*result);
     }
 
@@ -49,8 +50,9 @@ private:
     }
 
     static void RequireWorkerThread();
-    // Runs `task` to its end in a local event loop; rethrows its failure.
-    static void RunOnLocalLoop(QCoro::Task<void> task);
+    // Starts the task made by `start` on a new thread with its own event loop
+    // and waits until it has finished; rethrows its failure.
+    static void RunOnThread(const std::function<QCoro::Task<void>()>& start);
 };
 
 } // namespace penmark
