@@ -261,6 +261,8 @@ void AppLogger::Configure(const QString& name, int maximumFileCount, int maximum
     if (name.contains(deployment::LogIndexSeparator))
         throw Error(NameSeparatorError);
 
+    // Worker threads may be logging meanwhile: hold them off while the ring changes.
+    std::lock_guard guard(m_lock);
     if (name != m_baseFileName && !m_baseFileName.isEmpty()) {
         for (const QString& file : std::as_const(m_files))
             DeleteFile(file);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -116,7 +117,7 @@ private:
     static void reportFailure(const QString& text, const std::exception& failure);
 
     QString m_tag;
-    int m_minimumLevel = DefaultMinimumLevel;
+    std::atomic<int> m_minimumLevel = DefaultMinimumLevel;
     QString m_dataFolder;
     mutable std::recursive_mutex m_lock;
     LogBuffer m_buffer;
