@@ -1,13 +1,16 @@
 // The penmark executable: reads the command line, hands a link or push
 // payload to the running process when there is one, and otherwise becomes the
 // running process with the main window.
+#include "app/shell/App.h"
 #include "deployment/HostTexts.h"
 #include "host/CommandLine.h"
 #include "host/DataFolder.h"
 #include "host/DefaultHostEntry.h"
+#include "host/FileStore.h"
 #include "host/HandOverMessage.h"
 #include "host/HostInfo.h"
 #include "host/HostTrace.h"
+#include "host/PlatformServices.h"
 #include "host/SingleInstance.h"
 
 #include <QApplication>
@@ -88,6 +91,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    penmark::host::RegisterPlatformServices();
+    penmark::host::FileStore logger;
+    penmark::App::SetLogger(&logger);
+
     DefaultHostEntry defaultEntry;
     IHostEntry& entry = defaultEntry;
 
@@ -118,5 +125,7 @@ int main(int argc, char** argv)
     });
 
     HostTrace::Write(QStringLiteral("listening"));
-    return app.exec();
+    const int result = app.exec();
+    penmark::App::SetLogger(nullptr);
+    return result;
 }

@@ -1,0 +1,23 @@
+#include "app/foundation/DataFileCleaner.h"
+
+#include "app/foundation/IFileService.h"
+#include "app/shell/App.h"
+#include "platform/core/Error.h"
+#include "platform/ui/DependencyService.h"
+
+namespace penmark {
+
+void ClearDataFile()
+{
+    try {
+        auto files = ui::DependencyService::Get<IFileService>();
+        if (!files)
+            throw Error(QStringLiteral("no file service is registered"));
+        files->WriteDataFile(QByteArray());
+    } catch (const std::exception& failure) {
+        if (IAppLogger* logger = App::Logger())
+            logger->LogError(QStringLiteral("Could not clear the data file: ") + ErrorText(failure), failure);
+    }
+}
+
+} // namespace penmark

@@ -1,0 +1,51 @@
+#include "app/foundation/OutputWriter.h"
+
+#include "app/foundation/DataFolder.h"
+#include "app/shell/App.h"
+#include "deployment/FoundationTexts.h"
+#include "platform/core/Error.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace penmark {
+
+namespace {
+const QString WriteFailed = QStringLiteral("Could not write to the output file: ");
+}
+
+QString OutputWriter::OutputPath()
+{
+    return QDir(DataFolder::Path()).filePath(deployment::OutputFileName);
+}
+
+void OutputWriter::WriteOutput(const QString& text)
+{
+    QFile file(OutputPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly | QIODevice::Text)) {
+        if (IAppLogger* logger = App::Logger()) {
+            const Error failure(file.errorString());
+            logger->LogError(WriteFailed + failure.Message(), failure);
+        }
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        if (IAppLogger* logger = App::Logger()) {
+            const Error failure(file.errorString());
+            logger->LogError(WriteFailed + failure.Message(), failure);
+        }
+    }
+}
+
+void OutputWriter::WriteOutput(const QString& format, const QVariant& argument)
+{
+    WriteOutput(format.arg(argument.toString()));
+}
+
+QDateTime OutputWriter::CurrentTime()
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace penmark

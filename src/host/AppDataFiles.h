@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/foundation/IFileService.h"
+
+#include <functional>
+
+namespace penmark::host {
+
+// The desktop file service: every file lives in the files folder below the
+// data folder (DataFolder::Path() + "/files"), and every file it writes is
+// readable by the user only. Names are confined to that folder as
+// IFileService describes. The client certificate members are served by the
+// credential store once it is wired in; until then they fail.
+class AppDataFiles final : public IFileService
+{
+public:
+    // Asks the user for a file to open; answers its full path or the empty text.
+    using FileChooser = std::function<QString()>;
+
+    AppDataFiles();
+
+    // The folder that holds this service's files.
+    static QString FilesFolder();
+
+    std::optional<QString> Folder() const override { return m_folder; }
+    void SetFolder(const std::optional<QString>& folder) override { m_folder = folder; }
+
+    std::optional<QString> GetFullPath(const QString& fileName) override;
+    std::optional<QByteArray> OpenStream(const QString& fileName, int mode) override;
+    bool WriteStream(const QString& fileName, const QByteArray& content) override;
+
+    std::optional<QByteArray> ReadCertificate() override;
+    std::optional<QString> ReadSecret() override;
+    void SaveCredentials(const QByteArray& certificate, const QByteArray& password) override;
+
+    void WriteDataFile(const QByteArray& data) override;
+    QString ReadDataFile() override;
+    bool WriteFormattedFile(const QString& identifier, const QString& recordKey, const QString& value,
+                            const QString& status) override;
+    QStringList GetDeviceIdCandidates() override;
+    void SaveFile(const QString& fileName, const QByteArray& content) override;
+
+    void JobFinished(const QString& jobValue) override;
+    void DocumentOpened(const QString& fileName, const QString& jobValue) override;
+    void StoreHeaderValue(const QString& value) override;
+    bool StoreProtectedUserName(const QString& protectedText) override;
+    bool StoreProtectedPassword(const QString& protectedText) override;
+    QCoro::Task<QString> PickFileAsync() override;
+
+    // Replaces the file dialog (tests, other front ends).
+    void SetFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
+
+private:
+    std::optional<QString> resolve(const QString& fileName, const QString& member) const;
+    bool writeFile(const QString& path, const QByteArray& content, QString* error) const;
+
+    QString m_root;
+    std::optional<QString> m_folder;
+    FileChooser m_chooser;
+};
+
+} // namespace penmark::host

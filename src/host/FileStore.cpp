@@ -1,0 +1,95 @@
+#include "host/FileStore.h"
+
+#include "app/foundation/AtomicFile.h"
+#include "app/foundation/DataFolder.h"
+#include "deployment/FoundationTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cmath>
+
+namespace penmark::host {
+
+namespace {
+// The free-name search gives up here and takes a GUID instead of a counter.
+constexpr int MaximumCounter = 100000;
+} // namespace
+
+const QString FileStore::LineSuffix = QStringLiteral("\n");
+
+FileStore::FileStore()
+{
+    ConfigureDefaults();
+}
+
+FileStore::FileStore(const QString& dataFolder)
+    : AppLogger(dataFolder)
+{
+    DataFolder::Ensure(dataFolder);
+    ConfigureDefaults();
+}
+
+qint64 FileStore::GetFileSizeKb(const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const QFileInfo info(CombinePath(name));
+    if (!info.exists() || !info.isFile())
+        return -1;
+    return static_cast<qint64>(std::llround(static_cast<double>(info.size()) / 1024.0));
+}
+
+QString FileStore::GetFreeFileName(const QString& baseName)
+{
+    const QString format(deployment::LogFileNameFormat);
+    for (int counter = 1; counter <= MaximumCounter; ++counter) {
+        const QString name = format.arg(baseName).arg(counter);
+        if (!QFileInfo::exists(CombinePath(name)))
+            return name;
+    }
+    return format.arg(baseName, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+bool FileStore::DeleteFile(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString path = CombinePath(name);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    return QFile::remove(path);
+}
+
+QString FileStore::ReadText(const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    QFile file(CombinePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+bool FileStore::WriteText(const QString& name, const QString& text)
+{
+    if (name.isEmpty())
+        return false;
+    std::lock_guard guard(LockObject());
+    return AtomicFile::Write(CombinePath(name), text.toUtf8());
+}
+
+bool FileStore::AppendText(const QString& name, const QString& text)
+{
+    if (name.isEmpty())
+        return false;
+    std::lock_guard guard(LockObject());
+    QFile file(CombinePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, DataFolder::PrivateFile))
+        return false;
+    const QByteArray bytes = (text + LineSuffix).toUtf8();
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace penmark::host

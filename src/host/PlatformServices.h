@@ -1,0 +1,10 @@
+#pragma once
+
+namespace penmark::host {
+
+// Registers the desktop platform services with the service lookup
+// (penmark::ui::DependencyService): IFileService -> AppDataFiles. Called once
+// at start-up, before the application object is made.
+void RegisterPlatformServices();
+
+} // namespace penmark::host

@@ -1,0 +1,147 @@
+#include "host/AppDataFiles.h"
+
+#include "app/foundation/AtomicFile.h"
+#include "app/foundation/DataFileCleaner.h"
+#include "app/foundation/RecordingLoggerFixture.h"
+#include "host/storage/PrivateFileCheck.h"
+#include "host/PlatformServices.h"
+#include "platform/ui/DependencyService.h"
+#include "support/RunTask.h"
+#include "support/TempDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using penmark::host::AppDataFiles;
+
+namespace {
+
+QString filesFolder()
+{
+    return test::TempDataDir::File(QStringLiteral("files"));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(AppDataFilesTest, NamesStayInsideTheFilesFolder)
+{
+    struct Case
+    {
+        const char* label;
+        QString name;
+        std::optional<QString> expected; // relative to the files folder
+    };
+    const QString root = filesFolder();
+    const Case cases[] = {
+        {"bare name", "doc.pdf", QString("doc.pdf")},
+        {"sub-folder", "jobs/doc.pdf", QString("jobs/doc.pdf")},
+        {"absolute inside", root + "/doc.pdf", QString("doc.pdf")},
+        {"parent step", "../x", std::nullopt},
+        {"hidden parent step", "jobs/../../x", std::nullopt},
+        {"absolute outside", "/etc/passwd", std::nullopt},
+        {"sibling with the same prefix", root + "-other/x", std::nullopt},
+        {"the folder itself", root, std::nullopt},
+        {"NUL", QString::fromUtf8("doc.pdf\0.txt", 12), std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    test::RecordingLogger logger;
+    AppDataFiles files;
+    for (const Case& c : cases) {
+        const auto path = files.GetFullPath(c.name);
+        if (c.expected) {
+            EXPECT_EQ(path, root + u'/' + *c.expected) << c.label;
+        } else {
+            EXPECT_FALSE(path.has_value()) << c.label;
+            EXPECT_FALSE(files.WriteStream(c.name, "x")) << c.label;
+            EXPECT_FALSE(files.OpenStream(c.name, 0).has_value()) << c.label;
+        }
+    }
+    EXPECT_TRUE(logger.Contains(QStringLiteral("refused")));
+    EXPECT_FALSE(QFile::exists(test::TempDataDir::File("x")));
+}
+
+TEST(AppDataFilesTest, WrittenFilesReadBackAndArePrivate)
+{
+    AppDataFiles files;
+    ASSERT_TRUE(files.WriteStream(QStringLiteral("jobs/doc.pdf"), "%PDF-1.7 content"));
+    EXPECT_EQ(files.OpenStream(QStringLiteral("jobs/doc.pdf"), 0), QByteArray("%PDF-1.7 content"));
+    const auto fullPath = files.GetFullPath(QStringLiteral("jobs/doc.pdf"));
+    EXPECT_EQ(files.OpenStream(*fullPath, 1), QByteArray("%PDF-1.7 content"));
+    EXPECT_TRUE(test::isPrivate(*fullPath));
+
+    EXPECT_FALSE(files.OpenStream(QStringLiteral("missing.pdf"), 0).has_value());
+    EXPECT_FALSE(files.OpenStream(QStringLiteral("jobs/doc.pdf"), 2).has_value());
+}
+
+// A write that fails part-way leaves the old content and no temporary file.
+TEST(AppDataFilesTest, FailedWriteKeepsTheOldContent)
+{
+    AppDataFiles files;
+    ASSERT_TRUE(files.WriteStream(QStringLiteral("doc.pdf"), "old complete document"));
+    const QString path = *files.GetFullPath(QStringLiteral("doc.pdf"));
+    auto failHalfWay = [](QIODevice& device, const QByteArray& data) -> qint64 {
+        device.write(data.left(data.size() / 2));
+        return -1;
+    };
+    QString error;
+    EXPECT_FALSE(AtomicFile::Write(path, QByteArray(4096, 'n'), &error, failHalfWay));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFile(path), "old complete document");
+    EXPECT_EQ(QDir(filesFolder()).entryList(QDir::Files), QStringList{"doc.pdf"});
+}
+
+TEST(AppDataFilesTest, FormattedFileIsNamedFromFolderKeyAndIdentifier)
+{
+    AppDataFiles files;
+    EXPECT_FALSE(files.Folder().has_value());
+    files.SetFolder(QStringLiteral("ctx"));
+    ASSERT_TRUE(files.WriteFormattedFile("id1", "B", "7", "done"));
+    EXPECT_EQ(readFile(filesFolder() + "/ctx_B_id1.txt"), "id=id1\nkey=B\nvalue=7\nstatus=done\n");
+    // The identifier comes from a request: it must not steer the file elsewhere.
+    EXPECT_FALSE(files.WriteFormattedFile("/../../../escape", "B", "7", "done"));
+}
+
+TEST(AppDataFilesTest, DataFileIsWrittenAndClearedThroughTheLookup)
+{
+    ui::DependencyService::Clear();
+    host::RegisterPlatformServices();
+    auto service = ui::DependencyService::Get<IFileService>();
+    ASSERT_NE(dynamic_cast<AppDataFiles*>(service.get()), nullptr);
+
+    EXPECT_TRUE(service->ReadDataFile().isEmpty());
+    service->WriteDataFile(QByteArray("payload \xc3\xa9"));
+    EXPECT_EQ(service->ReadDataFile(), QString::fromUtf8("payload \xc3\xa9"));
+    ClearDataFile();
+    EXPECT_TRUE(service->ReadDataFile().isEmpty());
+    ui::DependencyService::Clear();
+}
+
+TEST(AppDataFilesTest, MembersWithoutADesktopStoreFailOpenly)
+{
+    test::RecordingLogger logger;
+    AppDataFiles files;
+    EXPECT_FALSE(files.ReadCertificate().has_value());
+    EXPECT_FALSE(files.ReadSecret().has_value());
+    EXPECT_THROW(files.SaveCredentials("cert", "secret"), Error);
+    EXPECT_FALSE(files.StoreProtectedPassword(QStringLiteral("c2VjcmV0")));
+    EXPECT_TRUE(files.GetDeviceIdCandidates().isEmpty());
+    EXPECT_FALSE(logger.Contains(QStringLiteral("c2VjcmV0")));
+    EXPECT_FALSE(logger.lines.isEmpty());
+}
+
+TEST(AppDataFilesTest, PickFileAsksTheChooser)
+{
+    AppDataFiles files;
+    files.SetFileChooser([] { return QStringLiteral("/home/user/contract.pdf"); });
+    EXPECT_EQ(test::RunTask(files.PickFileAsync()), "/home/user/contract.pdf");
+}
