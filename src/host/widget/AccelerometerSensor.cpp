@@ -15,11 +15,20 @@ AccelerometerSensor::~AccelerometerSensor() = default;
 bool AccelerometerSensor::Start()
 {
     if (!m_sensor) {
-        // Without a registered accelerometer there is nothing to start; asking
-        // first keeps the sensor framework from warning on every stroke.
-        if (QSensor::defaultSensorForType(QAccelerometer::sensorType).isEmpty())
+        // Only a real accelerometer counts. Qt Sensors' "dummy" backend is a
+        // stand-in that reports a device lying on its edge (z = 0), which
+        // would read as full pressure on every desktop stroke.
+        QByteArray identifier;
+        for (const QByteArray& candidate : QSensor::sensorsForType(QAccelerometer::sensorType)) {
+            if (!candidate.startsWith("dummy.")) {
+                identifier = candidate;
+                break;
+            }
+        }
+        if (identifier.isEmpty())
             return false;
         m_sensor = std::make_unique<QAccelerometer>();
+        m_sensor->setIdentifier(identifier);
         m_sensor->setAccelerationMode(QAccelerometer::Combined);
         QObject::connect(m_sensor.get(), &QSensor::readingChanged, m_sensor.get(), [this] { onReading(); });
         if (!m_sensor->connectToBackend()) {

@@ -9,7 +9,8 @@
 namespace penmark::host {
 
 // The device's accelerometer through Qt Sensors. Where the machine has none
-// (a desktop, as a rule) Start returns false and nothing is ever read.
+// (a desktop, as a rule) Start returns false and nothing is ever read; Qt
+// Sensors' stand-in "dummy" backend does not count as an accelerometer.
 class AccelerometerSensor : public MotionSensor
 {
 public:

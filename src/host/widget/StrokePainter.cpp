@@ -26,6 +26,25 @@ QPainterPath StrokePainter::StrokePath(const SignaturePoints& points)
     return path;
 }
 
+QList<QPointF> StrokePainter::Dots(const SignaturePoints& points)
+{
+    QList<QPointF> dots;
+    qsizetype strokeStart = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const bool strokeEnds = points.at(i).Pressure == -1 || i + 1 == points.size();
+        if (!strokeEnds)
+            continue;
+        const SignaturePoint& first = points.at(strokeStart);
+        bool still = i > strokeStart;
+        for (qsizetype j = strokeStart + 1; still && j <= i; ++j)
+            still = points.at(j).X == first.X && points.at(j).Y == first.Y;
+        if (still)
+            dots.append(QPointF(first.X, first.Y));
+        strokeStart = i + 1;
+    }
+    return dots;
+}
+
 void StrokePainter::PaintStrokes(QPainter& painter, const SignaturePoints& points, const QColor& color, qreal width)
 {
     painter.save();
@@ -33,6 +52,8 @@ void StrokePainter::PaintStrokes(QPainter& painter, const SignaturePoints& point
     painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(StrokePath(points));
+    for (const QPointF& dot : Dots(points))
+        painter.drawPoint(dot);
     painter.restore();
 }
 

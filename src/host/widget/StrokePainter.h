@@ -19,6 +19,9 @@ class StrokePainter
 {
 public:
     static QPainterPath StrokePath(const SignaturePoints& points);
+    // Strokes of two or more points that never leave their first position
+    // (taps): a path does not show them, so they are drawn as round dots.
+    static QList<QPointF> Dots(const SignaturePoints& points);
 
     // Strokes `points` with the given colour and width (logical pixels).
     static void PaintStrokes(QPainter& painter, const SignaturePoints& points, const QColor& color, qreal width);
