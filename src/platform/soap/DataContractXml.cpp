@@ -1,0 +1,378 @@
+#include "platform/soap/DataContractXml.h"
+
+#include "platform/core/Error.h"
+#include "platform/soap/ContractList.h"
+#include "platform/soap/DateTime.h"
+#include "platform/soap/XsdText.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <optional>
+
+namespace penmark::soap {
+
+namespace {
+
+const QString& xsiNamespace()
+{
+    static const QString text(XmlSchemaInstanceNamespace);
+    return text;
+}
+
+// Longest part of an outside value quoted in an error message.
+constexpr qsizetype QuotedValueLimit = 60;
+
+QString quoted(QStringView value)
+{
+    if (value.size() <= QuotedValueLimit)
+        return value.toString();
+    return value.left(QuotedValueLimit).toString() + QStringLiteral("...");
+}
+
+class Writer
+{
+public:
+    explicit Writer(QXmlStreamWriter& writer)
+        : m_w(writer)
+    {
+    }
+
+    void writeRecordContent(const DataContract& record, const QString& defaultNs)
+    {
+        const ContractDescription& type = record.ContractType();
+        const auto& fields = type.Fields();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const QString& fieldNs = type.FieldNamespace(i);
+            m_w.writeStartElement(type.FieldName(i));
+            if (fieldNs != defaultNs)
+                m_w.writeDefaultNamespace(fieldNs);
+            writeValue(*fields[i], fields[i]->storage(record), fieldNs);
+            m_w.writeEndElement();
+        }
+    }
+
+private:
+    template<class T>
+    static const T& as(const void* storage)
+    {
+        return *static_cast<const T*>(storage);
+    }
+
+    void writeNil() { m_w.writeAttribute(xsiNamespace(), m_nilName, m_trueText); }
+
+    void writeRecord(const DataContract* record, const QString& defaultNs)
+    {
+        if (!record)
+            writeNil();
+        else
+            writeRecordContent(*record, defaultNs);
+    }
+
+    void writeValue(const FieldDescription& field, const void* storage, const QString& defaultNs)
+    {
+        switch (field.kind) {
+        case FieldKind::Text: {
+            const auto& text = as<QString>(storage);
+            if (text.isNull())
+                writeNil();
+            else
+                m_w.writeCharacters(text);
+            break;
+        }
+        case FieldKind::Bytes: {
+            const auto& bytes = as<QByteArray>(storage);
+            if (bytes.isNull())
+                writeNil();
+            else
+                m_w.writeCharacters(XsdText::FromBytes(bytes));
+            break;
+        }
+        case FieldKind::Int:
+        case FieldKind::Enum:
+            m_w.writeCharacters(XsdText::FromInt(as<qint32>(storage)));
+            break;
+        case FieldKind::Bool:
+            m_w.writeCharacters(XsdText::FromBool(as<bool>(storage)));
+            break;
+        case FieldKind::Float:
+            m_w.writeCharacters(XsdText::FromFloat(as<float>(storage)));
+            break;
+        case FieldKind::Double:
+            m_w.writeCharacters(XsdText::FromDouble(as<double>(storage)));
+            break;
+        case FieldKind::DateTime:
+            m_w.writeCharacters(as<DateTime>(storage).ToXmlText());
+            break;
+        case FieldKind::NullableDateTime: {
+            const auto& value = as<std::optional<DateTime>>(storage);
+            if (value)
+                m_w.writeCharacters(value->ToXmlText());
+            else
+                writeNil();
+            break;
+        }
+        case FieldKind::NullableInt: {
+            const auto& value = as<std::optional<qint32>>(storage);
+            if (value)
+                m_w.writeCharacters(XsdText::FromInt(*value));
+            else
+                writeNil();
+            break;
+        }
+        case FieldKind::Record:
+            writeRecord(as<std::shared_ptr<DataContract>>(storage).get(), defaultNs);
+            break;
+        case FieldKind::List: {
+            const auto& list = as<std::shared_ptr<ContractList>>(storage);
+            if (!list) {
+                writeNil();
+                break;
+            }
+            const ContractDescription& itemType = list->ItemType();
+            const QString& itemNs = itemType.Namespace();
+            for (qsizetype i = 0; i < list->Count(); ++i) {
+                m_w.writeStartElement(itemType.Name());
+                if (itemNs != defaultNs)
+                    m_w.writeDefaultNamespace(itemNs);
+                writeRecord(list->ItemAt(i).get(), itemNs);
+                m_w.writeEndElement();
+            }
+            break;
+        }
+        }
+    }
+
+    QXmlStreamWriter& m_w;
+    const QString m_nilName = QStringLiteral("nil");
+    const QString m_trueText = QStringLiteral("true");
+};
+
+class Reader
+{
+public:
+    explicit Reader(QXmlStreamReader& reader)
+        : m_r(reader)
+    {
+    }
+
+    std::shared_ptr<DataContract> readRecordElement(const ContractDescription& type)
+    {
+        if (isNil()) {
+            m_r.skipCurrentElement();
+            return nullptr;
+        }
+        std::shared_ptr<DataContract> record = type.Create();
+        readRecordContent(*record);
+        return record;
+    }
+
+    void throwIfFailed()
+    {
+        if (m_r.hasError()) {
+            throw Error(QStringLiteral("The XML text cannot be read (line %1, column %2): %3")
+                            .arg(m_r.lineNumber())
+                            .arg(m_r.columnNumber())
+                            .arg(m_r.errorString()));
+        }
+    }
+
+private:
+    template<class T>
+    static T& as(void* storage)
+    {
+        return *static_cast<T*>(storage);
+    }
+
+    bool isNil() const
+    {
+        const QStringView nil = m_r.attributes().value(XmlSchemaInstanceNamespace, QLatin1String("nil"));
+        return nil == u"true" || nil == u"1";
+    }
+
+    void readRecordContent(DataContract& record)
+    {
+        const ContractDescription& type = record.ContractType();
+        std::size_t next = 0;
+        while (m_r.readNextStartElement()) {
+            const qsizetype index = type.FindField(m_r.name(), next);
+            if (index < 0) {
+                m_r.skipCurrentElement();
+                continue;
+            }
+            next = std::size_t(index) + 1;
+            const FieldDescription& field = *type.Fields()[index];
+            readValue(field, field.storage(record), type);
+        }
+        throwIfFailed();
+    }
+
+    // The element's text; a null text for an element marked nil.
+    QString readText()
+    {
+        if (isNil()) {
+            m_r.skipCurrentElement();
+            return QString();
+        }
+        QString text = m_r.readElementText();
+        throwIfFailed();
+        if (text.isNull())
+            text = QString::fromLatin1("", 0);
+        return text;
+    }
+
+    [[noreturn]] void throwWrongValue(const FieldDescription& field, const ContractDescription& type,
+                                      QStringView text, const char* xsdType) const
+    {
+        throw Error(QStringLiteral("The element %1 of %2 holds \"%3\", which is not a valid %4.")
+                        .arg(QString(field.name), type.Name(), quoted(text), QLatin1String(xsdType)));
+    }
+
+    [[noreturn]] void throwNil(const FieldDescription& field, const ContractDescription& type) const
+    {
+        throw Error(QStringLiteral("The element %1 of %2 is marked nil, but its value cannot be missing.")
+                        .arg(QString(field.name), type.Name()));
+    }
+
+    template<class T>
+    T parse(const FieldDescription& field, const ContractDescription& type, const QString& text,
+            std::optional<T> value, const char* xsdType) const
+    {
+        if (text.isNull())
+            throwNil(field, type);
+        if (!value)
+            throwWrongValue(field, type, text, xsdType);
+        return *value;
+    }
+
+    void readValue(const FieldDescription& field, void* storage, const ContractDescription& type)
+    {
+        switch (field.kind) {
+        case FieldKind::Text:
+            as<QString>(storage) = readText();
+            break;
+        case FieldKind::Bytes: {
+            const QString text = readText();
+            if (text.isNull()) {
+                as<QByteArray>(storage) = QByteArray();
+                break;
+            }
+            as<QByteArray>(storage) = parse(field, type, text, XsdText::ToBytes(text), "xs:base64Binary");
+            break;
+        }
+        case FieldKind::Int:
+        case FieldKind::Enum: {
+            const QString text = readText();
+            as<qint32>(storage) = parse(field, type, text, XsdText::ToInt(text), "xs:int");
+            break;
+        }
+        case FieldKind::Bool: {
+            const QString text = readText();
+            as<bool>(storage) = parse(field, type, text, XsdText::ToBool(text), "xs:boolean");
+            break;
+        }
+        case FieldKind::Float: {
+            const QString text = readText();
+            as<float>(storage) = parse(field, type, text, XsdText::ToFloat(text), "xs:float");
+            break;
+        }
+        case FieldKind::Double: {
+            const QString text = readText();
+            as<double>(storage) = parse(field, type, text, XsdText::ToDouble(text), "xs:double");
+            break;
+        }
+        case FieldKind::DateTime: {
+            const QString text = readText();
+            as<DateTime>(storage) = parse(field, type, text, DateTime::FromXmlText(text), "xs:dateTime");
+            break;
+        }
+        case FieldKind::NullableDateTime: {
+            const QString text = readText();
+            auto& value = as<std::optional<DateTime>>(storage);
+            if (text.isNull())
+                value.reset();
+            else
+                value = parse(field, type, text, DateTime::FromXmlText(text), "xs:dateTime");
+            break;
+        }
+        case FieldKind::NullableInt: {
+            const QString text = readText();
+            auto& value = as<std::optional<qint32>>(storage);
+            if (text.isNull())
+                value.reset();
+            else
+                value = parse(field, type, text, XsdText::ToInt(text), "xs:int");
+            break;
+        }
+        case FieldKind::Record:
+            as<std::shared_ptr<DataContract>>(storage) = readRecordElement(field.itemType());
+            break;
+        case FieldKind::List: {
+            auto& stored = as<std::shared_ptr<ContractList>>(storage);
+            if (isNil()) {
+                m_r.skipCurrentElement();
+                stored.reset();
+                break;
+            }
+            std::shared_ptr<ContractList> list = field.makeList();
+            const ContractDescription& itemType = list->ItemType();
+            while (m_r.readNextStartElement())
+                list->AppendItem(readRecordElement(itemType));
+            throwIfFailed();
+            stored = std::move(list);
+            break;
+        }
+        }
+    }
+
+    QXmlStreamReader& m_r;
+};
+
+} // namespace
+
+void DataContractXml::WriteElement(QXmlStreamWriter& writer, QStringView elementName, QStringView ns,
+                                   const DataContract* record)
+{
+    const QString nsText = ns.toString();
+    writer.writeStartElement(elementName.toString());
+    writer.writeDefaultNamespace(nsText);
+    writer.writeNamespace(xsiNamespace(), QStringLiteral("i"));
+    Writer out(writer);
+    if (record)
+        out.writeRecordContent(*record, nsText);
+    else
+        writer.writeAttribute(xsiNamespace(), QStringLiteral("nil"), QStringLiteral("true"));
+    writer.writeEndElement();
+}
+
+QByteArray DataContractXml::ToXml(const DataContract& record)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    const ContractDescription& type = record.ContractType();
+    WriteElement(writer, type.Name(), type.Namespace(), &record);
+    return xml;
+}
+
+std::shared_ptr<DataContract> DataContractXml::ReadElement(QXmlStreamReader& reader, const ContractDescription& type)
+{
+    Reader in(reader);
+    return in.readRecordElement(type);
+}
+
+std::shared_ptr<DataContract> DataContractXml::FromXml(const QByteArray& xml, const ContractDescription& type)
+{
+    QXmlStreamReader reader(xml);
+    Reader in(reader);
+    if (!reader.readNextStartElement()) {
+        in.throwIfFailed();
+        throw Error(QStringLiteral("The XML text holds no element."));
+    }
+    std::shared_ptr<DataContract> record = in.readRecordElement(type);
+    while (!reader.atEnd())
+        reader.readNext();
+    in.throwIfFailed();
+    return record;
+}
+
+} // namespace penmark::soap

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "deployment/ServiceTexts.h"
+#include "platform/soap/DataContractMacros.h"
+
+namespace penmark {
+
+#define PENMARK_FIELDS_Service1Record31(F)
+
+// Record without properties.
+class Service1Record31 : public soap::DataContract
+{
+    PENMARK_DATA_CONTRACT(Service1Record31, soap::DataContract,
+                          deployment::Service1ContractNamespace,
+                          PENMARK_FIELDS_Service1Record31)
+};
+
+} // namespace penmark

@@ -1,0 +1,260 @@
+// Every contract class, filled with generated values from its description,
+// comes back unchanged through the XML form and through the JSON form.
+
+#include "platform/soap/ContractList.h"
+#include "platform/soap/DataContractJson.h"
+#include "platform/soap/DataContractXml.h"
+#include "service_client/contracts/Service1Record04.h"
+#include "service_client/contracts/Service1Record05.h"
+#include "service_client/contracts/Service1Record16.h"
+#include "service_client/contracts/Service1RequestHeader.h"
+#include "service_client/contracts/ServiceContracts.h"
+#include "service_client/contracts/Service2Record02.h"
+#include "service_client/contracts/Service2Record03.h"
+#include "service_client/contracts/Service2Record04.h"
+#include "service_client/contracts/Service2RequestHeader.h"
+
+#include "platform/core/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+using namespace penmark;
+using penmark::soap::ContractDescription;
+using penmark::soap::ContractList;
+using penmark::soap::DataContract;
+using penmark::soap::DateTime;
+using penmark::soap::DateTimeKind;
+using penmark::soap::FieldDescription;
+using penmark::soap::FieldKind;
+
+namespace {
+
+template<class T>
+T& at(const FieldDescription& field, const DataContract& record)
+{
+    return *static_cast<T*>(field.storage(record));
+}
+
+// Fills every field with a value drawn from `seed`: nulls, empty and
+// non-empty texts, negative numbers, fractions, all three date-time kinds,
+// nested records and lists (with a null item) down to `depth` levels.
+void fill(DataContract& record, int seed, int depth)
+{
+    const ContractDescription& type = record.ContractType();
+    for (std::size_t i = 0; i < type.Fields().size(); ++i) {
+        const FieldDescription& field = *type.Fields()[i];
+        const int n = seed + int(i);
+        switch (field.kind) {
+        case FieldKind::Text:
+            at<QString>(field, record) = n % 5 == 0 ? QString()
+                                       : n % 5 == 1 ? QStringLiteral("")
+                                                    : QStringLiteral("t\u00e9xt <&>\"' %1").arg(n);
+            break;
+        case FieldKind::Bytes:
+            at<QByteArray>(field, record) = n % 5 == 0 ? QByteArray()
+                                          : n % 5 == 1 ? QByteArray("")
+                                                       : QByteArray::number(n).repeated(n % 7) + '\0';
+            break;
+        case FieldKind::Int:
+        case FieldKind::Enum:
+            at<qint32>(field, record) = n * 7919 - 50000;
+            break;
+        case FieldKind::Bool:
+            at<bool>(field, record) = n % 2 == 1;
+            break;
+        case FieldKind::Float:
+            at<float>(field, record) = float(n) / 3.0f - 2.0f;
+            break;
+        case FieldKind::Double:
+            at<double>(field, record) = double(n) / 7.0 - 1.0;
+            break;
+        case FieldKind::DateTime:
+        case FieldKind::NullableDateTime: {
+            // Around 2024-03-05, away from any change of summer time.
+            const DateTime value(638452458150000000 + n * 1234567891LL, DateTimeKind(n % 3));
+            if (field.kind == FieldKind::DateTime)
+                at<DateTime>(field, record) = value;
+            else
+                at<std::optional<DateTime>>(field, record) = n % 4 == 0 ? std::nullopt : std::optional(value);
+            break;
+        }
+        case FieldKind::NullableInt:
+            at<std::optional<qint32>>(field, record) = n % 4 == 0 ? std::nullopt : std::optional(-n);
+            break;
+        case FieldKind::Record: {
+            auto& stored = at<std::shared_ptr<DataContract>>(field, record);
+            stored.reset();
+            if (depth > 0 && n % 6 != 0) {
+                stored = field.itemType().Create();
+                fill(*stored, n + 1, depth - 1);
+            }
+            break;
+        }
+        case FieldKind::List: {
+            auto& stored = at<std::shared_ptr<ContractList>>(field, record);
+            stored.reset();
+            if (depth > 0) {
+                stored = field.makeList();
+                if (n % 7 != 0) {
+                    for (int item = 0; item < 3; ++item) {
+                        std::shared_ptr<DataContract> value;
+                        if (item != 1) {
+                            value = stored->ItemType().Create();
+                            fill(*value, n + item, depth - 1);
+                        }
+                        stored->AppendItem(value);
+                    }
+                }
+            }
+            break;
+        }
+        }
+    }
+}
+
+void expectSame(const DataContract* expected, const DataContract* actual, const QString& path);
+
+void expectSameField(const FieldDescription& field, const DataContract& expected, const DataContract& actual,
+                     const QString& path)
+{
+    const std::string where = path.toStdString();
+    switch (field.kind) {
+    case FieldKind::Text: {
+        const auto& a = at<QString>(field, expected);
+        const auto& b = at<QString>(field, actual);
+        EXPECT_EQ(a.isNull(), b.isNull()) << where;
+        EXPECT_EQ(a, b) << where;
+        break;
+    }
+    case FieldKind::Bytes: {
+        const auto& a = at<QByteArray>(field, expected);
+        const auto& b = at<QByteArray>(field, actual);
+        EXPECT_EQ(a.isNull(), b.isNull()) << where;
+        EXPECT_EQ(a, b) << where;
+        break;
+    }
+    case FieldKind::Int:
+    case FieldKind::Enum:
+        EXPECT_EQ(at<qint32>(field, expected), at<qint32>(field, actual)) << where;
+        break;
+    case FieldKind::Bool:
+        EXPECT_EQ(at<bool>(field, expected), at<bool>(field, actual)) << where;
+        break;
+    case FieldKind::Float:
+        EXPECT_EQ(std::memcmp(field.storage(expected), field.storage(actual), sizeof(float)), 0) << where;
+        break;
+    case FieldKind::Double:
+        EXPECT_EQ(std::memcmp(field.storage(expected), field.storage(actual), sizeof(double)), 0) << where;
+        break;
+    case FieldKind::DateTime:
+        EXPECT_EQ(at<DateTime>(field, expected), at<DateTime>(field, actual)) << where;
+        break;
+    case FieldKind::NullableDateTime:
+        EXPECT_EQ(at<std::optional<DateTime>>(field, expected), at<std::optional<DateTime>>(field, actual)) << where;
+        break;
+    case FieldKind::NullableInt:
+        EXPECT_EQ(at<std::optional<qint32>>(field, expected), at<std::optional<qint32>>(field, actual)) << where;
+        break;
+    case FieldKind::Record:
+        expectSame(at<std::shared_ptr<DataContract>>(field, expected).get(),
+                   at<std::shared_ptr<DataContract>>(field, actual).get(), path);
+        break;
+    case FieldKind::List: {
+        const auto& a = at<std::shared_ptr<ContractList>>(field, expected);
+        const auto& b = at<std::shared_ptr<ContractList>>(field, actual);
+        ASSERT_EQ(a == nullptr, b == nullptr) << where;
+        if (!a)
+            break;
+        ASSERT_EQ(a->Count(), b->Count()) << where;
+        for (qsizetype i = 0; i < a->Count(); ++i)
+            expectSame(a->ItemAt(i).get(), b->ItemAt(i).get(), path + QStringLiteral("[%1]").arg(i));
+        break;
+    }
+    }
+}
+
+void expectSame(const DataContract* expected, const DataContract* actual, const QString& path)
+{
+    ASSERT_EQ(expected == nullptr, actual == nullptr) << path.toStdString();
+    if (!expected)
+        return;
+    ASSERT_NE(expected, actual);
+    const ContractDescription& type = expected->ContractType();
+    ASSERT_EQ(&type, &actual->ContractType()) << path.toStdString();
+    for (std::size_t i = 0; i < type.Fields().size(); ++i)
+        expectSameField(*type.Fields()[i], *expected, *actual, path + u'.' + type.FieldName(i));
+}
+
+class ContractRoundTrip : public testing::Test
+{
+protected:
+    // Fixed local zone, so that the Local date-times have a known offset.
+    void SetUp() override
+    {
+        m_saved = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_saved.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_saved);
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+TEST_F(ContractRoundTrip, EveryClassKeepsEveryValueThroughXmlAndJson)
+{
+    const auto& types = ServiceContracts().All();
+    ASSERT_EQ(types.size(), 70);
+    for (const ContractDescription* type : types) {
+        const std::shared_ptr<DataContract> created = ServiceContracts().Create(type->Name());
+        ASSERT_EQ(&created->ContractType(), type);
+        // Seeds 0 to 4 give every field each of its generated variants.
+        for (int seed = 0; seed < 5; ++seed) {
+            const std::shared_ptr<DataContract> record = type->Create();
+            fill(*record, seed, 2);
+            const QString path = type->Name() + QStringLiteral("#%1").arg(seed);
+
+            const auto fromXml = soap::DataContractXml::FromXml(soap::DataContractXml::ToXml(*record), *type);
+            expectSame(record.get(), fromXml.get(), path + QStringLiteral(" XML"));
+
+            const auto fromJson = soap::DataContractJson::FromJsonText(soap::DataContractJson::ToJsonText(*record), *type);
+            expectSame(record.get(), fromJson.get(), path + QStringLiteral(" JSON"));
+        }
+    }
+}
+
+TEST(ContractRegistry, RejectsAnUnknownClassName)
+{
+    EXPECT_EQ(ServiceContracts().Find(u"Service1Record59"), nullptr);
+    EXPECT_THROW(ServiceContracts().Create(u"Service3Record01"), Error);
+}
+
+TEST(ContractShape, TwinsOfTheTwoServicesHaveTheSameElementsInTheSameOrder)
+{
+    const std::pair<const ContractDescription*, const ContractDescription*> twins[] = {
+        {&Service1Record16::Description(), &Service2Record02::Description()},
+        {&Service1Record04::Description(), &Service2Record03::Description()},
+        {&Service1Record05::Description(), &Service2Record04::Description()},
+        {&Service1RequestHeader::Description(), &Service2RequestHeader::Description()},
+    };
+    for (const auto& [first, second] : twins) {
+        ASSERT_EQ(first->Fields().size(), second->Fields().size()) << first->Name().toStdString();
+        for (std::size_t i = 0; i < first->Fields().size(); ++i) {
+            EXPECT_EQ(first->FieldName(i), second->FieldName(i));
+            EXPECT_EQ(first->Fields()[i]->kind, second->Fields()[i]->kind) << first->FieldName(i).toStdString();
+        }
+    }
+}
+
+} // namespace
