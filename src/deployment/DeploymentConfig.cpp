@@ -1,5 +1,7 @@
 #include "deployment/DeploymentConfig.h"
 
+#include "platform/core/DataFolder.h"
+
 #include "platform/core/Error.h"
 
 #include <QByteArray>
@@ -114,11 +116,8 @@ QJsonObject installationKeys(const QString& dataFolder)
 
 QString DeploymentConfig::DataFolder()
 {
-    QString folder = qEnvironmentVariable(DataFolderVariable);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString folder = penmark::DataFolder::Path();
+    penmark::DataFolder::Ensure(folder);
     return folder;
 }
 

@@ -38,8 +38,6 @@ inline constexpr QLatin1String PushApplicationId{"applicationId"};
 // Environment variable that names the deployment configuration file; without
 // it the file is FileName in the data folder.
 inline constexpr char ConfigPathVariable[] = "PENMARK_DEPLOYMENT_CONFIG";
-// Environment variable that overrides the data folder (tests always set it).
-inline constexpr char DataFolderVariable[] = "PENMARK_DATA_DIR";
 
 // The push-messaging keys of the deployment.
 struct PushKeys

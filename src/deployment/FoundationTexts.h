@@ -7,10 +7,6 @@
 
 namespace penmark::deployment {
 
-// Environment variable that moves the data folder (tests and portable
-// installs); when unset the platform's per-user application-data folder is used.
-inline constexpr char DataDirVariable[] = "PENMARK_DATA_DIR";
-
 // Base name of the application's log files. Must not contain ';'.
 inline constexpr QLatin1String LogBaseName{"penmark-log"};
 

@@ -1,7 +1,7 @@
 #include "host/AppDataFiles.h"
 
 #include "app/foundation/AtomicFile.h"
-#include "app/foundation/DataFolder.h"
+#include "platform/core/DataFolder.h"
 #include "app/shell/App.h"
 #include "deployment/FoundationTexts.h"
 #include "platform/core/Error.h"

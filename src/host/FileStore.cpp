@@ -1,7 +1,7 @@
 #include "host/FileStore.h"
 
 #include "app/foundation/AtomicFile.h"
-#include "app/foundation/DataFolder.h"
+#include "platform/core/DataFolder.h"
 #include "deployment/FoundationTexts.h"
 
 #include <QFile>

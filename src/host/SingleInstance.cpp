@@ -1,7 +1,7 @@
 #include "host/SingleInstance.h"
 
 #include "deployment/HostTexts.h"
-#include "host/DataFolder.h"
+#include "platform/core/DataFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -131,7 +131,7 @@ private:
 QString SingleInstance::ServerName()
 {
     QString name = QStringLiteral("%1-%2").arg(deployment::InstanceSocketName, userId());
-    if (!qEnvironmentVariableIsEmpty("PENMARK_DATA_DIR")) {
+    if (!qEnvironmentVariableIsEmpty(DataFolder::Variable)) {
         const QByteArray digest = QCryptographicHash::hash(DataFolder::Path().toUtf8(), QCryptographicHash::Sha256);
         name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
     }

@@ -4,7 +4,7 @@
 #include "app/shell/App.h"
 #include "deployment/HostTexts.h"
 #include "host/CommandLine.h"
-#include "host/DataFolder.h"
+#include "platform/core/DataFolder.h"
 #include "host/DefaultHostEntry.h"
 #include "host/FileStore.h"
 #include "host/HandOverMessage.h"
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace penmark::host;
+using penmark::DataFolder;
 
 void printLine(FILE* stream, const QString& text)
 {

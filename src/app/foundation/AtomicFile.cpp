@@ -1,6 +1,6 @@
 #include "app/foundation/AtomicFile.h"
 
-#include "app/foundation/DataFolder.h"
+#include "platform/core/DataFolder.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "app/foundation/OutputWriter.h"
 
-#include "app/foundation/DataFolder.h"
+#include "platform/core/DataFolder.h"
 #include "app/shell/App.h"
 #include "deployment/FoundationTexts.h"
 #include "platform/core/Error.h"

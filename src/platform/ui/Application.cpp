@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/DataFolder.h"
+
 #include "platform/ui/ContentPage.h"
 #include "platform/ui/MessageBoxAlertPresenter.h"
 #include "platform/ui/Overlay.h"
@@ -54,10 +56,7 @@ Application* Application::Current()
 
 QString Application::DataFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("PENMARK_DATA_DIR");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return penmark::DataFolder::Path();
 }
 
 QWidget* Application::Window() const

@@ -1,4 +1,4 @@
-#include "app/foundation/DataFolder.h"
+#include "platform/core/DataFolder.h"
 #include "app/foundation/ErrorReport.h"
 #include "app/foundation/NamedMap.h"
 #include "app/foundation/OutputWriter.h"

@@ -1,4 +1,5 @@
-#include "host/DataFolder.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Error.h"
 
 #include "support/TempDataDir.h"
 
@@ -8,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using penmark::host::DataFolder;
+using penmark::DataFolder;
 using penmark::test::TempDataDir;
 
 TEST(DataFolder, CreatesTheFolderFromTheEnvironmentOwnerOnly)

@@ -1,0 +1,77 @@
+#include "platform/core/DataFolder.h"
+
+#include "platform/core/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace penmark {
+
+namespace {
+constexpr auto privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+}
+
+QString DataFolder::Path()
+{
+    QString path = qEnvironmentVariable(Variable);
+    if (path.isEmpty())
+        path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString DataFolder::EnsureExists()
+{
+    const QString path = Path();
+    if (path.isEmpty())
+        throw Error(QStringLiteral("No data folder is known for this user."));
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        throw Error(QStringLiteral("The data folder %1 is not a folder.").arg(path));
+    if (!info.exists()) {
+        if (!QDir().mkpath(info.path()))
+            throw Error(QStringLiteral("The data folder %1 cannot be created.").arg(path));
+        // A concurrent start may have created it meanwhile: that is fine.
+        if (!QDir().mkdir(path, privateFolder) && !QFileInfo(path).isDir())
+            throw Error(QStringLiteral("The data folder %1 cannot be created.").arg(path));
+    }
+    return path;
+}
+
+QString DataFolder::File(const QString& name)
+{
+    return QDir(Path()).filePath(name);
+}
+
+bool DataFolder::Ensure(const QString& folder)
+{
+    if (QDir(folder).exists())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, privateFolder);
+    return true;
+}
+
+std::optional<QString> DataFolder::Resolve(const QString& folder, const QString& name)
+{
+    if (name.isEmpty() || folder.isEmpty() || name.contains(QChar(u'\0')))
+        return std::nullopt;
+    const QStringList steps = name.split(u'/');
+    for (const QString& step : steps) {
+        if (step == QLatin1String(".."))
+            return std::nullopt;
+    }
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString full = QDir::isAbsolutePath(name) ? QDir::cleanPath(name)
+                                                    : QDir::cleanPath(root + u'/' + name);
+    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    if (!full.startsWith(prefix) || full.size() <= prefix.size())
+        return std::nullopt;
+    return full;
+}
+
+} // namespace penmark
