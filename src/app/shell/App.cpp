@@ -2,7 +2,10 @@
 
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/IFileService.h"
+#if __has_include("app/foundation/LocalDatabase.h")
 #include "app/foundation/LocalDatabase.h"
+#define PENMARK_HAS_LOCAL_DATABASE 1
+#endif
 #include "app/pages/requests/DocumentPage.h"
 #include "app/services/RestServiceClient.h"
 #include "app/services/ServerConfiguration.h"
@@ -10,6 +13,8 @@
 #include "app/shell/AppConfigReader.h"
 #include "app/shell/IPlatformHost.h"
 #include "app/shell/Theme.h"
+#include "service_client/contracts/Service1Record03.h"
+#include "service_client/contracts/Service1Record17.h"
 #include "deployment/ServerConfigTexts.h"
 #include "deployment/ShellTexts.h"
 #include "platform/core/Error.h"
@@ -142,8 +147,10 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
     try {
         if (!dataPath)
             throw Error(QStringLiteral("No data path was given."));
+#ifdef PENMARK_HAS_LOCAL_DATABASE
         state().database = std::make_shared<LocalDatabase>(*dataPath);
-        log(QStringLiteral("Local database opened: ") + state().database->FilePath());
+        log(QStringLiteral("Local database opened: ") + state().database->Path());
+#endif
     } catch (const std::exception& error) {
         logError(QStringLiteral("The local database could not be opened: "), error);
     }
