@@ -468,8 +468,12 @@ void App::SetServerConfiguration(std::shared_ptr<penmark::ServerConfiguration> c
     state().serverConfiguration = std::move(configuration);
     if (!state().restClient)
         return;
+    // A missing or empty configuration is replaced by the default on reading,
+    // which also sets the client (keeping its defaults where the default
+    // configuration names no command options).
+    const bool given = state().serverConfiguration && state().serverConfiguration->Count() > 0;
     const auto current = ServerConfiguration();
-    if (current->Count() > 0)
+    if (given)
         configureRestClient(*state().restClient, *current);
 }
 

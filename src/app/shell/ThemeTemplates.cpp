@@ -42,6 +42,25 @@ void bindOneWay(NotifyPropertyChanged* context, const QString& name, QObject* ta
                         target, targetProperty);
 }
 
+// Shows `target` while the context's Qt property `name` is true (compared
+// with the widget's own hidden flag, not with whether its window is shown).
+void bindShown(NotifyPropertyChanged* context, const QString& name, QWidget* target)
+{
+    if (!context)
+        return;
+    const QByteArray property = name.toLatin1();
+    QPointer<NotifyPropertyChanged> source = context;
+    ui::BindingSource from;
+    from.Object = context;
+    from.Property = name;
+    from.Get = [source, property] { return source ? source->property(property) : QVariant(); };
+    ui::BindingTarget to;
+    to.Object = target;
+    to.Get = [target] { return QVariant(!target->isHidden()); };
+    to.Set = [target](const QVariant& value) { target->setVisible(value.toBool()); };
+    ui::Binding::Create(std::move(from), std::move(to), ui::BindingMode::OneWay);
+}
+
 QWidget* contentPresenter(QWidget* parent)
 {
     auto* presenter = new QWidget(parent);
@@ -124,8 +143,8 @@ QWidget* buildBusyOverlay(QWidget* parent)
     overlay->hide();
 
     NotifyPropertyChanged* context = bindingContext(parent);
-    bindOneWay(context, deployment::BusyPropertyName, overlay, "visible");
-    bindOneWay(context, deployment::BusyPropertyName, indicator, "visible");
+    bindShown(context, deployment::BusyPropertyName, overlay);
+    bindShown(context, deployment::BusyPropertyName, indicator);
     return root;
 }
 
