@@ -1,6 +1,7 @@
 #include "app/models/JsonField.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 
 namespace penmark::json {
 
@@ -14,16 +15,11 @@ qint64 ReadInteger(const QJsonValue& v, const QString& member, qint64 min, qint6
 {
     if (!v.isDouble())
         ThrowWrongType(member, "a number");
-    // Integers that the parser kept exactly come back through toInteger();
-    // other numbers must be whole and in range.
-    const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
-    qint64 value = exact;
-    if (exact == std::numeric_limits<qint64>::min()) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18)
-            ThrowWrongType(member, "an integer");
-        value = qint64(d);
-    }
+    // toInteger answers its default for a number that is not a whole qint64;
+    // two different defaults tell that case apart from a true value.
+    const qint64 value = v.toInteger(0);
+    if (value != v.toInteger(1))
+        ThrowWrongType(member, "an integer");
     if (value < min || value > max)
         ThrowWrongType(member, "an integer in range");
     return value;
@@ -47,6 +43,9 @@ QJsonValue JsonField<QDateTime>::Write(const QDateTime& v)
 {
     if (!v.isValid())
         return QJsonValue();
+    // A date-time in the UTC zone is written as UTC ("Z"), as it reads back.
+    if (v.timeSpec() == Qt::TimeZone && v.timeZone() == QTimeZone::utc())
+        return v.toUTC().toString(Qt::ISODateWithMs);
     return v.toString(Qt::ISODateWithMs);
 }
 

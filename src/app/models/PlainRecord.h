@@ -24,6 +24,12 @@
 
 #include <QJsonObject>
 #include <QLatin1String>
+#include <QMap>
+
+namespace penmark {
+// A map from texts to texts (a field type: the field list cannot hold the comma).
+using TextMap = QMap<QString, QString>;
+} // namespace penmark
 
 #define PENMARK_PLAIN_RECORD_PROPERTY(Name, Type)                 \
 public:                                                           \
@@ -36,9 +42,9 @@ private:                                                          \
 #define PENMARK_PLAIN_RECORD_WRITE(Name, Type) \
     object.insert(QLatin1String(#Name), ::penmark::json::JsonField<Type>::Write(m_##Name));
 
-#define PENMARK_PLAIN_RECORD_READ(Name, Type)                                                   \
-    record.m_##Name = ::penmark::json::JsonField<Type>::Read(object.value(QLatin1String(#Name)), \
-                                                             QLatin1String(#Name));
+#define PENMARK_PLAIN_RECORD_READ(Name, Type)                                                       \
+    if (const auto it = object.constFind(QLatin1String(#Name)); it != object.constEnd())            \
+        record.m_##Name = ::penmark::json::JsonField<Type>::Read(it.value(), QLatin1String(#Name));
 
 #define PENMARK_PLAIN_RECORD_NAME(Name, Type) QStringLiteral(#Name),
 
