@@ -50,15 +50,16 @@ QString table()
     throw Error(QStringLiteral("%1 (%2)").arg(what, error.text()));
 }
 
-QString documentOf(const StoredRequest& record)
+// A record's document: its JSON text as UTF-8 bytes.
+QByteArray documentOf(const StoredRequest& record)
 {
-    return QString::fromUtf8(QJsonDocument(record.ToJson()).toJson(QJsonDocument::Compact));
+    return QJsonDocument(record.ToJson()).toJson(QJsonDocument::Compact);
 }
 
-StoredRequest recordOf(const QString& document)
+StoredRequest recordOf(const QByteArray& document)
 {
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(document.toUtf8(), &parseError);
+    const QJsonDocument json = QJsonDocument::fromJson(document, &parseError);
     if (!json.isObject())
         throw Error(tr("A stored request is not a JSON object."));
     return StoredRequest::FromJson(json.object());
@@ -131,8 +132,9 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
         run(db, QStringLiteral("PRAGMA synchronous=FULL"));
         run(db, QStringLiteral("PRAGMA busy_timeout=5000"));
         Transaction transaction(db);
-        // Key is the record's identity; its primary-key index serves every lookup.
-        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Key TEXT NOT NULL PRIMARY KEY, Document TEXT NOT NULL)")
+        // Key is the record's identity; its primary-key index serves every
+        // lookup. Document holds the record's JSON text as UTF-8.
+        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Key TEXT NOT NULL PRIMARY KEY, Document BLOB NOT NULL)")
                     .arg(table()));
         transaction.Commit();
         m_open = true;
@@ -178,7 +180,7 @@ QList<StoredRequest> LocalDatabase::GetAll(int limit) const
         : run(db, QStringLiteral("SELECT Document FROM %1 ORDER BY rowid").arg(table()));
     while (query.next()) {
         try {
-            records.append(recordOf(query.value(0).toString()));
+            records.append(recordOf(query.value(0).toByteArray()));
         } catch (const std::exception& error) {
             logError(tr("Skipped a stored request that cannot be read."), error);
         }
@@ -244,7 +246,7 @@ std::optional<StoredRequest> LocalDatabase::FindByKey(const QString& key) const
     QSqlQuery query = run(db, QStringLiteral("SELECT Document FROM %1 WHERE Key = ?").arg(table()), {key});
     std::optional<StoredRequest> found;
     if (query.next())
-        found = recordOf(query.value(0).toString());
+        found = recordOf(query.value(0).toByteArray());
     transaction.Commit();
     return found;
 }
@@ -356,7 +358,7 @@ void LocalDatabase::RemoveEntry(const QString& key, const QString& entryText)
         QSqlQuery query = run(db, QStringLiteral("SELECT Document FROM %1 WHERE Key = ?").arg(table()), {key});
         QList<StoredRequest> found;
         while (query.next())
-            found.append(recordOf(query.value(0).toString()));
+            found.append(recordOf(query.value(0).toByteArray()));
         if (found.size() != 1)
             return;
         StoredRequest record = found.first();
