@@ -2,10 +2,7 @@
 
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/IFileService.h"
-#if __has_include("app/foundation/LocalDatabase.h")
 #include "app/foundation/LocalDatabase.h"
-#define PENMARK_HAS_LOCAL_DATABASE 1
-#endif
 #include "app/pages/requests/DocumentPage.h"
 #include "app/services/RestServiceClient.h"
 #include "app/services/ServerConfiguration.h"
@@ -147,10 +144,8 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
     try {
         if (!dataPath)
             throw Error(QStringLiteral("No data path was given."));
-#ifdef PENMARK_HAS_LOCAL_DATABASE
         state().database = std::make_shared<LocalDatabase>(*dataPath);
         log(QStringLiteral("Local database opened: ") + state().database->Path());
-#endif
     } catch (const std::exception& error) {
         logError(QStringLiteral("The local database could not be opened: "), error);
     }
@@ -169,7 +164,13 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
 
 App::~App()
 {
-    state().keptPages.clear();
+    // What needs the Qt application goes with the application object.
+    auto& shared = state();
+    shared.keptPages.clear();
+    shared.database.reset();
+    shared.fileService.reset();
+    shared.access.reset();
+    shared.restClient.reset();
 }
 
 App* App::Current()

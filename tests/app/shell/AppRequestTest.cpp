@@ -88,13 +88,19 @@ TEST_F(AppRequest, OpenRequestTextRemovesPrefixesEverywhereAndAlwaysProcesses)
     }
 }
 
-TEST_F(AppRequest, TheLogNeverCarriesTheRequestText)
+TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
 {
-    InstallRecordingRoot();
-    const QString secret = QStringLiteral("U0VDUkVUUkVRVUVTVA==");
-    app->OpenRequest(secret);
-    App::OpenRequestText(secret);
-    EXPECT_FALSE(logger.Contains(secret));
+    const QString request = QString::fromLatin1(
+        QByteArray("<?xml version=\"1.0\"?><SigningRequest><RequestId>R-17</RequestId><Kind>Sign</Kind>"
+                   "<Data>secret-data</Data></SigningRequest>")
+            .toBase64());
+    app->OpenRequest(request);
+    EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("R-17")); }));
+    EXPECT_TRUE(logger.Contains(QStringLiteral("kind \"Sign\", identifier \"R-17\"")));
+    App::OpenRequestText(request);
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_FALSE(logger.Contains(request));
+    EXPECT_FALSE(logger.Contains(QStringLiteral("secret-data")));
 }
 
 TEST_F(AppRequest, RootPageSurvivesAnotherMainPageAndShowRootPageBringsItBack)

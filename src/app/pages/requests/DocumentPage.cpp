@@ -1,5 +1,6 @@
 #include "app/pages/requests/DocumentPage.h"
 
+#include "app/foundation/RequestHolder.h"
 #include "app/shell/App.h"
 #include "deployment/ShellTexts.h"
 
@@ -87,7 +88,10 @@ void DocumentPage::SetRequestText(const QString& text)
 
 QCoro::Task<void> DocumentPage::ProcessRequestAsync()
 {
-    log(QStringLiteral("Request received (%1 characters).").arg(requestText.size()));
+    // The request text itself never goes to the log: its kind and identifier do.
+    const RequestDefinition definition = RequestHolder(requestText).Definition();
+    log(QStringLiteral("Request received: kind \"%1\", identifier \"%2\".")
+            .arg(definition.Kind(), definition.Text1()));
     co_return;
 }
 
