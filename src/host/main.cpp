@@ -4,17 +4,15 @@
 #include "app/shell/App.h"
 #include "deployment/HostTexts.h"
 #include "host/CommandLine.h"
-#include "platform/core/DataFolder.h"
-#include "host/DefaultHostEntry.h"
-#include "host/FileStore.h"
+#include "host/AppDelegate.h"
 #include "host/HandOverMessage.h"
 #include "host/HostInfo.h"
 #include "host/HostTrace.h"
 #include "host/PlatformServices.h"
 #include "host/SingleInstance.h"
+#include "platform/core/DataFolder.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -92,16 +90,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    penmark::host::RegisterPlatformServices();
-    penmark::host::FileStore logger;
-    penmark::App::SetLogger(&logger);
+    // The file service must be known before the application object looks it
+    // up; the launch registers it again. A failure here is not fatal.
+    try {
+        penmark::host::RegisterPlatformServices();
+    } catch (...) {
+    }
 
-    DefaultHostEntry defaultEntry;
-    IHostEntry& entry = defaultEntry;
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Penmark"));
-    window.resize(800, 600);
+    AppDelegate delegate;
+    if (!delegate.FinishedLaunching()) {
+        printLine(stderr, QStringLiteral("penmark: the application could not start (see the log)."));
+        return 1;
+    }
+    IHostEntry& entry = delegate;
+    QWidget& window = *AppDelegate::Application()->Window();
 
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
         bringToFront(window);
@@ -115,8 +117,6 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::PushReceived, &window,
                      [&entry](const QJsonObject& payload) { entry.ReceivePush(payload); });
 
-    window.show();
-
     // What this process was started with goes to the entry like a hand-over.
     QTimer::singleShot(0, &window, [&entry, message] {
         if (message.kind == HandOverMessage::Kind::Link)
@@ -126,7 +126,5 @@ int main(int argc, char** argv)
     });
 
     HostTrace::Write(QStringLiteral("listening"));
-    const int result = app.exec();
-    penmark::App::SetLogger(nullptr);
-    return result;
+    return app.exec();
 }

@@ -1,0 +1,380 @@
+#include "app/foundation/LocalDatabase.h"
+
+#include "app/foundation/CryptoService.h"
+#include "app/foundation/IDataPathProvider.h"
+#include "app/services/ServerConfiguration.h"
+#include "app/services/ServiceAccess.h"
+#include "app/shell/App.h"
+#include "deployment/DatabaseTexts.h"
+#include "platform/core/Error.h"
+#include "platform/soap/DataContractJson.h"
+#include "service_client/contracts/Service1Record17.h"
+#include "service_client/contracts/Service1Record20.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace penmark {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LocalDatabase", text);
+}
+
+void trace(const QString& text)
+{
+    if (IAppLogger* logger = App::Logger())
+        logger->Log(text);
+}
+
+void logError(const QString& text, const std::exception& error)
+{
+    if (IAppLogger* logger = App::Logger())
+        logger->LogError(text + QStringLiteral(" ") + ErrorText(error), error);
+}
+
+QString table()
+{
+    // A fixed name of our own, quoted as an identifier.
+    return QLatin1Char('"') + QString(deployment::database::StoredRequestCollection) + QLatin1Char('"');
+}
+
+[[noreturn]] void throwSql(const QString& what, const QSqlError& error)
+{
+    throw Error(QStringLiteral("%1 (%2)").arg(what, error.text()));
+}
+
+// A record's document: its JSON text as UTF-8 bytes.
+QByteArray documentOf(const StoredRequest& record)
+{
+    return QJsonDocument(record.ToJson()).toJson(QJsonDocument::Compact);
+}
+
+StoredRequest recordOf(const QByteArray& document)
+{
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(document, &parseError);
+    if (!json.isObject())
+        throw Error(tr("A stored request is not a JSON object."));
+    return StoredRequest::FromJson(json.object());
+}
+
+// One transaction on the connection: committed by Commit(), rolled back when
+// it goes out of scope otherwise.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase db) : m_db(std::move(db))
+    {
+        if (!m_db.transaction())
+            throwSql(tr("Could not begin a database transaction."), m_db.lastError());
+    }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_db.rollback();
+    }
+    void Commit()
+    {
+        if (!m_db.commit())
+            throwSql(tr("Could not commit a database transaction."), m_db.lastError());
+        m_done = true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_done = false;
+};
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throwSql(tr("Could not prepare a database statement."), query.lastError());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throwSql(tr("A database statement failed."), query.lastError());
+    return query;
+}
+
+int deleteByKey(const QSqlDatabase& db, const QString& key)
+{
+    Transaction transaction(db);
+    QSqlQuery query = run(db, QStringLiteral("DELETE FROM %1 WHERE Key = ?").arg(table()), {key});
+    const int count = query.numRowsAffected();
+    transaction.Commit();
+    return count;
+}
+
+} // namespace
+
+LocalDatabase::LocalDatabase(IDataPathProvider& host)
+{
+    static QAtomicInteger<quint64> counter;
+    m_connectionName = QStringLiteral("penmark-local-database-%1").arg(counter.fetchAndAddOrdered(1));
+    try {
+        m_path = host.GetDataFolderPath();
+        if (m_path.isEmpty())
+            throw Error(tr("No database path was given."));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_path);
+        if (!db.open())
+            throwSql(tr("Could not open the database file."), db.lastError());
+        run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        run(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        run(db, QStringLiteral("PRAGMA busy_timeout=5000"));
+        Transaction transaction(db);
+        // Key is the record's identity; its primary-key index serves every
+        // lookup. Document holds the record's JSON text as UTF-8.
+        run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Key TEXT NOT NULL PRIMARY KEY, Document BLOB NOT NULL)")
+                    .arg(table()));
+        transaction.Commit();
+        m_open = true;
+    } catch (const std::exception& error) {
+        logError(tr("Could not open the local database."), error);
+        m_open = false;
+        if (QSqlDatabase::contains(m_connectionName))
+            QSqlDatabase::database(m_connectionName, false).close();
+    }
+}
+
+LocalDatabase::~LocalDatabase()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QSqlDatabase LocalDatabase::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void LocalDatabase::requireCollection(const QString& failureText) const
+{
+    if (m_open)
+        return;
+    const Error error(failureText);
+    logError(failureText, error);
+    throw error;
+}
+
+QList<StoredRequest> LocalDatabase::GetAll(int limit) const
+{
+    QList<StoredRequest> records;
+    if (!m_open)
+        return records;
+    const QSqlDatabase db = database();
+    Transaction transaction(db);
+    QSqlQuery query = limit > 0
+        ? run(db, QStringLiteral("SELECT Document FROM %1 ORDER BY rowid LIMIT ?").arg(table()), {limit})
+        : run(db, QStringLiteral("SELECT Document FROM %1 ORDER BY rowid").arg(table()));
+    while (query.next()) {
+        try {
+            records.append(recordOf(query.value(0).toByteArray()));
+        } catch (const std::exception& error) {
+            logError(tr("Skipped a stored request that cannot be read."), error);
+        }
+    }
+    transaction.Commit();
+    return records;
+}
+
+bool LocalDatabase::HasRecords() const
+{
+    if (!m_open)
+        return false;
+    const QSqlDatabase db = database();
+    Transaction transaction(db);
+    QSqlQuery query = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(table()));
+    const bool any = query.next() && query.value(0).toInt() != 0;
+    transaction.Commit();
+    return any;
+}
+
+void LocalDatabase::Save(const StoredRequest& record)
+{
+    requireCollection(tr("The request cannot be saved: the local database is not open."));
+    try {
+        if (record.Key().isEmpty())
+            throw Error(tr("A request without a key cannot be saved."));
+        const QSqlDatabase db = database();
+        Transaction transaction(db);
+        run(db,
+            QStringLiteral("INSERT INTO %1 (Key, Document) VALUES (?, ?) "
+                           "ON CONFLICT(Key) DO UPDATE SET Document = excluded.Document")
+                .arg(table()),
+            {record.Key(), documentOf(record)});
+        transaction.Commit();
+    } catch (const std::exception& error) {
+        logError(tr("Could not save the request."), error);
+        throw;
+    }
+}
+
+bool LocalDatabase::UpdateRecord(const StoredRequest& record)
+{
+    requireCollection(tr("The request cannot be updated: the local database is not open."));
+    try {
+        const QSqlDatabase db = database();
+        Transaction transaction(db);
+        QSqlQuery query = run(db, QStringLiteral("UPDATE %1 SET Document = ? WHERE Key = ?").arg(table()),
+                              {documentOf(record), record.Key()});
+        const bool found = query.numRowsAffected() > 0;
+        transaction.Commit();
+        return found;
+    } catch (const std::exception& error) {
+        logError(tr("Could not update the request."), error);
+        throw;
+    }
+}
+
+std::optional<StoredRequest> LocalDatabase::FindByKey(const QString& key) const
+{
+    requireCollection(tr("The request cannot be looked up: the local database is not open."));
+    const QSqlDatabase db = database();
+    Transaction transaction(db);
+    QSqlQuery query = run(db, QStringLiteral("SELECT Document FROM %1 WHERE Key = ?").arg(table()), {key});
+    std::optional<StoredRequest> found;
+    if (query.next())
+        found = recordOf(query.value(0).toByteArray());
+    transaction.Commit();
+    return found;
+}
+
+int LocalDatabase::DeleteRecord(const StoredRequest& record)
+{
+    requireCollection(tr("The request cannot be deleted: the local database is not open."));
+    return deleteByKey(database(), record.Key());
+}
+
+int LocalDatabase::DeleteByKey(const QString& key)
+{
+    trace(tr("Deleting a stored request."));
+    try {
+        if (!m_open)
+            throw Error(tr("The local database is not open."));
+        return deleteByKey(database(), key);
+    } catch (const std::exception& error) {
+        logError(tr("Could not delete stored requests."), error);
+        return 0;
+    }
+}
+
+int LocalDatabase::PurgeRecords()
+{
+    trace(tr("Purging stored requests without a key."));
+    try {
+        if (!m_open)
+            throw Error(tr("The local database is not open."));
+        const QSqlDatabase db = database();
+        Transaction transaction(db);
+        QSqlQuery query = run(db, QStringLiteral("DELETE FROM %1 WHERE Key IS NULL OR Key = ''").arg(table()));
+        const int count = query.numRowsAffected();
+        transaction.Commit();
+        trace(tr("Purged %1 stored requests.").arg(count));
+        return count;
+    } catch (const std::exception& error) {
+        logError(tr("Could not delete stored requests."), error);
+        return 0;
+    }
+}
+
+void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArray>& image,
+                             const std::optional<QByteArray>& content, const Service1Record17& job,
+                             const QString& itemId)
+{
+    try {
+        trace(tr("Adding a prepared document entry."));
+        requireCollection(tr("The entry cannot be added: the local database is not open."));
+        const CryptoService crypto;
+        const auto configRecord = job.Value003();
+        const QString configText = configRecord ? configRecord->Value027() : QString();
+        const ServerConfiguration config{configText.isNull() ? QString("") : configText};
+        if (config.IsEmpty())
+            throw Error(tr("The job's server configuration has no server entry: %1").arg(configText));
+
+        ServiceAccess fallback;
+        ServiceAccess& access = m_access ? *m_access : fallback;
+        std::optional<Certificate> clientCertificate = access.GetClientCertificate();
+        if (!clientCertificate || !clientCertificate->HasPrivateKey())
+            throw Error(tr("No client certificate that can sign is available."));
+        if (crypto.SignData(job.Value165().toUtf8(), *clientCertificate).isEmpty())
+            throw Error(tr("The request could not be signed with the client certificate."));
+        clientCertificate.reset();
+        trace(tr("The client certificate can sign."));
+
+        const Certificate serverCertificate = config.ServerCertificate();
+        const CryptoService documentCrypto;
+        Service1Record20 entry;
+        IAppLogger* logger = App::Logger();
+        entry.SetValue173(logger ? logger->Tag() : QString());
+        const std::optional<QString> documentKey = access.GenerateRandomKey(32);
+        if (!documentKey)
+            throw Error(tr("No document key could be made."));
+        entry.SetValue174(documentCrypto.EncryptEnvelope(documentKey->toUtf8(), serverCertificate));
+        entry.SetValue175(itemId);
+        if (image && content) {
+            entry.SetValue176(*image);
+            const std::optional<QByteArray> encrypted = documentCrypto.EncryptBytes(*content, *documentKey);
+            if (!encrypted)
+                throw Error(tr("The signature data could not be encrypted."));
+            entry.SetValue177(*encrypted);
+        } else {
+            entry.SetValue178(7);
+        }
+        trace(tr("The document entry is ready."));
+
+        StoredRequest updated = record;
+        QStringList entries = updated.Entries().value_or(QStringList());
+        entries.append(QString::fromUtf8(soap::DataContractJson::ToJsonText(entry)));
+        updated.SetEntries(entries);
+        if (!UpdateRecord(updated))
+            throw Error(tr("The request of the entry is not stored."));
+        record = updated;
+        trace(tr("Added a prepared document entry."));
+    } catch (const std::exception& error) {
+        logError(tr("Could not add a prepared document entry."), error);
+        throw;
+    }
+}
+
+void LocalDatabase::RemoveEntry(const QString& key, const QString& entryText)
+{
+    try {
+        if (!m_open)
+            throw Error(tr("The local database is not open."));
+        const QSqlDatabase db = database();
+        Transaction transaction(db);
+        QSqlQuery query = run(db, QStringLiteral("SELECT Document FROM %1 WHERE Key = ?").arg(table()), {key});
+        QList<StoredRequest> found;
+        while (query.next())
+            found.append(recordOf(query.value(0).toByteArray()));
+        if (found.size() != 1)
+            return;
+        StoredRequest record = found.first();
+        QStringList retained;
+        for (const QString& text : record.Entries().value_or(QStringList())) {
+            const auto entry = soap::DataContractJson::FromJsonText<Service1Record20>(text.toUtf8());
+            if (!entry || entry->Value175().isNull() || entry->Value175() != entryText)
+                retained.append(text);
+        }
+        record.SetEntries(retained);
+        run(db, QStringLiteral("UPDATE %1 SET Document = ? WHERE Key = ?").arg(table()),
+            {documentOf(record), record.Key()});
+        transaction.Commit();
+    } catch (const std::exception& error) {
+        logError(tr("Could not remove the document entries."), error);
+    }
+}
+
+} // namespace penmark

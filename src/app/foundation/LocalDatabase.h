@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/models/StoredRequest.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QSqlDatabase;
+
+namespace penmark {
+
+class IDataPathProvider;
+class Service1Record17;
+class ServiceAccess;
+
+// The local database of prepared signing requests: one SQLite file (WAL
+// journal) with one table per collection. Each StoredRequest is kept as its
+// JSON document next to its Key, which is the record's identity (unique and
+// indexed). Every operation runs in one transaction with bound parameters.
+//
+// Open on the main thread and use it there (one connection per instance).
+// When the file cannot be opened the instance stays without a collection:
+// GetAll answers nothing, HasRecords false, DeleteByKey/PurgeRecords 0, and
+// Save, UpdateRecord, FindByKey, DeleteRecord and AddEntry throw
+// penmark::Error (logged).
+class LocalDatabase
+{
+public:
+    // Opens the file at host.GetDataFolderPath(); a failure is logged.
+    explicit LocalDatabase(IDataPathProvider& host);
+    ~LocalDatabase();
+    LocalDatabase(const LocalDatabase&) = delete;
+    LocalDatabase& operator=(const LocalDatabase&) = delete;
+
+    // The database file path the host supplied (empty when it gave none).
+    const QString& Path() const { return m_path; }
+    // True when the database is open (the collection is reachable).
+    bool HasCollection() const { return m_open; }
+
+    // All records in the order they were first saved; with limit > 0 only the
+    // first `limit` of them (callers pass App's record limit when its switch
+    // is on). A stored document that cannot be read is logged and skipped.
+    QList<StoredRequest> GetAll(int limit = 0) const;
+    bool HasRecords() const;
+
+    // Inserts the record, or replaces the stored one with the same Key.
+    // Throws penmark::Error when the record cannot be written (nothing is
+    // changed then) or its Key is empty.
+    void Save(const StoredRequest& record);
+    // Replaces the stored record with the same Key: true when there was one.
+    bool UpdateRecord(const StoredRequest& record);
+    std::optional<StoredRequest> FindByKey(const QString& key) const;
+    // The number of records deleted (0 or 1).
+    int DeleteRecord(const StoredRequest& record);
+    // As DeleteRecord, but logs failures and answers 0 for them.
+    int DeleteByKey(const QString& key);
+
+    // Builds a prepared document entry for the job's signing item and appends
+    // its JSON text to the record's Entries, then updates the stored record.
+    // With both image and content the entry carries the image and the content
+    // encrypted with a new random document key (itself enveloped for the
+    // server certificate of the job's configuration); otherwise it is marked
+    // as submitted without signature (7). Failures are logged and thrown; the
+    // record object is changed only when the stored record was updated.
+    void AddEntry(StoredRequest& record, const std::optional<QByteArray>& image,
+                  const std::optional<QByteArray>& content, const Service1Record17& job,
+                  const QString& itemId);
+    // Drops the entries of the item identifier from the one record with the
+    // key (nothing when no record or several have it); failures are logged.
+    void RemoveEntry(const QString& key, const QString& entryText);
+    // Deletes the records that have no key (records saved through this class
+    // always have one): the number deleted, 0 on failure.
+    int PurgeRecords();
+
+    // The service access that AddEntry takes the client certificate and the
+    // document key from; a private instance until the application sets its
+    // shared one (not owned; must outlive this object).
+    void SetServiceAccess(ServiceAccess* access) { m_access = access; }
+
+private:
+    QSqlDatabase database() const;
+    void requireCollection(const QString& failureText) const;
+
+    QString m_path;
+    QString m_connectionName;
+    bool m_open = false;
+    ServiceAccess* m_access = nullptr;
+};
+
+} // namespace penmark

@@ -1,0 +1,283 @@
+#include "app/foundation/RequestHolder.h"
+
+#include "app/foundation/IFileService.h"
+#include "app/foundation/RequestTextReader.h"
+#include "app/shell/App.h"
+#include "deployment/RequestTexts.h"
+#include "platform/core/Error.h"
+#include "platform/soap/DateTime.h"
+#include "platform/ui/DependencyService.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace penmark {
+
+namespace rt = deployment::request;
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("RequestHolder", text);
+}
+
+// The text of the named child, or nothing when it is absent.
+std::optional<QString> textOf(const RequestElement& parent, QLatin1String name)
+{
+    if (const RequestElement* child = parent.Child(name))
+        return child->Text;
+    return std::nullopt;
+}
+
+QString requiredText(const RequestElement& parent, QLatin1String name)
+{
+    if (auto text = textOf(parent, name))
+        return *text;
+    throw Error(tr("The element %1 is missing in %2.").arg(name, parent.Name));
+}
+
+// The C locale, with group separators refused ("1,000" is no number).
+QLocale invariant()
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+std::optional<qint32> parseInt(const QString& text)
+{
+    bool ok = false;
+    const qint32 value = invariant().toInt(text.trimmed(), &ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+std::optional<bool> parseBool(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+// An optional integer of an item: absent gives nothing; present but not an
+// integer fails the parse.
+std::optional<qint32> itemInt(const RequestElement& item, QLatin1String name)
+{
+    const std::optional<QString> text = textOf(item, name);
+    if (!text)
+        return std::nullopt;
+    if (auto value = parseInt(*text))
+        return value;
+    throw Error(tr("The element %1 of a signing item is not an integer.").arg(name));
+}
+
+// A stamp scale: a decimal number with "." or "," as decimal separator, no
+// group separators; nothing when the text is no finite number.
+std::optional<double> parseScale(const QString& text)
+{
+    QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = invariant().toDouble(trimmed, &ok);
+    if (!ok && trimmed.count(QLatin1Char(',')) == 1 && !trimmed.contains(QLatin1Char('.'))) {
+        trimmed.replace(QLatin1Char(','), QLatin1Char('.'));
+        value = invariant().toDouble(trimmed, &ok);
+    }
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+soap::DateTime parseDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (auto value = soap::DateTime::FromXmlText(trimmed))
+        return *value;
+    const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+    if (date.isValid())
+        return soap::DateTime::FromQDateTime(QDateTime(date, QTime(0, 0)));
+    return soap::DateTime::MinValue();
+}
+
+QByteArray base64(const QString& text, QLatin1String name)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).remove(QLatin1Char('\t'));
+    const auto decoded = QByteArray::fromBase64Encoding(compact.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw Error(tr("The element %1 is not Base64 text.").arg(name));
+    return decoded.decoded.isNull() ? QByteArray("") : decoded.decoded;
+}
+
+std::shared_ptr<Service1Record03> readDocument(const RequestElement& element, Service1Record17& request)
+{
+    auto document = std::make_shared<Service1Record03>();
+    request.SetDocument(document);
+    document->SetValue019(textOf(element, rt::Title).value_or(QString()));
+    const QString description = textOf(element, rt::Description).value_or(QString());
+    document->SetValue020(description);
+    request.SetValue165(description);
+    document->SetFileName(textOf(element, rt::FileName).value_or(QString()));
+    if (auto content = textOf(element, rt::Content))
+        document->SetContent(base64(*content, rt::Content));
+    if (auto digest = textOf(element, rt::Digest))
+        document->SetDigest(base64(*digest, rt::Digest));
+    document->SetDigestAlgorithm(textOf(element, rt::DigestAlgorithm).value_or(QString()));
+    document->SetValue024(textOf(element, rt::Reference).value_or(QString()));
+    document->SetValue025(textOf(element, rt::Source).value_or(QString()));
+    return document;
+}
+
+std::shared_ptr<Service1Record06> readItem(const RequestElement& element)
+{
+    auto item = std::make_shared<Service1Record06>();
+    item->SetId(requiredText(element, rt::Identifier));
+    if (auto page = itemInt(element, rt::PageNumber))
+        item->SetPageNumber(*page);
+    if (auto x = itemInt(element, rt::StampX))
+        item->SetStampX(*x);
+    if (auto y = itemInt(element, rt::StampY))
+        item->SetStampY(*y);
+    item->SetValue045(textOf(element, rt::StampText).value_or(QString(rt::DefaultStampText)).toUtf8());
+    if (auto order = itemInt(element, rt::Order))
+        item->SetValue053(*order);
+    item->SetValue034(requiredText(element, rt::Caption));
+    item->SetValue039(requiredText(element, rt::Signer));
+    item->SetValue035(requiredText(element, rt::Role));
+    item->SetValue058(requiredText(element, rt::ItemReference));
+    item->SetValue036(textOf(element, rt::Note).value_or(QString()));
+    if (auto scale = parseScale(textOf(element, rt::StampScale).value_or(QString(""))); scale && *scale > 0)
+        item->SetStampScale(float(*scale));
+    item->SetValue040(QString(rt::ItemMarkerText));
+    item->SetValue041(QStringLiteral(""));
+    item->SetValue037(true);
+    item->SetValue042(2);
+    item->SetValue043(true);
+    return item;
+}
+
+// The definition named by a local-file request: a plain UTF-8 XML file in the
+// files folder, read only through the confined file service.
+RequestElement readLocalFile(const RequestElement& document)
+{
+    const QString fileName = textOf(document, rt::FileName).value_or(QString());
+    const auto files = ui::DependencyService::Get<IFileService>();
+    if (!files)
+        throw Error(tr("No file service is registered to read the local request."));
+    if (!files->GetFullPath(fileName))
+        throw Error(tr("The local request file name is not accepted."));
+    const std::optional<QByteArray> bytes = files->OpenStream(fileName, 0);
+    if (!bytes)
+        throw Error(tr("The local request file cannot be read."));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString xml = decoder.decode(*bytes);
+    if (decoder.hasError())
+        throw Error(tr("The local request file is not UTF-8 text."));
+    return RequestTextReader::Parse(xml);
+}
+
+} // namespace
+
+RequestHolder::RequestHolder(const std::optional<QString>& requestText)
+{
+    if (!requestText || requestText->isEmpty())
+        return;
+    try {
+        parse(*requestText);
+    } catch (const std::exception& error) {
+        if (IAppLogger* logger = App::Logger())
+            logger->LogError(tr("The request could not be read: ") + ErrorText(error), error);
+    }
+}
+
+void RequestHolder::parse(const QString& requestText)
+{
+    RequestElement root = RequestTextReader::Parse(RequestTextReader::Decode(requestText));
+    if (root.Name != rt::RootElement)
+        throw Error(tr("The request's root element is not %1.").arg(rt::RootElement));
+    const RequestElement* document = root.Child(rt::DocumentElement);
+    if (document && textOf(root, rt::Kind).value_or(QString()).trimmed() == rt::LocalFileKind) {
+        RequestElement local = readLocalFile(*document);
+        if (local.Name != rt::RootElement)
+            throw Error(tr("The local request's root element is not %1.").arg(rt::RootElement));
+        root = std::move(local);
+        document = root.Child(rt::DocumentElement);
+    }
+
+    RequestDefinition definition;
+    definition.SetText1(textOf(root, rt::Identifier).value_or(QString()));
+    definition.SetKind(textOf(root, rt::Kind).value_or(QString()));
+    definition.SetText3(textOf(root, rt::Data).value_or(QString()));
+    definition.SetText4(textOf(root, rt::KeyPartA).value_or(QString()));
+    definition.SetText5(textOf(root, rt::KeyPartB).value_or(QString()));
+    definition.SetText6(textOf(root, rt::Service2Address).value_or(QString()));
+    definition.SetRequestEndpoint(textOf(root, rt::RequestEndpoint).value_or(QString()));
+    definition.SetServerConfigText(textOf(root, rt::ServerConfiguration).value_or(QString()));
+    definition.SetNumber10(parseInt(textOf(root, rt::Delay).value_or(QString())).value_or(0));
+    definition.SetFlag20(parseBool(textOf(root, rt::Flag).value_or(QString())).value_or(false));
+
+    auto request = std::make_shared<Service1Record17>();
+    auto addresses = std::make_shared<Service1Record05>();
+    addresses->SetValue031(false);
+    request->SetValue008(addresses);
+    const std::optional<QString> addressA = textOf(root, rt::AddressA);
+    const std::optional<QString> addressB = textOf(root, rt::AddressB);
+    if (addressA)
+        addresses->SetValue028(*addressA);
+    if (addressB)
+        addresses->SetValue029(*addressB);
+    if (auto date = textOf(root, rt::Date))
+        request->SetValue009(parseDate(*date));
+    if (document)
+        readDocument(*document, *request);
+    auto items = std::make_shared<soap::RecordList<Service1Record06>>();
+    request->SetSigningItems(items);
+    if (const RequestElement* list = root.Child(rt::ItemList)) {
+        for (const RequestElement& child : list->Children) {
+            if (child.Name == rt::Item)
+                items->append(readItem(child));
+        }
+    }
+    definition.SetText12(textOf(root, rt::TextA).value_or(QStringLiteral("")));
+    definition.SetText13(textOf(root, rt::TextB).value_or(QStringLiteral("")));
+    definition.SetText14(addressA.value_or(QStringLiteral("")));
+    definition.SetText15(addressB.value_or(QString()));
+    definition.SetText16(textOf(root, rt::TextC).value_or(QStringLiteral("")));
+    definition.SetText19(textOf(root, rt::TextD).value_or(QStringLiteral("")));
+    request->SetValue165(textOf(root, rt::JobText).value_or(QStringLiteral("")));
+    definition.SetRequest(request);
+
+    m_definition = definition;
+    if (IAppLogger* logger = App::Logger())
+        logger->SetTag(definition.Text1());
+    request->SetValue001(definition.Text1());
+    auto configuration = std::make_shared<Service1Record04>();
+    configuration->SetValue027(definition.ServerConfigText());
+    request->SetValue003(configuration);
+    request->SetValue007(4);
+}
+
+QJsonObject RequestHolder::ToJson() const
+{
+    return QJsonObject{{QStringLiteral("Definition"), m_definition.ToJson()}};
+}
+
+RequestHolder RequestHolder::FromJson(const QJsonObject& object)
+{
+    RequestHolder holder;
+    const QJsonValue definition = object.value(QLatin1String("Definition"));
+    if (!definition.isNull() && !definition.isUndefined()) {
+        if (!definition.isObject())
+            json::ThrowWrongType(QStringLiteral("Definition"), "an object");
+        holder.m_definition = RequestDefinition::FromJson(definition.toObject());
+    }
+    return holder;
+}
+
+} // namespace penmark

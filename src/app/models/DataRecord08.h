@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/models/PlainRecord.h"
+
+namespace penmark {
+
+#define PENMARK_FIELDS_DataRecord08(F) \
+    F(Text1, QString) \
+    F(Text2, QString)
+
+// A data record of the application model (JSON form: one member per property).
+class DataRecord08
+{
+    PENMARK_PLAIN_RECORD(DataRecord08, PENMARK_FIELDS_DataRecord08)
+};
+
+} // namespace penmark

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace penmark {
+
+// The shared code's way back into the host (App::Host()).
+class IPlatformHost
+{
+public:
+    virtual ~IPlatformHost() = default;
+
+    // Hands control back to the application that opened the last link: opens
+    // its return link when that application is the configured caller, and
+    // throws penmark::Error otherwise (nothing is opened then).
+    virtual void ReturnToCaller() = 0;
+
+    // Configures the push-messaging client with the API key and sender
+    // identifier, and moves the topic subscription from `previousTopic` (none
+    // when empty) to `newTopic`. Failures travel in the task.
+    virtual QCoro::Task<void> ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,
+                                                      QString previousTopic) = 0;
+
+    // Called with a message right before the shared code shows it in an
+    // alert; a host may show it elsewhere too.
+    virtual void ShowNotice(const QString& text) = 0;
+};
+
+} // namespace penmark

@@ -1,0 +1,49 @@
+#pragma once
+
+// Texts of the server configuration text. Servers that hand out configuration
+// texts (in requests, in sign-in answers) write them with these names:
+//
+//   <ServerConfiguration>
+//     <Server Name="primary">
+//       <Option Key="ServiceAddress">https://host/service1</Option>
+//       <Option Key="ServerCertificate">MIIC...</Option>
+//     </Server>
+//   </ServerConfiguration>
+//
+// Servers appear in the order the application tries them; only the first is
+// read for service calls. Option keys are unique within one server.
+
+#include <QLatin1String>
+
+namespace penmark::deployment::serverconfig {
+
+inline constexpr QLatin1String RootElement{"ServerConfiguration"};
+inline constexpr QLatin1String ServerElement{"Server"};
+inline constexpr QLatin1String NameAttribute{"Name"};
+inline constexpr QLatin1String OptionElement{"Option"};
+inline constexpr QLatin1String KeyAttribute{"Key"};
+
+// Option keys of a server entry. The services' configuration texts must use
+// these keys.
+// Absolute HTTPS address of service 1.
+inline constexpr QLatin1String Service1Address{"ServiceAddress"};
+// Three further service addresses copied into submission requests.
+inline constexpr QLatin1String AddressA{"AddressA"};
+inline constexpr QLatin1String AddressB{"AddressB"};
+inline constexpr QLatin1String AddressC{"AddressC"};
+// Base64 of the server's X.509 certificate (DER): documents and keys are
+// encrypted for it.
+inline constexpr QLatin1String ServerCertificate{"ServerCertificate"};
+// Base address of the JSON command endpoint and the command client's second text.
+inline constexpr QLatin1String CommandAddress{"CommandAddress"};
+inline constexpr QLatin1String CommandOption{"CommandOption"};
+// Base64 of a JSON object with the push-messaging values.
+inline constexpr QLatin1String PushConfiguration{"PushConfiguration"};
+
+// The configuration used when none is given: one server entry without
+// options, so that a lookup on it fails clearly until a real configuration
+// arrives from a request or a sign-in.
+inline constexpr QLatin1String DefaultConfigurationText{
+    "<ServerConfiguration><Server Name=\"default\"/></ServerConfiguration>"};
+
+} // namespace penmark::deployment::serverconfig

@@ -1,0 +1,318 @@
+#include "host/AppDelegate.h"
+
+#include "app/pages/requests/DocumentPage.h"
+#include "app/foundation/AppLogger.h"
+#include "platform/core/DataFolder.h"
+#include "app/shell/App.h"
+#include "deployment/DatabaseTexts.h"
+#include "deployment/DeploymentConfig.h"
+#include "deployment/HostTexts.h"
+#include "deployment/ShellTexts.h"
+#include "host/DeviceServices.h"
+#include "host/FileStore.h"
+#include "host/HostTrace.h"
+#include "host/PlatformServices.h"
+#include "host/widget/RegisterSignatureRenderer.h"
+#include "platform/core/Error.h"
+#include "platform/core/FireAndForget.h"
+#include "platform/push/DesktopPushClient.h"
+#include "platform/ui/ContentPage.h"
+#include "platform/ui/MessagingCenter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QUrl>
+
+namespace penmark::host {
+
+namespace {
+
+Q_LOGGING_CATEGORY(delegateLog, "penmark.host.delegate")
+
+App* s_application = nullptr;
+int s_orientationValue = 0;
+
+// The request text of a link of our scheme: the link's path with its
+// escapes decoded, or, when that is empty, the text after the scheme as
+// written. Links of other schemes carry no request text.
+QString requestTextOf(const QString& link)
+{
+    const QUrl url(link);
+    if (!url.isValid() || url.scheme().compare(deployment::LinkScheme, Qt::CaseInsensitive) != 0)
+        return {};
+    const QString primary = url.path(QUrl::FullyDecoded);
+    if (!primary.isEmpty())
+        return primary;
+    return link.mid(deployment::LinkScheme.size() + 1);
+}
+
+bool isOwnLink(const QString& text)
+{
+    const QUrl url(text);
+    return url.isValid() && url.scheme().compare(deployment::LinkScheme, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent)
+    : AppDelegate(penmark::DataFolder::File(deployment::PushTopicsFileName), parent)
+{
+}
+
+AppDelegate::AppDelegate(const QString& topicsFile, QObject* parent)
+    : QObject(parent), pushClient(std::make_unique<push::DesktopPushClient>(topicsFile))
+{
+    connect(pushClient.get(), &push::IPushClient::MessageReceived, this, [this](const QJsonObject& payload) {
+        DidReceiveRemoteNotification(payload, [](FetchResult result) {
+            HostTrace::Write(QStringLiteral("push-done"),
+                             {{QStringLiteral("opened"), result == FetchResult::NewData}});
+        });
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    ui::MessagingCenter::Unsubscribe<ui::ContentPage>(this, deployment::CaptureShownMessage);
+    ui::MessagingCenter::Unsubscribe<ui::ContentPage>(this, deployment::CaptureHiddenMessage);
+    if (app) {
+        if (s_application == app.get())
+            s_application = nullptr;
+        app.reset();
+    }
+    if (logger && App::Logger() == logger.get())
+        App::SetLogger(nullptr);
+    SetTaskErrorHandler({});
+}
+
+App* AppDelegate::Application()
+{
+    return s_application;
+}
+
+AppLogger* AppDelegate::Logger() const
+{
+    return logger.get();
+}
+
+void AppDelegate::log(const QString& text) const
+{
+    if (auto* current = App::Logger())
+        current->Log(text);
+}
+
+bool AppDelegate::FinishedLaunching()
+{
+    try {
+        // 1. Only a launch after the first finds a logger.
+        if (App::Logger()) {
+            log(s_application ? QStringLiteral("Launch: the application object exists already.")
+                              : QStringLiteral("Launch: no application object yet."));
+            log(QStringLiteral("Launch on screen: ") +
+                (QGuiApplication::platformName() == QLatin1String("offscreen") ? QStringLiteral("no")
+                                                                                 : QStringLiteral("yes")));
+        }
+
+        // 2. The UI layer's start-up: escaping task errors go to the logger,
+        //    and the application's name for windows and dialogs.
+        SetTaskErrorHandler([](const QString& what, const QString& message) {
+            if (auto* current = App::Logger())
+                current->LogError(what + QStringLiteral(" failed: "), Error(message));
+            else
+                qCWarning(delegateLog, "%s failed: %s", qUtf8Printable(what), qUtf8Printable(message));
+        });
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Penmark"));
+
+        // 3. The logger.
+        logger = std::make_unique<FileStore>();
+        HostTrace::Write(QStringLiteral("logger"));
+
+        // 4. The application object, with this delegate as host and data-path provider.
+        app = std::make_unique<App>(this, logger.get(), this);
+        s_application = app.get();
+        HostTrace::Write(QStringLiteral("app"));
+
+        // 5. Show the application's window with its main page.
+        QWidget* window = app->Window();
+        window->setWindowTitle(QStringLiteral("Penmark"));
+        window->resize(800, 600);
+        window->show();
+        HostTrace::Write(QStringLiteral("shown"),
+                         {{QStringLiteral("rootPage"), App::RootPage() != nullptr &&
+                                                           app->MainPage() == App::RootPage()}});
+
+        // 6. Platform services.
+        RegisterPlatformServices();
+        RegisterDeviceServices();
+        RegisterSignatureRenderer();
+
+        // 7. Notification permission (alert, sound and badge).
+        StartTask(
+            [](push::IPushClient* client) -> QCoro::Task<void> {
+                const bool granted = co_await client->RequestPermissionAsync(
+                    push::NotificationOption::Alert | push::NotificationOption::Sound |
+                    push::NotificationOption::Badge);
+                qCDebug(delegateLog, "Notifications allowed: %s", granted ? "yes" : "no");
+            }(pushClient.get()),
+            QStringLiteral("Asking for notification permission"));
+
+        // 8. Push registration.
+        pushClient->RegisterForRemoteNotifications();
+
+        // 9. The capture page's messages switch MessageFlag.
+        ui::MessagingCenter::Subscribe<ui::ContentPage>(this, deployment::CaptureShownMessage,
+                                                        [this](ui::ContentPage*) { SetMessageFlag(true); });
+        ui::MessagingCenter::Subscribe<ui::ContentPage>(this, deployment::CaptureHiddenMessage,
+                                                        [this](ui::ContentPage*) { SetMessageFlag(false); });
+        return true;
+    } catch (const std::exception& error) {
+        if (auto* current = App::Logger())
+            current->LogError(QStringLiteral("The application could not be launched: "), error);
+        return false;
+    }
+}
+
+bool AppDelegate::OpenUrl(const QString& link, const QString& source)
+{
+    sourceApplication = source;
+    const QString text = requestTextOf(link);
+    if (text.isEmpty()) {
+        log(QStringLiteral("An opened link carried no request text."));
+        return false;
+    }
+    App* current = App::Current();
+    if (!current)
+        throw Error(QStringLiteral("The application is not running."));
+    current->OpenRequest(text);
+    if (DocumentPage* root = App::RootPage())
+        HostTrace::Write(QStringLiteral("request"), {{QStringLiteral("length"), root->RequestText().size()},
+                                                     {QStringLiteral("digest"), HostTrace::Digest(root->RequestText())}});
+    return true;
+}
+
+void AppDelegate::OpenLink(const QString& link, const QString& source)
+{
+    HostTrace::Write(QStringLiteral("link"), {{QStringLiteral("length"), link.size()},
+                                              {QStringLiteral("digest"), HostTrace::Digest(link)},
+                                              {QStringLiteral("source"), source}});
+    try {
+        OpenUrl(link, source);
+    } catch (const std::exception& error) {
+        if (auto* current = App::Logger())
+            current->LogError(QStringLiteral("An opened link could not be handed on: "), error);
+    }
+}
+
+void AppDelegate::ReceivePush(const QJsonObject& payload)
+{
+    HostTrace::Write(QStringLiteral("push"),
+                     {{QStringLiteral("length"), QJsonDocument(payload).toJson(QJsonDocument::Compact).size()},
+                      {QStringLiteral("digest"), HostTrace::Digest(payload)}});
+    pushClient->Deliver(payload);
+}
+
+std::optional<QString> AppDelegate::linkFromPayload(const QJsonObject& payload) const
+{
+    const QJsonValue level1 = payload.value(deployment::PushPayloadKey1);
+    if (!level1.isObject())
+        return std::nullopt;
+    const QJsonValue level2 = level1.toObject().value(deployment::PushPayloadKey2);
+    if (!level2.isObject())
+        return std::nullopt;
+    const QJsonValue level3 = level2.toObject().value(deployment::PushPayloadKey3);
+    if (!level3.isString())
+        return std::nullopt;
+    const QString text = level3.toString();
+    const qsizetype marker = text.indexOf(deployment::PushLinkMarker, 0, Qt::CaseSensitive);
+    if (marker < 0)
+        return std::nullopt;
+    return text.mid(marker);
+}
+
+void AppDelegate::DidReceiveRemoteNotification(const QJsonObject& payload,
+                                               const std::function<void(FetchResult)>& completion)
+{
+    FetchResult result = FetchResult::NoData;
+    try {
+        pushClient->SetBadgeNumber(0);
+        if (const auto link = linkFromPayload(payload); link && isOwnLink(*link))
+            result = OpenUrl(*link, deployment::PushSourceApplication) ? FetchResult::NewData : FetchResult::NoData;
+    } catch (...) {
+        // A payload that cannot be used is dropped without a trace.
+        result = FetchResult::Failed;
+    }
+    if (completion)
+        completion(result);
+}
+
+void AppDelegate::DidRegisterForRemoteNotifications(const QByteArray& token)
+{
+    deviceToken = token;
+}
+
+int AppDelegate::OrientationValue()
+{
+    return s_orientationValue;
+}
+
+void AppDelegate::SetOrientationValue(int value)
+{
+    s_orientationValue = value;
+}
+
+int AppDelegate::SupportedInterfaceOrientations(const QWidget* window) const
+{
+    try {
+        if (window && QLatin1String(window->metaObject()->className()) == deployment::LandscapeWindowType)
+            return LandscapeMask;
+        if (s_orientationValue == 1)
+            return PortraitMask;
+        return LandscapeMask;
+    } catch (...) {
+        return LandscapeMask;
+    }
+}
+
+void AppDelegate::ReturnToCaller()
+{
+    if (sourceApplication != deployment::CallerApplicationId)
+        throw Error(QStringLiteral("Control cannot go back: the request did not come from the calling application."));
+    QDesktopServices::openUrl(QUrl(QString(deployment::CallerReturnLink)));
+}
+
+QCoro::Task<void> AppDelegate::ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,
+                                                       QString previousTopic)
+{
+    push::PushOptions options;
+    options.ApplicationId = deployment::DeploymentConfig::Load().Push().ApplicationId;
+    if (options.ApplicationId.isEmpty())
+        options.ApplicationId = deployment::DefaultPushApplicationId;
+    options.SenderId = std::move(senderId);
+    options.ApiKey = std::move(apiKey);
+    pushClient->Configure(options);
+    pushClient->SetDeviceToken(deviceToken);
+    if (!previousTopic.isEmpty())
+        co_await pushClient->UnsubscribeAsync(previousTopic);
+    co_await pushClient->SubscribeAsync(newTopic);
+}
+
+void AppDelegate::ShowNotice(const QString& text)
+{
+    // The desktop shows the alert that follows; nothing more to do.
+    Q_UNUSED(text)
+}
+
+QString AppDelegate::GetDataFolderPath()
+{
+    const QDir base(penmark::DataFolder::EnsureExists());
+    const QString folder = base.filePath(QStringLiteral("%1/%2/%3").arg(deployment::DatabaseFolder1,
+                                                                         deployment::DatabaseFolder2,
+                                                                         deployment::DatabaseFolder3));
+    if (!penmark::DataFolder::Ensure(folder))
+        throw Error(QStringLiteral("The database folder cannot be created."));
+    return QDir(folder).filePath(deployment::database::FileName);
+}
+
+} // namespace penmark::host

@@ -1,0 +1,301 @@
+#include "app/foundation/RequestHolder.h"
+#include "app/foundation/RequestTextReader.h"
+
+#include "app/foundation/RecordingLoggerFixture.h"
+#include "app/services/FakeFileService.h"
+#include "platform/core/Error.h"
+#include "platform/ui/DependencyService.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace penmark;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(PENMARK_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("missing fixture ") + name);
+    return file.readAll();
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 64, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QString encode(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A request with the given root children and one item with the given
+// children (the item's required texts are added unless `bareItem`).
+QByteArray request(const QString& rootChildren, const QString& itemChildren = QString(), bool bareItem = false)
+{
+    const QString required = bareItem ? QString()
+                                      : QStringLiteral("<RequestId>I1</RequestId><Caption>c</Caption><Signer>s</Signer>"
+                                                       "<Role>r</Role><ItemReference>x</ItemReference>");
+    return QStringLiteral("<?xml version=\"1.0\"?><SigningRequest><RequestId>R1</RequestId><Kind>Sign</Kind>%1"
+                          "<Items><Item>%2%3</Item></Items></SigningRequest>")
+        .arg(rootChildren, required, itemChildren)
+        .toUtf8();
+}
+
+RequestDefinition parse(const QByteArray& xml)
+{
+    return RequestHolder(encode(xml)).Definition();
+}
+
+class RequestHolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ui::DependencyService::Clear(); }
+    void TearDown() override
+    {
+        ui::DependencyService::Clear();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    test::RecordingLogger logger;
+};
+
+} // namespace
+
+TEST_F(RequestHolderTest, SampleRequestReadsEveryField)
+{
+    const RequestDefinition d = RequestHolder(QString::fromLatin1(fixture("sample-request.b64"))).Definition();
+    EXPECT_TRUE(logger.lines.isEmpty()) << logger.lines.join('\n').toStdString();
+    EXPECT_EQ(d.Text1(), "REQ-2024-0001");
+    EXPECT_EQ(d.Kind(), "Sign");
+    EXPECT_EQ(d.Text3(), "U2FtcGxlIGRhdGE=");
+    EXPECT_EQ(d.Text4(), "key-part-a");
+    EXPECT_EQ(d.Text5(), "key-part-b");
+    EXPECT_EQ(d.Text6(), "https://services.example.org/service2");
+    EXPECT_EQ(d.RequestEndpoint(), "https://requests.example.org/");
+    EXPECT_TRUE(d.ServerConfigText().startsWith("<ServerConfiguration>"));
+    EXPECT_TRUE(d.Text9().isNull());
+    EXPECT_EQ(d.Number10(), 3);
+    EXPECT_TRUE(d.Flag20());
+    EXPECT_EQ(d.Text12(), "text A");
+    EXPECT_EQ(d.Text14(), "https://services.example.org/a");
+    EXPECT_EQ(d.Text15(), "https://services.example.org/b");
+    EXPECT_EQ(d.Text19(), "text D");
+    EXPECT_EQ(logger.tag, "REQ-2024-0001");
+
+    const auto job = d.Request();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->Value001(), "REQ-2024-0001");
+    EXPECT_EQ(job->Value165(), "Job 2024-0001");
+    EXPECT_EQ(job->Value007(), 4);
+    ASSERT_TRUE(job->Value003());
+    EXPECT_EQ(job->Value003()->Value027(), d.ServerConfigText());
+    ASSERT_TRUE(job->Value008());
+    EXPECT_EQ(job->Value008()->Value028(), "https://services.example.org/a");
+    EXPECT_FALSE(job->Value008()->Value031());
+    EXPECT_EQ(job->Value009().ToQDateTime().toString(Qt::ISODate), "2024-05-01T14:30:00");
+    const auto document = job->Document();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->FileName(), "contract.pdf");
+    EXPECT_EQ(document->Content(), QByteArray("%PDF-1.4\n"));
+    EXPECT_EQ(document->Digest().size(), 32);
+    EXPECT_EQ(document->DigestAlgorithm(), "SHA256");
+
+    const auto items = job->SigningItems();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 2);
+    const auto first = items->at(0);
+    EXPECT_EQ(first->Id(), "ITEM-1");
+    EXPECT_EQ(first->PageNumber(), 1);
+    EXPECT_EQ(first->StampX(), 90);
+    EXPECT_EQ(first->StampY(), 700);
+    EXPECT_FLOAT_EQ(first->StampScale(), 0.5f);
+    EXPECT_EQ(first->Value045(), QByteArray("Signed by the customer"));
+    EXPECT_EQ(first->Value034(), "Customer");
+    EXPECT_EQ(first->Value039(), "Jane Example");
+    EXPECT_EQ(first->Value058(), "box-1");
+    const auto second = items->at(1);
+    EXPECT_EQ(second->Id(), "ITEM-2");
+    EXPECT_EQ(second->PageNumber(), 2);
+    EXPECT_EQ(second->StampScale(), 0.0f);
+    EXPECT_EQ(second->Value045(), QByteArray("Signed electronically"));
+    EXPECT_TRUE(second->Value036().isEmpty());
+}
+
+TEST_F(RequestHolderTest, CompressedSampleGivesTheSameDefinition)
+{
+    const RequestHolder plain(QString::fromLatin1(fixture("sample-request.b64")));
+    const RequestHolder compressed(QString::fromLatin1(fixture("sample-request.gz.b64")));
+    EXPECT_EQ(QJsonDocument(compressed.ToJson()).toJson(), QJsonDocument(plain.ToJson()).toJson());
+    EXPECT_EQ(compressed.Definition().Text1(), "REQ-2024-0001");
+}
+
+TEST_F(RequestHolderTest, HolderJsonReadsBack)
+{
+    const RequestHolder holder(QString::fromLatin1(fixture("sample-request.b64")));
+    const RequestHolder back = RequestHolder::FromJson(holder.ToJson());
+    EXPECT_EQ(QJsonDocument(back.ToJson()).toJson(), QJsonDocument(holder.ToJson()).toJson());
+    EXPECT_EQ(back.Definition().Request()->SigningItems()->size(), 2);
+}
+
+TEST_F(RequestHolderTest, NoTextLeavesTheEmptyDefinitionSilently)
+{
+    for (const std::optional<QString>& text : {std::optional<QString>(), std::optional<QString>(QString(""))}) {
+        const RequestDefinition d = RequestHolder(text).Definition();
+        EXPECT_TRUE(d.Text1().isNull());
+        EXPECT_FALSE(d.Request());
+        EXPECT_EQ(d.Number10(), 0);
+        EXPECT_FALSE(d.Flag20());
+    }
+    EXPECT_TRUE(logger.lines.isEmpty());
+}
+
+TEST_F(RequestHolderTest, UnreadableTextsAreLoggedAndLeaveTheDefinitionEmpty)
+{
+    const QByteArray good = request(QString());
+    struct Case
+    {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"bad Base64", QStringLiteral("this is not base64!")},
+        {"not gzip", encode("plain words without the prefix")},
+        {"truncated gzip", encode(gzip(good).left(20))},
+        {"bad XML", encode("<?xml version=\"1.0\"?><SigningRequest><Kind>Sign</SigningRequest>")},
+        {"other root", encode("<?xml version=\"1.0\"?><Other><RequestId>R1</RequestId></Other>")},
+        {"external entity",
+         encode("<?xml version=\"1.0\"?><!DOCTYPE SigningRequest [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                "<SigningRequest><RequestId>&x;</RequestId></SigningRequest>")},
+        {"undeclared entity", encode("<?xml version=\"1.0\"?><SigningRequest><RequestId>&x;</RequestId></SigningRequest>")},
+        {"item without identifier", encode(request(QString(), "<Caption>c</Caption><Signer>s</Signer>"
+                                                              "<Role>r</Role><ItemReference>x</ItemReference>", true))},
+        {"item without caption", encode(request(QString(), "<RequestId>I1</RequestId><Signer>s</Signer>"
+                                                           "<Role>r</Role><ItemReference>x</ItemReference>", true))},
+        {"item page not an integer", encode(request(QString(), "<PageNumber>two</PageNumber>"))},
+        {"content not Base64", encode(request("<Document><FileName>a.pdf</FileName><Content>@@</Content></Document>"))},
+    };
+    for (const Case& c : cases) {
+        logger.lines.clear();
+        const RequestDefinition d = RequestHolder(c.text).Definition();
+        EXPECT_TRUE(d.Text1().isNull()) << c.name;
+        EXPECT_FALSE(d.Request()) << c.name;
+        ASSERT_EQ(logger.lines.size(), 1) << c.name;
+        EXPECT_TRUE(logger.lines.first().startsWith("The request could not be read")) << c.name;
+    }
+}
+
+TEST_F(RequestHolderTest, DecompressionIsBounded)
+{
+    const QByteArray zeros(RequestTextReader::MaxInflatedSize + 1024, '\0');
+    const QByteArray bomb = gzip(zeros);
+    ASSERT_LT(bomb.size(), 1024 * 1024);
+    try {
+        RequestTextReader::Gunzip(bomb);
+        FAIL() << "an oversized request was inflated";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.Message().contains("64 MiB")) << error.Message().toStdString();
+    }
+    const RequestDefinition d = RequestHolder(encode(bomb)).Definition();
+    EXPECT_FALSE(d.Request());
+    EXPECT_TRUE(logger.Contains("inflates beyond"));
+    // At the limit itself the data still inflates.
+    EXPECT_EQ(RequestTextReader::Gunzip(gzip(QByteArray(4096, 'a')), 4096).size(), 4096);
+    EXPECT_THROW(RequestTextReader::Gunzip(gzip(QByteArray(4097, 'a')), 4096), Error);
+}
+
+TEST_F(RequestHolderTest, TolerantIntegerAndBooleanChildren)
+{
+    const struct
+    {
+        const char* child;
+        qint32 number;
+    } numbers[] = {{"<Delay>12</Delay>", 12}, {"<Delay> -3 </Delay>", -3}, {"<Delay>abc</Delay>", 0},
+                   {"<Delay>12.5</Delay>", 0}, {"<Delay>1,000</Delay>", 0}, {"<Delay>99999999999</Delay>", 0},
+                   {"", 0}};
+    for (const auto& c : numbers)
+        EXPECT_EQ(parse(request(QString::fromLatin1(c.child))).Number10(), c.number) << c.child;
+
+    const struct
+    {
+        const char* child;
+        bool flag;
+    } flags[] = {{"<Flag>true</Flag>", true}, {"<Flag>TRUE</Flag>", true}, {"<Flag> True </Flag>", true},
+                 {"<Flag>false</Flag>", false}, {"<Flag>yes</Flag>", false}, {"<Flag>1</Flag>", false},
+                 {"", false}};
+    for (const auto& c : flags)
+        EXPECT_EQ(parse(request(QString::fromLatin1(c.child))).Flag20(), c.flag) << c.child;
+}
+
+TEST_F(RequestHolderTest, StampScaleIsReadTheSameOnEveryLocale)
+{
+    const struct
+    {
+        const char* text;
+        float scale;
+    } cases[] = {{"0.5", 0.5f}, {"0,5", 0.5f}, {" 1.25 ", 1.25f}, {"2", 2.0f}, {"0", 0.0f},
+                 {"-1", 0.0f},  {"-0,5", 0.0f}, {"abc", 0.0f},    {"", 0.0f}, {"1,000.5", 0.0f},
+                 {"1.000,5", 0.0f}, {"inf", 0.0f}, {"nan", 0.0f}};
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English)}) {
+        QLocale::setDefault(locale);
+        for (const auto& c : cases) {
+            const auto job = parse(request(QString(), QStringLiteral("<StampScale>%1</StampScale>").arg(c.text))).Request();
+            ASSERT_TRUE(job) << c.text;
+            EXPECT_FLOAT_EQ(job->SigningItems()->at(0)->StampScale(), c.scale) << c.text << " " << locale.name().toStdString();
+        }
+    }
+}
+
+TEST_F(RequestHolderTest, DatesAndListDefaults)
+{
+    const auto at = [](const char* children) { return parse(request(QString::fromLatin1(children))).Request(); };
+    EXPECT_EQ(at("<Date>2024-05-01</Date>")->Value009().ToQDateTime().date(), QDate(2024, 5, 1));
+    EXPECT_EQ(at("<Date>01.05.2024</Date>")->Value009().Ticks(), 0);
+    EXPECT_EQ(at("")->Value009().Ticks(), 0);
+
+    const auto noItems = parse("<?xml version=\"1.0\"?><SigningRequest><RequestId>R</RequestId></SigningRequest>").Request();
+    ASSERT_TRUE(noItems);
+    ASSERT_TRUE(noItems->SigningItems());
+    EXPECT_EQ(noItems->SigningItems()->size(), 0);
+    EXPECT_FALSE(noItems->Document());
+}
+
+TEST_F(RequestHolderTest, LocalFileKindReadsTheDefinitionThroughTheFileService)
+{
+    auto files = std::make_shared<test::FakeFileService>();
+    ui::DependencyService::Register<IFileService>(files);
+    files->files.insert("local.xml", request("<Kind>Sign</Kind>").replace("<RequestId>R1</RequestId>",
+                                                                             "<RequestId>FROM-FILE</RequestId>"));
+    const QByteArray pointer = "<?xml version=\"1.0\"?><SigningRequest><RequestId>R0</RequestId>"
+                               "<Kind>  LocalFile </Kind><Document><FileName>local.xml</FileName></Document>"
+                               "</SigningRequest>";
+    const RequestDefinition d = parse(pointer);
+    EXPECT_EQ(d.Text1(), "FROM-FILE");
+    ASSERT_TRUE(d.Request());
+    EXPECT_EQ(d.Request()->SigningItems()->size(), 1);
+
+    QByteArray missing = pointer;
+    missing.replace("local.xml", "absent.xml");
+    EXPECT_FALSE(parse(missing).Request());
+    EXPECT_TRUE(logger.Contains("cannot be read"));
+
+    // Without the document element the kind is an ordinary kind.
+    EXPECT_EQ(parse("<?xml version=\"1.0\"?><SigningRequest><RequestId>R0</RequestId><Kind>LocalFile</Kind>"
+                    "</SigningRequest>").Kind(), "LocalFile");
+}

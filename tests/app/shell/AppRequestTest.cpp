@@ -1,0 +1,138 @@
+// Request texts handed to the application object reach the root page.
+#include "ShellFixture.h"
+
+#include "deployment/ShellTexts.h"
+#include "support/RunTask.h"
+#include "support/ScriptedAlertPresenter.h"
+
+#include <QPointer>
+
+using namespace penmark;
+using penmark::test::RecordingPage;
+using penmark::test::ShellTest;
+
+namespace {
+
+using AppRequest = ShellTest;
+
+TEST_F(AppRequest, ConstructorMakesTheRootPageTheMainPage)
+{
+    ASSERT_NE(App::RootPage(), nullptr);
+    EXPECT_EQ(app->MainPage(), App::RootPage());
+    EXPECT_TRUE(App::RootPage()->RequestText().isNull());
+    EXPECT_EQ(App::Current(), app.get());
+}
+
+TEST_F(AppRequest, OpenRequestStoresTheTextAndProcessesOnlyARealRequest)
+{
+    const struct
+    {
+        QString text;
+        bool processed;
+    } cases[] = {
+        {QStringLiteral("PGEvPg=="), true},
+        {QString(deployment::RequestMarkerText), false},
+        {QStringLiteral(""), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        RecordingPage* root = InstallRecordingRoot();
+        app->OpenRequest(c.text);
+        EXPECT_EQ(root->RequestText(), c.text);
+        test::WaitUntil([&] { return !root->processed.isEmpty(); }, 200);
+        EXPECT_EQ(root->processed, c.processed ? QStringList{c.text} : QStringList{}) << c.text.toStdString();
+    }
+}
+
+TEST_F(AppRequest, OpenRequestWithoutRootPageMakesANewPageWithoutTouchingRootPage)
+{
+    App::SetRootPage(nullptr);
+    app->OpenRequest(QString(deployment::RequestMarkerText));
+    auto* shown = qobject_cast<DocumentPage*>(app->MainPage());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->RequestText(), QString(deployment::RequestMarkerText));
+    EXPECT_EQ(App::RootPage(), nullptr);
+}
+
+TEST_F(AppRequest, OpenRequestWhileBusyTakesTheRequestAndSaysSo)
+{
+    RecordingPage* root = InstallRecordingRoot();
+    App::SetIsBusy(true);
+    app->OpenRequest(QStringLiteral("UkVR"));
+    EXPECT_TRUE(logger.Contains(QStringLiteral("busy")));
+    EXPECT_TRUE(test::WaitUntil([&] { return root->processed == QStringList{QStringLiteral("UkVR")}; }));
+}
+
+TEST_F(AppRequest, OpenRequestTextRemovesPrefixesEverywhereAndAlwaysProcesses)
+{
+    const struct
+    {
+        QString given;
+        QString stored;
+    } cases[] = {
+        // The first prefix, at the start and inside the text.
+        {QStringLiteral("penmark://AB penmark://CD"), QStringLiteral("AB CD")},
+        // The second prefix only when the text starts with it; the line break goes in every case.
+        {QStringLiteral("penmark:AB\npenmark:CD"), QStringLiteral("ABCD")},
+        {QStringLiteral("AB\nCD penmark:EF"), QStringLiteral("ABCD penmark:EF")},
+        // One character or none keeps the stored text.
+        {QStringLiteral("x"), QStringLiteral("previous")},
+        {QStringLiteral(""), QStringLiteral("previous")},
+    };
+    for (const auto& c : cases) {
+        RecordingPage* root = InstallRecordingRoot();
+        root->SetRequestText(QStringLiteral("previous"));
+        App::OpenRequestText(c.given);
+        EXPECT_EQ(root->RequestText(), c.stored) << c.given.toStdString();
+        EXPECT_TRUE(test::WaitUntil([&] { return root->processed.size() == 1; })) << c.given.toStdString();
+    }
+}
+
+TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
+{
+    const QString request = QString::fromLatin1(
+        QByteArray("<?xml version=\"1.0\"?><SigningRequest><RequestId>R-17</RequestId><Kind>Sign</Kind>"
+                   "<Data>secret-data</Data></SigningRequest>")
+            .toBase64());
+    app->OpenRequest(request);
+    EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("R-17")); }));
+    EXPECT_TRUE(logger.Contains(QStringLiteral("kind \"Sign\", identifier \"R-17\"")));
+    App::OpenRequestText(request);
+    test::WaitUntil([] { return false; }, 100);
+    EXPECT_FALSE(logger.Contains(request));
+    EXPECT_FALSE(logger.Contains(QStringLiteral("secret-data")));
+}
+
+TEST_F(AppRequest, RootPageSurvivesAnotherMainPageAndShowRootPageBringsItBack)
+{
+    RecordingPage* root = InstallRecordingRoot();
+    QPointer<RecordingPage> watch = root;
+    app->SetMainPage(new ui::ContentPage);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(watch);
+
+    App::SetSignInText(QStringLiteral("token"));
+    root->calls.clear();
+    App::ShowRootPage(true);
+    EXPECT_EQ(app->MainPage(), root);
+    EXPECT_EQ(root->calls, QStringList{QStringLiteral("ShowDocuments(token,%1,1)").arg(App::InitialAccountText)});
+}
+
+TEST_F(AppRequest, ShowAlertAsyncWaitsForTheRootPageAlert)
+{
+    auto presenter = test::ScriptedAlertPresenter::Install();
+    presenter->SetHoldUnscripted(false);
+    test::RunTask(App::ShowAlertAsync(QStringLiteral("Title"), QStringLiteral("Message")));
+    ASSERT_EQ(presenter->Alerts().size(), 1);
+    EXPECT_EQ(presenter->Texts(), QStringList{QStringLiteral("Title|Message")});
+    EXPECT_EQ(presenter->Alerts().first().Page, App::RootPage());
+    EXPECT_EQ(presenter->Alerts().first().Request.Cancel, App::AlertButtonText);
+}
+
+TEST_F(AppRequest, ShowAlertAsyncWithoutRootPageFails)
+{
+    App::SetRootPage(nullptr);
+    EXPECT_THROW(test::RunTask(App::ShowAlertAsync(QStringLiteral("T"), QStringLiteral("M"))), Error);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The desktop application delegate, launched in the test process.
+#include "app/foundation/AppLogger.h"
+#include "app/pages/requests/DocumentPage.h"
+#include "app/shell/App.h"
+#include "deployment/ShellTexts.h"
+#include "host/AppDelegate.h"
+#include "platform/push/DesktopPushClient.h"
+#include "platform/ui/ContentPage.h"
+#include "platform/ui/MessagingCenter.h"
+#include "support/RunTask.h"
+#include "support/TempDataDir.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using penmark::host::AppDelegate;
+
+namespace {
+
+class Delegate : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(delegate.FinishedLaunching()); }
+
+    QString storedRequest() const { return App::RootPage() ? App::RootPage()->RequestText() : QString(); }
+
+    AppDelegate delegate;
+};
+
+TEST_F(Delegate, ColdStartMakesLoggerAndAppAndShowsTheRootPage)
+{
+    App* app = AppDelegate::Application();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(App::Current(), app);
+    EXPECT_EQ(App::Logger(), static_cast<IAppLogger*>(delegate.Logger()));
+    EXPECT_EQ(app->Host(), &delegate);
+    ASSERT_NE(App::RootPage(), nullptr);
+    EXPECT_EQ(app->MainPage(), App::RootPage());
+    EXPECT_TRUE(app->Window()->isVisible());
+    EXPECT_EQ(delegate.SourceApplication(), QStringLiteral(""));
+    EXPECT_FALSE(delegate.MessageFlag());
+}
+
+TEST_F(Delegate, OpenedLinksHandTheirRequestTextToTheRootPage)
+{
+    const struct
+    {
+        QString link;
+        bool accepted;
+        QString request;
+    } cases[] = {
+        {QStringLiteral("penmark:UkVRMQ=="), true, QStringLiteral("UkVRMQ==")},
+        {QStringLiteral("penmark:UkVR%2B%2F"), true, QStringLiteral("UkVR+/")},
+        // No path: the text after the scheme as written.
+        {QStringLiteral("penmark:?UkVRMg"), true, QStringLiteral("?UkVRMg")},
+        {QStringLiteral("penmark:"), false, QString()},
+        {QStringLiteral("https://example.com/UkVR"), false, QString()},
+        {QStringLiteral("UkVRMQ=="), false, QString()},
+    };
+    for (const auto& c : cases) {
+        App::RootPage()->SetRequestText(QStringLiteral("before"));
+        EXPECT_EQ(delegate.OpenUrl(c.link, QStringLiteral("org.source")), c.accepted) << c.link.toStdString();
+        EXPECT_EQ(storedRequest(), c.accepted ? c.request : QStringLiteral("before")) << c.link.toStdString();
+        // The source is kept also when the link carries nothing.
+        EXPECT_EQ(delegate.SourceApplication(), QStringLiteral("org.source"));
+    }
+}
+
+TEST_F(Delegate, PushPayloadTable)
+{
+    const auto payload = [](const QJsonValue& text) {
+        return QJsonObject{{deployment::PushPayloadKey1, QJsonObject{{deployment::PushPayloadKey2,
+                                                                      QJsonObject{{deployment::PushPayloadKey3, text}}}}}};
+    };
+    const struct
+    {
+        const char* name;
+        QJsonObject payload;
+        QString opened; // the request text handed on; null: nothing opened
+    } cases[] = {
+        {"link only", payload(QStringLiteral("penmark:UkVRMQ==")), QStringLiteral("UkVRMQ==")},
+        {"text before the marker", payload(QStringLiteral("New request: penmark:UkVRMg==")), QStringLiteral("UkVRMg==")},
+        {"no marker", payload(QStringLiteral("https://example.com/penmark")), QString()},
+        {"scheme-like text without the marker", payload(QStringLiteral("javascript:penmark")), QString()},
+        {"marker in other case", payload(QStringLiteral("PENMARK:UkVR")), QString()},
+        {"last level not a text", payload(42), QString()},
+        {"middle level not an object", QJsonObject{{deployment::PushPayloadKey1,
+                                                     QJsonObject{{deployment::PushPayloadKey2, "x"}}}},
+         QString()},
+        {"first key missing", QJsonObject{{"other", 1}}, QString()},
+        {"empty", QJsonObject{}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App::RootPage()->SetRequestText(QStringLiteral("before"));
+        int completions = 0;
+        AppDelegate::FetchResult result{};
+        delegate.DidReceiveRemoteNotification(c.payload, [&](AppDelegate::FetchResult r) {
+            ++completions;
+            result = r;
+        });
+        EXPECT_EQ(completions, 1);
+        if (c.opened.isNull()) {
+            EXPECT_EQ(storedRequest(), QStringLiteral("before"));
+            EXPECT_NE(result, AppDelegate::FetchResult::NewData);
+        } else {
+            EXPECT_EQ(storedRequest(), c.opened);
+            EXPECT_EQ(result, AppDelegate::FetchResult::NewData);
+            EXPECT_EQ(delegate.SourceApplication(), QString(deployment::PushSourceApplication));
+        }
+    }
+}
+
+TEST_F(Delegate, PushThroughTheHostReachesTheRootPage)
+{
+    delegate.ReceivePush(QJsonObject{
+        {deployment::PushPayloadKey1,
+         QJsonObject{{deployment::PushPayloadKey2, QJsonObject{{deployment::PushPayloadKey3, "open penmark:UkVRMw=="}}}}}});
+    EXPECT_EQ(storedRequest(), QStringLiteral("UkVRMw=="));
+}
+
+TEST(DelegateOrientation, OrientationTable)
+{
+    AppDelegate delegate(test::TempDataDir::File(QStringLiteral("topics.json")), nullptr);
+    QWidget plain;
+    const struct
+    {
+        const QWidget* window;
+        int value;
+        int mask;
+    } cases[] = {
+        {nullptr, 0, AppDelegate::LandscapeMask}, {nullptr, 1, AppDelegate::PortraitMask},
+        {&plain, 1, AppDelegate::PortraitMask},   {&plain, 2, AppDelegate::LandscapeMask},
+        {&plain, -1, AppDelegate::LandscapeMask},
+    };
+    for (const auto& c : cases) {
+        AppDelegate::SetOrientationValue(c.value);
+        EXPECT_EQ(delegate.SupportedInterfaceOrientations(c.window), c.mask) << c.value;
+    }
+    AppDelegate::SetOrientationValue(0);
+}
+
+// Receives the links the desktop is asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(Delegate, ReturnToCallerOpensTheReturnLinkOnlyForTheConfiguredCaller)
+{
+    UrlCatcher catcher;
+    const QString scheme = QUrl(QString(deployment::CallerReturnLink)).scheme();
+    QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+
+    delegate.OpenUrl(QStringLiteral("penmark:UkVR"), QStringLiteral("org.other"));
+    EXPECT_THROW(delegate.ReturnToCaller(), Error);
+    EXPECT_TRUE(catcher.urls.isEmpty());
+
+    delegate.OpenUrl(QStringLiteral("penmark:UkVR"), QString(deployment::CallerApplicationId));
+    delegate.ReturnToCaller();
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QString(deployment::CallerReturnLink))});
+    QDesktopServices::unsetUrlHandler(scheme);
+}
+
+TEST_F(Delegate, TheCaptureMessagesSwitchMessageFlag)
+{
+    ui::ContentPage page;
+    ui::MessagingCenter::Send<ui::ContentPage>(&page, deployment::CaptureShownMessage);
+    EXPECT_TRUE(delegate.MessageFlag());
+    ui::MessagingCenter::Send<ui::ContentPage>(&page, deployment::CaptureHiddenMessage);
+    EXPECT_FALSE(delegate.MessageFlag());
+}
+
+TEST_F(Delegate, ConfigureMessagingMovesTheTopic)
+{
+    delegate.DidRegisterForRemoteNotifications("token");
+    test::RunTask(delegate.ConfigureMessagingAsync("key", "sender", "topic-a", ""));
+    EXPECT_EQ(delegate.PushClient().SubscribedTopics(), QStringList{"topic-a"});
+    EXPECT_EQ(delegate.PushClient().DeviceToken(), QByteArray("token"));
+    EXPECT_EQ(delegate.PushClient().SenderId(), QStringLiteral("sender"));
+
+    test::RunTask(delegate.ConfigureMessagingAsync("key", "sender", "topic-b", "topic-a"));
+    EXPECT_EQ(delegate.PushClient().SubscribedTopics(), QStringList{"topic-b"});
+
+    // A failure travels in the task.
+    EXPECT_THROW(test::RunTask(delegate.ConfigureMessagingAsync("", "sender", "topic-c", "topic-b")), Error);
+}
+
+TEST_F(Delegate, DataFolderPathIsMadeOnFirstUseAndStable)
+{
+    const QString path = delegate.GetDataFolderPath();
+    EXPECT_TRUE(path.startsWith(test::TempDataDir::Path()));
+    EXPECT_TRUE(QFileInfo(path).dir().exists());
+    EXPECT_EQ(delegate.GetDataFolderPath(), path);
+}
+
+} // namespace
+
+#include "AppDelegateTest.moc"
