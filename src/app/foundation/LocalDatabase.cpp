@@ -168,6 +168,11 @@ void LocalDatabase::requireCollection(const QString& failureText) const
     throw error;
 }
 
+QList<StoredRequest> LocalDatabase::GetAll() const
+{
+    return GetAll(App::UseRecordLimit() ? App::RecordLimit() : 0);
+}
+
 QList<StoredRequest> LocalDatabase::GetAll(int limit) const
 {
     QList<StoredRequest> records;

@@ -40,10 +40,13 @@ public:
     // True when the database is open (the collection is reachable).
     bool HasCollection() const { return m_open; }
 
-    // All records in the order they were first saved; with limit > 0 only the
-    // first `limit` of them (callers pass App's record limit when its switch
-    // is on). A stored document that cannot be read is logged and skipped.
-    QList<StoredRequest> GetAll(int limit = 0) const;
+    // All records in the order they were first saved, limited to the first
+    // App::RecordLimit() of them while App::UseRecordLimit() is on and the
+    // limit is above 0. A stored document that cannot be read is logged and
+    // skipped.
+    QList<StoredRequest> GetAll() const;
+    // The same with an explicit limit (0 or less: all records).
+    QList<StoredRequest> GetAll(int limit) const;
     bool HasRecords() const;
 
     // Inserts the record, or replaces the stored one with the same Key.

@@ -145,6 +145,7 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
         if (!dataPath)
             throw Error(QStringLiteral("No data path was given."));
         state().database = std::make_shared<LocalDatabase>(*dataPath);
+        state().database->SetServiceAccess(state().access.get());
         log(QStringLiteral("Local database opened: ") + state().database->Path());
     } catch (const std::exception& error) {
         logError(QStringLiteral("The local database could not be opened: "), error);

@@ -1,4 +1,5 @@
 #include "app/foundation/LocalDatabase.h"
+#include "app/shell/App.h"
 
 #include "app/crypto/OpensslTool.h"
 #include "app/foundation/CryptoService.h"
@@ -91,8 +92,16 @@ TEST_F(LocalDatabaseTest, RecordsSurviveReopeningInSaveOrder)
     expected.SetEntries(QStringList{"e1", "e2"});
     expected.SetExtra(QStringLiteral("extra"));
     EXPECT_EQ(jsonOf(all.at(1)), jsonOf(expected));
+    // The application's record limit applies only while its switch is on.
+    struct LimitCase { int limit; bool use; qsizetype expected; };
+    for (const LimitCase c : {LimitCase{3, true, 3}, LimitCase{3, false, 5}, LimitCase{0, true, 5}}) {
+        App::SetRecordLimit(c.limit);
+        App::SetUseRecordLimit(c.use);
+        EXPECT_EQ(db.GetAll().size(), c.expected) << c.limit << ' ' << c.use;
+    }
+    App::SetRecordLimit(0);
+    App::SetUseRecordLimit(false);
     EXPECT_EQ(keys(db.GetAll(3)), QStringList({"k0", "k1", "k2"}));
-    EXPECT_EQ(db.GetAll(0).size(), 5);
 
     ASSERT_TRUE(db.FindByKey("k3").has_value());
     EXPECT_EQ(jsonOf(*db.FindByKey("k3")), jsonOf(record("k3", 3)));
