@@ -1,6 +1,6 @@
 // The cipher service checked against the openssl command-line tool.
 #include "app/crypto/OpensslTool.h"
-#include "app/crypto/RecordingLogger.h"
+#include "support/RecordingLogger.h"
 #include "app/foundation/CryptoService.h"
 #include "platform/core/Error.h"
 
@@ -75,14 +75,14 @@ TEST_F(CryptoServiceTest, WrongKeyTextFailsSilentlyAndBadKeyLengthIsLogged)
     ASSERT_TRUE(cipher);
     EXPECT_FALSE(crypto.DecryptBytes(*cipher, QStringLiteral("wrong")));
     EXPECT_FALSE(crypto.DecryptStream(cipher->left(15), CryptoService::ComputeHash("right")));
-    EXPECT_TRUE(logger.Errors.isEmpty());
+    EXPECT_TRUE(logger.errors.isEmpty());
 
     EXPECT_FALSE(crypto.EncryptStream("data", QByteArray(10, 'k')));
-    EXPECT_EQ(logger.Errors.size(), 1);
+    EXPECT_EQ(logger.errors.size(), 1);
 
     crypto.LogDecryptFailures = true;
     EXPECT_FALSE(crypto.DecryptBytes(*cipher, QStringLiteral("wrong")));
-    EXPECT_EQ(logger.Errors.size(), 2);
+    EXPECT_EQ(logger.errors.size(), 2);
     EXPECT_FALSE(logger.AllText().contains(QStringLiteral("secret value")));
 }
 
@@ -176,7 +176,7 @@ TEST_F(CryptoServiceTest, SignatureVerifiesWithOpensslDgst)
     EXPECT_THAT(verdict.toStdString(), testing::HasSubstr("Verified OK"));
 
     EXPECT_THROW(crypto.SignData(data, recipient()), Error); // no private key
-    EXPECT_EQ(logger.Errors.size(), 1);
+    EXPECT_EQ(logger.errors.size(), 1);
 }
 
 TEST_F(CryptoServiceTest, RsaOaepInteroperatesWithOpenssl)

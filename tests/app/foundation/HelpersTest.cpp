@@ -5,7 +5,7 @@
 #include "app/foundation/ResourceLoader.h"
 #include "app/foundation/StatusText.h"
 
-#include "app/foundation/RecordingLoggerFixture.h"
+#include "support/RecordingLogger.h"
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
 

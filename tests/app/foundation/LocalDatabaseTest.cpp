@@ -4,7 +4,7 @@
 #include "app/crypto/OpensslTool.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
-#include "app/foundation/RecordingLoggerFixture.h"
+#include "support/RecordingLogger.h"
 #include "app/services/FakeFileService.h"
 #include "deployment/DatabaseTexts.h"
 #include "deployment/ServerConfigTexts.h"

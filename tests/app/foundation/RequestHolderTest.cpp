@@ -1,7 +1,7 @@
 #include "app/foundation/RequestHolder.h"
 #include "app/foundation/RequestTextReader.h"
 
-#include "app/foundation/RecordingLoggerFixture.h"
+#include "support/RecordingLogger.h"
 #include "app/services/FakeFileService.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"

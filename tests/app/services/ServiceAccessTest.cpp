@@ -1,7 +1,7 @@
 #include "app/services/ServiceAccess.h"
 
 #include "app/crypto/OpensslTool.h"
-#include "app/foundation/RecordingLoggerFixture.h"
+#include "support/RecordingLogger.h"
 #include "app/services/FakeFileService.h"
 #include "platform/ui/DependencyService.h"
 

@@ -1,7 +1,7 @@
 // The settings store: protected values, key texts, plain values, and the
 // deployment configuration the key material comes from.
 #include "app/crypto/OpensslTool.h"
-#include "app/crypto/RecordingLogger.h"
+#include "support/RecordingLogger.h"
 #include "app/foundation/AppSettings.h"
 #include "app/settings/FakeDeviceService.h"
 #include "deployment/DeploymentConfig.h"
@@ -195,7 +195,7 @@ TEST_F(AppSettingsTest, BrokenKeyMaterialStoresNothing)
     AppSettings::SetUserName(QStringLiteral("alice"));
     EXPECT_TRUE(stored(deployment::settings::UserName).isEmpty());
     EXPECT_EQ(AppSettings::UserName(), QString());
-    EXPECT_FALSE(logger.Errors.isEmpty());
+    EXPECT_FALSE(logger.errors.isEmpty());
     EXPECT_FALSE(logger.AllText().contains(QStringLiteral("alice")));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/RecordingLoggerFixture.h"
+#include "support/RecordingLogger.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/shell/App.h"
 

@@ -1,5 +1,5 @@
 // The plausibility rules of SignatureChecker, in their order.
-#include "RecordingLogger.h"
+#include "support/RecordingLogger.h"
 
 #include "app/signing/SignatureCheckError.h"
 #include "app/signing/SignatureChecker.h"

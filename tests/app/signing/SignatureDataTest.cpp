@@ -1,7 +1,7 @@
 // The signature data bytes: the point list and the SignatureData record in
 // the binary object format, the text in front of the point data, and reading
 // them back.
-#include "RecordingLogger.h"
+#include "support/RecordingLogger.h"
 
 #include "app/signing/SignatureBinaryFormat.h"
 #include "app/signing/SignatureSerializer.h"

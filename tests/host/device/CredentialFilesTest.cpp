@@ -1,6 +1,6 @@
 // The client certificate and its protected password on disk.
 #include "app/crypto/OpensslTool.h"
-#include "app/crypto/RecordingLogger.h"
+#include "support/RecordingLogger.h"
 #include "host/CredentialFiles.h"
 #include "platform/core/Error.h"
 #include "support/TempDataDir.h"
@@ -47,7 +47,7 @@ TEST_F(CredentialFilesTest, MissingFilesReadAsNothing)
     host::CredentialFiles files(folder(), QStringLiteral("credential key"));
     EXPECT_EQ(files.ReadCertificate(), std::nullopt);
     EXPECT_EQ(files.ReadSecret(), std::nullopt);
-    EXPECT_TRUE(logger.Errors.isEmpty());
+    EXPECT_TRUE(logger.errors.isEmpty());
 }
 
 // A password file that does not open with the key is a failure: its content
@@ -60,7 +60,7 @@ TEST_F(CredentialFilesTest, UnopenablePasswordFileIsAFailureNotTheFileText)
 
     test::WriteFile(files.SecretPath(), "plain text password");
     EXPECT_EQ(files.ReadSecret(), std::nullopt);
-    EXPECT_EQ(logger.Errors.size(), 2);
+    EXPECT_EQ(logger.errors.size(), 2);
     EXPECT_FALSE(logger.AllText().contains(QStringLiteral("plain text password")));
 }
 

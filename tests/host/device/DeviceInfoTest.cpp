@@ -1,5 +1,5 @@
 // The desktop device-information service and the snapshot taken from it.
-#include "app/crypto/RecordingLogger.h"
+#include "support/RecordingLogger.h"
 #include "app/foundation/DeviceInformation.h"
 #include "app/settings/FakeDeviceService.h"
 #include "deployment/SettingsTexts.h"
@@ -145,7 +145,7 @@ TEST_F(DeviceInformationTest, RegisteredDesktopServiceSuppliesEveryText)
     EXPECT_EQ(info.Device11(), info.Device12() + DeviceInformation::Separator + info.Device13());
     EXPECT_FALSE(info.Device12().isEmpty());
     EXPECT_EQ(info.SummaryLines().size(), 5);
-    EXPECT_TRUE(logger.Errors.isEmpty());
+    EXPECT_TRUE(logger.errors.isEmpty());
 }
 
 TEST_F(DeviceInformationTest, TypeNameDecidesWhereDescriptionAndSecondIdComeFrom)
@@ -182,7 +182,7 @@ TEST_F(DeviceInformationTest, MissingServiceLeavesNullTextsAndLogsOnce)
     EXPECT_TRUE(info.Device11().isNull());
     EXPECT_TRUE(info.SecondDeviceId().isNull());
     EXPECT_TRUE(info.SummaryLines().isEmpty());
-    EXPECT_EQ(logger.Errors.size(), 1);
+    EXPECT_EQ(logger.errors.size(), 1);
     EXPECT_THROW(info.LiveValue(), Error);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/foundation/AtomicFile.h"
 #include "app/foundation/DataFileCleaner.h"
-#include "app/foundation/RecordingLoggerFixture.h"
+#include "support/RecordingLogger.h"
 #include "host/storage/PrivateFileCheck.h"
 #include "host/PlatformServices.h"
 #include "platform/ui/DependencyService.h"

@@ -1,5 +1,5 @@
 // The renderer between the shared signature view and the pad.
-#include "../../app/signing/RecordingLogger.h"
+#include "support/RecordingLogger.h"
 #include "PadFixtures.h"
 
 #include "app/signing/SignatureView.h"

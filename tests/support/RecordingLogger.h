@@ -1,5 +1,7 @@
 #pragma once
 
+// Header-only: include it only from test programs that link penmark_app.
+
 #include "app/foundation/IAppLogger.h"
 #include "app/shell/App.h"
 #include "platform/core/Error.h"
@@ -8,8 +10,10 @@
 
 namespace penmark::test {
 
-// An IAppLogger that keeps its lines in memory; installs itself as
-// App::Logger() for its lifetime.
+// An IAppLogger that keeps every entry in memory and installs itself as
+// App::Logger() for its lifetime. `lines` holds every entry in order (an
+// error entry as "text | error message"); `errors` holds the error entries
+// alone.
 class RecordingLogger : public IAppLogger
 {
 public:
@@ -23,7 +27,9 @@ public:
     void Warn(const QString& text) override { lines.append(text); }
     void LogError(const QString& text, const std::exception& error) override
     {
-        lines.append(text + QStringLiteral(" | ") + ErrorText(error));
+        const QString line = text + QStringLiteral(" | ") + ErrorText(error);
+        lines.append(line);
+        errors.append(line);
     }
 
     bool Contains(const QString& part) const
@@ -35,8 +41,12 @@ public:
         return false;
     }
 
+    // Every text that reached the log, for "never logged" checks.
+    QString AllText() const { return lines.join(QLatin1Char('\n')); }
+
     QString tag;
     QStringList lines;
+    QStringList errors;
 };
 
 } // namespace penmark::test
