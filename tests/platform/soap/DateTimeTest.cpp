@@ -3,6 +3,8 @@
 #include "platform/core/Error.h"
 
 
+#include "support/BerlinTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,28 +18,7 @@ namespace {
 // 2024-03-05T14:30:15 as ticks.
 constexpr qint64 Mar5 = 638452458150000000;
 
-// Runs a test in a fixed local time zone (UTC+1 in winter, UTC+2 in summer).
-class BerlinTime : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_saved = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
-};
+using penmark::test::BerlinTime;
 
 struct TextCase
 {

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include "support/BerlinTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,26 +174,8 @@ TEST(ContractGolden, SigningItemWithNaNScale)
     EXPECT_EQ(toXml(*back), compact(golden));
 }
 
-class ContractGoldenInBerlin : public testing::Test
+class ContractGoldenInBerlin : public penmark::test::BerlinTime
 {
-protected:
-    void SetUp() override
-    {
-        m_saved = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
 };
 
 TEST_F(ContractGoldenInBerlin, DateTimeOfEachKind)

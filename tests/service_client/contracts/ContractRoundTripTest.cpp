@@ -16,6 +16,8 @@
 
 #include "platform/core/Error.h"
 
+#include "support/BerlinTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,27 +191,8 @@ void expectSame(const DataContract* expected, const DataContract* actual, const 
         expectSameField(*type.Fields()[i], *expected, *actual, path + u'.' + type.FieldName(i));
 }
 
-class ContractRoundTrip : public testing::Test
+class ContractRoundTrip : public penmark::test::BerlinTime
 {
-protected:
-    // Fixed local zone, so that the Local date-times have a known offset.
-    void SetUp() override
-    {
-        m_saved = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_saved);
-        tzset();
-    }
-
-private:
-    QByteArray m_saved;
 };
 
 TEST_F(ContractRoundTrip, EveryClassKeepsEveryValueThroughXmlAndJson)
