@@ -1,5 +1,6 @@
 #include "host/AppDataFiles.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/AtomicFile.h"
 #include "platform/core/DataFolder.h"
 #include "app/shell/App.h"
@@ -14,7 +15,6 @@
 namespace penmark::host {
 
 namespace {
-
 const QString RefusedName = QStringLiteral("File service: refused a file name outside the data folder (%1).");
 const QString BadMode = QStringLiteral("File service: OpenStream does not know mode %1.");
 const QString ReadFailed = QStringLiteral("File service: could not read %1: %2");
@@ -26,18 +26,6 @@ const QString JobFinishedText = QStringLiteral("File service: job finished: %1")
 const QString DocumentOpenedText = QStringLiteral("File service: document opened: %1");
 const QString HeaderValueText = QStringLiteral("File service: received the service header value.");
 const QString PickTitle = QStringLiteral("Choose a document");
-
-void log(const QString& text)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->Log(text);
-}
-
-void warn(const QString& text)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->Warn(text);
-}
 
 } // namespace
 
@@ -59,7 +47,7 @@ std::optional<QString> AppDataFiles::resolve(const QString& fileName, const QStr
         // The refused name itself may be long or odd: show only what is printable.
         QString shown = fileName.left(120);
         shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
-        warn(RefusedName.arg(member + QStringLiteral(": ") + shown));
+        AppLog::Warn(RefusedName.arg(member + QStringLiteral(": ") + shown));
     }
     return path;
 }
@@ -82,7 +70,7 @@ std::optional<QString> AppDataFiles::GetFullPath(const QString& fileName)
 std::optional<QByteArray> AppDataFiles::OpenStream(const QString& fileName, int mode)
 {
     if (mode != 0 && mode != 1) {
-        warn(BadMode.arg(mode));
+        AppLog::Warn(BadMode.arg(mode));
         return std::nullopt;
     }
     const auto path = resolve(fileName, QStringLiteral("OpenStream"));
@@ -90,7 +78,7 @@ std::optional<QByteArray> AppDataFiles::OpenStream(const QString& fileName, int 
         return std::nullopt;
     QFile file(*path);
     if (!QFileInfo(*path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        log(ReadFailed.arg(fileName, file.exists() ? file.errorString() : QStringLiteral("no such file")));
+        AppLog::Log(ReadFailed.arg(fileName, file.exists() ? file.errorString() : QStringLiteral("no such file")));
         return std::nullopt;
     }
     return file.readAll();
@@ -103,7 +91,7 @@ bool AppDataFiles::WriteStream(const QString& fileName, const QByteArray& conten
         return false;
     QString error;
     if (!writeFile(*path, content, &error)) {
-        warn(WriteFailed.arg(fileName, error));
+        AppLog::Warn(WriteFailed.arg(fileName, error));
         return false;
     }
     return true;
@@ -112,21 +100,21 @@ bool AppDataFiles::WriteStream(const QString& fileName, const QByteArray& conten
 // filled by CredentialFiles
 std::optional<QByteArray> AppDataFiles::ReadCertificate()
 {
-    warn(CredentialsMissing);
+    AppLog::Warn(CredentialsMissing);
     return std::nullopt;
 }
 
 // filled by CredentialFiles
 std::optional<QString> AppDataFiles::ReadSecret()
 {
-    warn(CredentialsMissing);
+    AppLog::Warn(CredentialsMissing);
     return std::nullopt;
 }
 
 // filled by CredentialFiles
 void AppDataFiles::SaveCredentials(const QByteArray&, const QByteArray&)
 {
-    warn(CredentialsMissing);
+    AppLog::Warn(CredentialsMissing);
     throw Error(CredentialsMissing);
 }
 
@@ -137,7 +125,7 @@ void AppDataFiles::WriteDataFile(const QByteArray& data)
     // Decoded and re-encoded, so the file always holds valid UTF-8 text.
     if (!writeFile(path, QString::fromUtf8(data).toUtf8(), &error)) {
         const QString text = WriteFailed.arg(QString(deployment::DataFileName), error);
-        warn(text);
+        AppLog::Warn(text);
         throw Error(text);
     }
 }
@@ -162,7 +150,7 @@ bool AppDataFiles::WriteFormattedFile(const QString& identifier, const QString& 
         return false;
     QString error;
     if (!writeFile(*path, content.toUtf8(), &error)) {
-        warn(WriteFailed.arg(name, error));
+        AppLog::Warn(WriteFailed.arg(name, error));
         return false;
     }
     return true;
@@ -181,35 +169,35 @@ void AppDataFiles::SaveFile(const QString& fileName, const QByteArray& content)
     QString error;
     if (!writeFile(*path, content, &error)) {
         const QString text = WriteFailed.arg(fileName, error);
-        warn(text);
+        AppLog::Warn(text);
         throw Error(text);
     }
 }
 
 void AppDataFiles::JobFinished(const QString& jobValue)
 {
-    log(JobFinishedText.arg(jobValue));
+    AppLog::Log(JobFinishedText.arg(jobValue));
 }
 
 void AppDataFiles::DocumentOpened(const QString& fileName, const QString&)
 {
-    log(DocumentOpenedText.arg(fileName));
+    AppLog::Log(DocumentOpenedText.arg(fileName));
 }
 
 void AppDataFiles::StoreHeaderValue(const QString&)
 {
-    log(HeaderValueText);
+    AppLog::Log(HeaderValueText);
 }
 
 bool AppDataFiles::StoreProtectedUserName(const QString&)
 {
-    log(NotOnThisPlatform.arg(QStringLiteral("the protected user name")));
+    AppLog::Log(NotOnThisPlatform.arg(QStringLiteral("the protected user name")));
     return false;
 }
 
 bool AppDataFiles::StoreProtectedPassword(const QString&)
 {
-    log(NotOnThisPlatform.arg(QStringLiteral("the protected password")));
+    AppLog::Log(NotOnThisPlatform.arg(QStringLiteral("the protected password")));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "host/CredentialFiles.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/CryptoService.h"
 #include "app/shell/App.h"
 #include "deployment/CryptoTexts.h"
@@ -13,14 +14,7 @@
 namespace penmark::host {
 
 namespace {
-
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-void logError(const QString& text, const std::exception& error)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(text, error);
-}
 
 void writeOwnerOnly(const QString& path, const QByteArray& content)
 {
@@ -39,7 +33,7 @@ std::optional<QByteArray> readFile(const QString& path)
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
-        logError(QStringLiteral("A credential file cannot be read"),
+        AppLog::Error(QStringLiteral("A credential file cannot be read"),
                  Error(QStringLiteral("%1: %2").arg(path, file.errorString())));
         return std::nullopt;
     }
@@ -105,7 +99,7 @@ std::optional<QString> CredentialFiles::ReadSecret() const
             throw Error(QStringLiteral("the password file does not open with the current key"));
         return QString::fromUtf8(*plain);
     } catch (const std::exception& error) {
-        logError(QStringLiteral("Reading the certificate password failed"), error);
+        AppLog::Error(QStringLiteral("Reading the certificate password failed"), error);
         return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #include "host/LocalAuthentication.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/shell/App.h"
 #include "deployment/DeviceTexts.h"
 
@@ -16,7 +17,6 @@
 namespace penmark::host {
 
 namespace {
-
 const QString ReasonText = QStringLiteral("Confirm that you are the owner of this account.");
 const QString CheckerName = QStringLiteral("pkcheck");
 
@@ -46,12 +46,6 @@ QString processSubject()
         }
     }
     return subject;
-}
-
-void trace(const QString& text)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->Log(text);
 }
 
 } // namespace
@@ -84,7 +78,7 @@ QStringList LocalAuthentication::CheckerArguments() const
 QCoro::Task<bool> LocalAuthentication::AuthenticateOwnerAsync()
 {
     if (!CanEvaluatePolicy()) {
-        trace(QStringLiteral("Owner authentication cannot be evaluated on this system"));
+        AppLog::Log(QStringLiteral("Owner authentication cannot be evaluated on this system"));
         co_return false;
     }
     QProcess process;
@@ -92,22 +86,22 @@ QCoro::Task<bool> LocalAuthentication::AuthenticateOwnerAsync()
     process.setArguments(CheckerArguments());
     auto coro = qCoro(process);
     if (!co_await coro.start()) {
-        trace(QStringLiteral("Owner authentication cannot be evaluated: the policy checker did not start"));
+        AppLog::Log(QStringLiteral("Owner authentication cannot be evaluated: the policy checker did not start"));
         co_return false;
     }
     if (!co_await coro.waitForFinished(Timeout)) {
         process.kill();
         process.waitForFinished(1000);
-        trace(QStringLiteral("Owner authentication timed out"));
+        AppLog::Log(QStringLiteral("Owner authentication timed out"));
         co_return false;
     }
     if (process.exitStatus() != QProcess::NormalExit) {
-        trace(QStringLiteral("Owner authentication failed: the policy checker crashed"));
+        AppLog::Log(QStringLiteral("Owner authentication failed: the policy checker crashed"));
         co_return false;
     }
     const int code = process.exitCode();
     if (code == NoAuthority || code == CheckerError)
-        trace(QStringLiteral("Owner authentication cannot be evaluated by the policy service"));
+        AppLog::Log(QStringLiteral("Owner authentication cannot be evaluated by the policy service"));
     co_return code == Authorized;
 }
 

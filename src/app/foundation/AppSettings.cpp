@@ -1,5 +1,6 @@
 #include "app/foundation/AppSettings.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/shell/App.h"
 #include "deployment/DeploymentConfig.h"
 #include "deployment/SettingsTexts.h"
@@ -16,7 +17,6 @@
 namespace penmark {
 
 namespace {
-
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 struct KeyState
@@ -31,12 +31,6 @@ KeyState& keyState()
 {
     static KeyState state;
     return state;
-}
-
-void logError(const QString& text, const std::exception& error)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(QStringLiteral("%1: %2").arg(text, ErrorText(error)), error);
 }
 
 // Creates the settings file empty with mode 0600 before the first write, so
@@ -110,7 +104,7 @@ QString cachedKeyText(QString KeyState::*slot, const QString& (DeviceInformation
         try {
             state.*slot = deriveKeyText((AppSettings::Device().*value)());
         } catch (const std::exception& error) {
-            logError(QStringLiteral("Deriving a settings key failed"), error);
+            AppLog::Failure(QStringLiteral("Deriving a settings key failed"), error);
         }
     }
     return state.*slot;
@@ -160,7 +154,7 @@ QString AppSettings::DeriveKeyText(const QString& value)
     try {
         return deriveKeyText(value);
     } catch (const std::exception& error) {
-        logError(QStringLiteral("Deriving a settings key failed"), error);
+        AppLog::Failure(QStringLiteral("Deriving a settings key failed"), error);
         return QString();
     }
 }
@@ -182,7 +176,7 @@ QString AppSettings::ReadProtectedText(const SettingDefinition& setting)
             return QString();
         return openProtected(stored).value_or(QString());
     } catch (const std::exception& error) {
-        logError(QStringLiteral("Reading the setting %1 failed").arg(setting.Key), error);
+        AppLog::Failure(QStringLiteral("Reading the setting %1 failed").arg(setting.Key), error);
         return QString();
     }
 }
@@ -199,7 +193,7 @@ bool AppSettings::WriteProtectedText(const SettingDefinition& setting, const QSt
         storeText(setting, QString::fromLatin1(cipher->toBase64()));
         return true;
     } catch (const std::exception& error) {
-        logError(QStringLiteral("Storing the setting %1 failed").arg(setting.Key), error);
+        AppLog::Failure(QStringLiteral("Storing the setting %1 failed").arg(setting.Key), error);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/foundation/CryptoService.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/OpenSslHandles.h"
 #include "app/shell/App.h"
@@ -15,7 +16,6 @@
 namespace penmark {
 
 namespace {
-
 constexpr int KeySize = 32;
 constexpr int IvSize = 16;
 constexpr int DerivedKeySize = 32;
@@ -38,12 +38,6 @@ void logError(const QString& text, const QString& detail)
 {
     if (IAppLogger* logger = App::Logger())
         logger->LogError(text, Error(detail));
-}
-
-void trace(const QString& text)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->Log(text);
 }
 
 const unsigned char* bytes(const QByteArray& data)
@@ -174,28 +168,28 @@ QByteArray CryptoService::DecryptEnvelope(const QByteArray& message, const Certi
 
 std::optional<QString> CryptoService::DecryptText(const QString& base64)
 {
-    trace(QStringLiteral("Recovering a protected text"));
+    AppLog::Log(QStringLiteral("Recovering a protected text"));
     CryptoService crypto;
     const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     // (toLatin1 turns any character outside Latin-1 into '?', which fails too)
     if (!decoded)
         throw Error(QStringLiteral("The protected text is not Base64 text"));
     const QByteArray data = *decoded;
-    trace(QStringLiteral("Protected text decoded"));
+    AppLog::Log(QStringLiteral("Protected text decoded"));
 
     // The write key first: a value written by this system must never be
     // opened by the other key, which can pass the padding check by chance.
     if (auto text = decryptUtf8(crypto, data, AppSettings::SecondKeyText())) {
-        trace(QStringLiteral("Protected text opened with the settings write key"));
+        AppLog::Log(QStringLiteral("Protected text opened with the settings write key"));
         return text;
     }
-    trace(QStringLiteral("Trying the first settings key"));
+    AppLog::Log(QStringLiteral("Trying the first settings key"));
     if (auto text = decryptUtf8(crypto, data, AppSettings::FirstKeyText())) {
-        trace(QStringLiteral("Protected text opened with the first settings key"));
+        AppLog::Log(QStringLiteral("Protected text opened with the first settings key"));
         return text;
     }
 
-    trace(QStringLiteral("Trying the keys of earlier device identifiers"));
+    AppLog::Log(QStringLiteral("Trying the keys of earlier device identifiers"));
     CandidateState& state = candidates();
     DeviceIdCandidatesSource source;
     std::optional<QString> remembered;
@@ -214,12 +208,12 @@ std::optional<QString> CryptoService::DecryptText(const QString& base64)
                     std::lock_guard lock(state.mutex);
                     state.remembered = candidate;
                 }
-                trace(QStringLiteral("Protected text opened with the key of an earlier device identifier"));
+                AppLog::Log(QStringLiteral("Protected text opened with the key of an earlier device identifier"));
                 return text;
             }
         }
     }
-    trace(QStringLiteral("No key opens the protected text"));
+    AppLog::Log(QStringLiteral("No key opens the protected text"));
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "app/foundation/LocalDatabase.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "app/services/ServerConfiguration.h"
@@ -21,22 +22,9 @@
 namespace penmark {
 
 namespace {
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("LocalDatabase", text);
-}
-
-void trace(const QString& text)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->Log(text);
-}
-
-void logError(const QString& text, const std::exception& error)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(text + QStringLiteral(" ") + ErrorText(error), error);
 }
 
 QString table()
@@ -139,7 +127,7 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
         transaction.Commit();
         m_open = true;
     } catch (const std::exception& error) {
-        logError(tr("Could not open the local database."), error);
+        AppLog::Failure(tr("Could not open the local database."), error);
         m_open = false;
         if (QSqlDatabase::contains(m_connectionName))
             QSqlDatabase::database(m_connectionName, false).close();
@@ -164,7 +152,7 @@ void LocalDatabase::requireCollection(const QString& failureText) const
     if (m_open)
         return;
     const Error error(failureText);
-    logError(failureText, error);
+    AppLog::Failure(failureText, error);
     throw error;
 }
 
@@ -187,7 +175,7 @@ QList<StoredRequest> LocalDatabase::GetAll(int limit) const
         try {
             records.append(recordOf(query.value(0).toByteArray()));
         } catch (const std::exception& error) {
-            logError(tr("Skipped a stored request that cannot be read."), error);
+            AppLog::Failure(tr("Skipped a stored request that cannot be read."), error);
         }
     }
     transaction.Commit();
@@ -221,7 +209,7 @@ void LocalDatabase::Save(const StoredRequest& record)
             {record.Key(), documentOf(record)});
         transaction.Commit();
     } catch (const std::exception& error) {
-        logError(tr("Could not save the request."), error);
+        AppLog::Failure(tr("Could not save the request."), error);
         throw;
     }
 }
@@ -238,7 +226,7 @@ bool LocalDatabase::UpdateRecord(const StoredRequest& record)
         transaction.Commit();
         return found;
     } catch (const std::exception& error) {
-        logError(tr("Could not update the request."), error);
+        AppLog::Failure(tr("Could not update the request."), error);
         throw;
     }
 }
@@ -264,20 +252,20 @@ int LocalDatabase::DeleteRecord(const StoredRequest& record)
 
 int LocalDatabase::DeleteByKey(const QString& key)
 {
-    trace(tr("Deleting a stored request."));
+    AppLog::Log(tr("Deleting a stored request."));
     try {
         if (!m_open)
             throw Error(tr("The local database is not open."));
         return deleteByKey(database(), key);
     } catch (const std::exception& error) {
-        logError(tr("Could not delete stored requests."), error);
+        AppLog::Failure(tr("Could not delete stored requests."), error);
         return 0;
     }
 }
 
 int LocalDatabase::PurgeRecords()
 {
-    trace(tr("Purging stored requests without a key."));
+    AppLog::Log(tr("Purging stored requests without a key."));
     try {
         if (!m_open)
             throw Error(tr("The local database is not open."));
@@ -286,10 +274,10 @@ int LocalDatabase::PurgeRecords()
         QSqlQuery query = run(db, QStringLiteral("DELETE FROM %1 WHERE Key IS NULL OR Key = ''").arg(table()));
         const int count = query.numRowsAffected();
         transaction.Commit();
-        trace(tr("Purged %1 stored requests.").arg(count));
+        AppLog::Log(tr("Purged %1 stored requests.").arg(count));
         return count;
     } catch (const std::exception& error) {
-        logError(tr("Could not delete stored requests."), error);
+        AppLog::Failure(tr("Could not delete stored requests."), error);
         return 0;
     }
 }
@@ -299,7 +287,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
                              const QString& itemId)
 {
     try {
-        trace(tr("Adding a prepared document entry."));
+        AppLog::Log(tr("Adding a prepared document entry."));
         requireCollection(tr("The entry cannot be added: the local database is not open."));
         const CryptoService crypto;
         const auto configRecord = job.Value003();
@@ -316,7 +304,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
         if (crypto.SignData(job.Value165().toUtf8(), *clientCertificate).isEmpty())
             throw Error(tr("The request could not be signed with the client certificate."));
         clientCertificate.reset();
-        trace(tr("The client certificate can sign."));
+        AppLog::Log(tr("The client certificate can sign."));
 
         const Certificate serverCertificate = config.ServerCertificate();
         const CryptoService documentCrypto;
@@ -337,7 +325,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
         } else {
             entry.SetValue178(7);
         }
-        trace(tr("The document entry is ready."));
+        AppLog::Log(tr("The document entry is ready."));
 
         StoredRequest updated = record;
         QStringList entries = updated.Entries().value_or(QStringList());
@@ -346,9 +334,9 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
         if (!UpdateRecord(updated))
             throw Error(tr("The request of the entry is not stored."));
         record = updated;
-        trace(tr("Added a prepared document entry."));
+        AppLog::Log(tr("Added a prepared document entry."));
     } catch (const std::exception& error) {
-        logError(tr("Could not add a prepared document entry."), error);
+        AppLog::Failure(tr("Could not add a prepared document entry."), error);
         throw;
     }
 }
@@ -378,7 +366,7 @@ void LocalDatabase::RemoveEntry(const QString& key, const QString& entryText)
             {documentOf(record), record.Key()});
         transaction.Commit();
     } catch (const std::exception& error) {
-        logError(tr("Could not remove the document entries."), error);
+        AppLog::Failure(tr("Could not remove the document entries."), error);
     }
 }
 

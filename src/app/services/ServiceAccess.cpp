@@ -1,5 +1,6 @@
 #include "app/services/ServiceAccess.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
 #include "app/shell/App.h"
@@ -11,16 +12,9 @@
 namespace penmark {
 
 namespace {
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ServiceAccess", text);
-}
-
-void logError(const QString& text, const std::exception& error)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(text + QStringLiteral(" ") + ErrorText(error), error);
 }
 
 } // namespace
@@ -42,7 +36,7 @@ std::optional<Certificate> ServiceAccess::GetClientCertificate() const
             throw Error(tr("The stored client certificate is empty."));
         return certificate;
     } catch (const std::exception& error) {
-        logError(tr("Could not read the client certificate."), error);
+        AppLog::Failure(tr("Could not read the client certificate."), error);
         return std::nullopt;
     }
 }
@@ -66,7 +60,7 @@ std::optional<QString> ServiceAccess::GenerateRandomKey(int n) const
             key.append(QChar(char16_t(static_cast<unsigned char>(byte))));
         return key;
     } catch (const std::exception& error) {
-        logError(tr("Could not make a random key."), error);
+        AppLog::Failure(tr("Could not make a random key."), error);
         return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/signing/SignatureChecker.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/shell/App.h"
 #include "app/signing/SignatureCheckError.h"
 
@@ -16,12 +17,6 @@ const QString SquareText = QStringLiteral("Signature check failed: the signature
 const QString SquareSeparatorText = QStringLiteral(" x ");
 const QString UncheckedText = QStringLiteral("Signature check failed: the signature could not be checked.");
 
-void log(const QString& text)
-{
-    if (IAppLogger* logger = App::Logger())
-        logger->Log(text);
-}
-
 QString number(qint64 value)
 {
     return QString::number(value);
@@ -37,7 +32,7 @@ SignatureChecker::SignatureChecker(SignaturePoints points, bool requirePressure,
     , m_minHeight(minHeight)
     , m_divisor(divisor)
 {
-    log(QStringLiteral("Signature checker: %1 points, pressure required: %2, minimum points: %3, "
+    AppLog::Log(QStringLiteral("Signature checker: %1 points, pressure required: %2, minimum points: %3, "
                        "minimum width: %4, minimum height: %5")
             .arg(m_points.size())
             .arg(m_requirePressure ? QStringLiteral("yes") : QStringLiteral("no"))
@@ -54,16 +49,16 @@ bool SignatureChecker::Check() const
     } catch (const SignatureCheckError&) {
         throw;
     } catch (const std::exception& error) {
-        log(QStringLiteral("Signature check could not be carried out: ") + ErrorText(error));
+        AppLog::Log(QStringLiteral("Signature check could not be carried out: ") + ErrorText(error));
     } catch (...) {
-        log(QStringLiteral("Signature check could not be carried out."));
+        AppLog::Log(QStringLiteral("Signature check could not be carried out."));
     }
     throw SignatureCheckError(SignatureCheckError::Rule::Unchecked, UncheckedText);
 }
 
 bool SignatureChecker::checkRules(bool& result) const
 {
-    log(QStringLiteral("Signature check: points in the list: ") + number(m_points.size()));
+    AppLog::Log(QStringLiteral("Signature check: points in the list: ") + number(m_points.size()));
     if (m_points.isEmpty()) {
         result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::PointCount, PointCountText + number(0));
@@ -86,7 +81,7 @@ bool SignatureChecker::checkRules(bool& result) const
         maxX = std::max<qint64>(maxX, point.X);
         maxY = std::max<qint64>(maxY, point.Y);
     }
-    log(QStringLiteral("Signature check: counted points: ") + number(counted));
+    AppLog::Log(QStringLiteral("Signature check: counted points: ") + number(counted));
     if (counted < m_minPoints) {
         result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::PointCount, PointCountText + number(counted));
@@ -114,10 +109,10 @@ bool SignatureChecker::checkRules(bool& result) const
 
 QRectF SignatureChecker::LogBoundingBox() const
 {
-    log(QStringLiteral("Signature extent: points in the list: ") + number(m_points.size()));
+    AppLog::Log(QStringLiteral("Signature extent: points in the list: ") + number(m_points.size()));
     QRectF box;
     if (m_points.isEmpty()) {
-        log(QStringLiteral("Signature extent could not be measured: the list is empty"));
+        AppLog::Log(QStringLiteral("Signature extent could not be measured: the list is empty"));
     } else {
         qint64 minX = m_points.first().X;
         qint64 maxX = minX;
@@ -129,12 +124,12 @@ QRectF SignatureChecker::LogBoundingBox() const
             maxX = std::max<qint64>(maxX, point.X);
             maxY = std::max<qint64>(maxY, point.Y);
         }
-        log(QStringLiteral("Signature extent: min x: %1, max x: %2, min y: %3, max y: %4")
+        AppLog::Log(QStringLiteral("Signature extent: min x: %1, max x: %2, min y: %3, max y: %4")
                 .arg(minX).arg(maxX).arg(minY).arg(maxY));
         box = QRectF(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX),
                      static_cast<float>(maxY - minY));
     }
-    log(QStringLiteral("Signature extent measured"));
+    AppLog::Log(QStringLiteral("Signature extent measured"));
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "app/pages/requests/DocumentPage.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/shell/App.h"
 #include "deployment/ShellTexts.h"
@@ -12,13 +13,6 @@ namespace penmark {
 const QString DocumentPage::HeaderPrefix = QStringLiteral("Penmark: ");
 
 namespace {
-
-void log(const QString& text)
-{
-    if (auto* logger = App::Logger())
-        logger->Log(text);
-}
-
 QLabel* plainLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -90,7 +84,7 @@ QCoro::Task<void> DocumentPage::ProcessRequestAsync()
 {
     // The request text itself never goes to the log: its kind and identifier do.
     const RequestDefinition definition = RequestHolder(requestText).Definition();
-    log(QStringLiteral("Request received: kind \"%1\", identifier \"%2\".")
+    AppLog::Log(QStringLiteral("Request received: kind \"%1\", identifier \"%2\".")
             .arg(definition.Kind(), definition.Text1()));
     co_return;
 }
