@@ -19,8 +19,6 @@ const QString RefusedName = QStringLiteral("File service: refused a file name ou
 const QString BadMode = QStringLiteral("File service: OpenStream does not know mode %1.");
 const QString ReadFailed = QStringLiteral("File service: could not read %1: %2");
 const QString WriteFailed = QStringLiteral("File service: could not write %1: %2");
-const QString CredentialsMissing =
-    QStringLiteral("File service: the client certificate store is not available in this build.");
 const QString NotOnThisPlatform = QStringLiteral("File service: %1 is kept only on Windows hosts; not stored.");
 const QString JobFinishedText = QStringLiteral("File service: job finished: %1");
 const QString DocumentOpenedText = QStringLiteral("File service: document opened: %1");
@@ -31,6 +29,7 @@ const QString PickTitle = QStringLiteral("Choose a document");
 
 AppDataFiles::AppDataFiles()
     : m_root(FilesFolder())
+    , m_credentials(m_root)
     , m_chooser([] { return QFileDialog::getOpenFileName(nullptr, PickTitle); })
 {
 }
@@ -97,25 +96,19 @@ bool AppDataFiles::WriteStream(const QString& fileName, const QByteArray& conten
     return true;
 }
 
-// filled by CredentialFiles
 std::optional<QByteArray> AppDataFiles::ReadCertificate()
 {
-    AppLog::Warn(CredentialsMissing);
-    return std::nullopt;
+    return m_credentials.ReadCertificate();
 }
 
-// filled by CredentialFiles
 std::optional<QString> AppDataFiles::ReadSecret()
 {
-    AppLog::Warn(CredentialsMissing);
-    return std::nullopt;
+    return m_credentials.ReadSecret();
 }
 
-// filled by CredentialFiles
-void AppDataFiles::SaveCredentials(const QByteArray&, const QByteArray&)
+void AppDataFiles::SaveCredentials(const QByteArray& certificate, const QByteArray& password)
 {
-    AppLog::Warn(CredentialsMissing);
-    throw Error(CredentialsMissing);
+    m_credentials.SaveCredentials(certificate, password);
 }
 
 void AppDataFiles::WriteDataFile(const QByteArray& data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/foundation/IFileService.h"
+#include "host/CredentialFiles.h"
 
 #include <functional>
 
@@ -55,6 +56,7 @@ private:
     bool writeFile(const QString& path, const QByteArray& content, QString* error) const;
 
     QString m_root;
+    CredentialFiles m_credentials;
     std::optional<QString> m_folder;
     FileChooser m_chooser;
 };

@@ -1,5 +1,6 @@
 #include "host/PlatformServices.h"
 
+#include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
 #include "host/AppDataFiles.h"
 #include "platform/ui/DependencyService.h"
@@ -9,6 +10,13 @@ namespace penmark::host {
 void RegisterPlatformServices()
 {
     ui::DependencyService::Register<IFileService, AppDataFiles>();
+    // Protected texts written under an earlier device identifier are opened
+    // with the candidates the file service knows.
+    CryptoService::SetDeviceIdCandidatesSource([]() -> std::optional<QStringList> {
+        if (const auto files = ui::DependencyService::Get<IFileService>())
+            return files->GetDeviceIdCandidates();
+        return std::nullopt;
+    });
 }
 
 } // namespace penmark::host

@@ -126,13 +126,31 @@ TEST(AppDataFilesTest, DataFileIsWrittenAndClearedThroughTheLookup)
     ui::DependencyService::Clear();
 }
 
-TEST(AppDataFilesTest, MembersWithoutADesktopStoreFailOpenly)
+TEST(AppDataFilesTest, CredentialsGoToTheProtectedFilesOfTheFilesFolder)
 {
     test::RecordingLogger logger;
     AppDataFiles files;
     EXPECT_FALSE(files.ReadCertificate().has_value());
     EXPECT_FALSE(files.ReadSecret().has_value());
-    EXPECT_THROW(files.SaveCredentials("cert", "secret"), Error);
+
+    files.SaveCredentials("certificate bytes", "pa55word");
+    EXPECT_EQ(files.ReadCertificate(), QByteArray("certificate bytes"));
+    EXPECT_EQ(files.ReadSecret(), QStringLiteral("pa55word"));
+    // Both files live in the files folder; the password never in the clear.
+    const QDir folder(AppDataFiles::FilesFolder());
+    const QStringList stored = folder.entryList(QDir::Files);
+    EXPECT_EQ(stored.size(), 2) << stored.join(' ').toStdString();
+    for (const QString& name : stored) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("pa55word")) << name.toStdString();
+    }
+}
+
+TEST(AppDataFilesTest, MembersWithoutADesktopStoreFailOpenly)
+{
+    test::RecordingLogger logger;
+    AppDataFiles files;
     EXPECT_FALSE(files.StoreProtectedPassword(QStringLiteral("c2VjcmV0")));
     EXPECT_TRUE(files.GetDeviceIdCandidates().isEmpty());
     EXPECT_FALSE(logger.Contains(QStringLiteral("c2VjcmV0")));
