@@ -10,25 +10,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "support/Gzip.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 namespace {
-
-QByteArray gzip(const QByteArray& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))) + 64, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 // A request with a document of random content and 500 signing items, whose
 // gzip-compressed Base64 request text is about 1 MB.
@@ -50,7 +37,7 @@ QString oneMegabyteRequest()
                    .toUtf8();
     }
     xml += "</Items></SigningRequest>";
-    return QString::fromLatin1(gzip(xml).toBase64());
+    return QString::fromLatin1(penmark::test::Gzip(xml, 6).toBase64());
 }
 
 void BM_ParseGzipRequest(benchmark::State& state)

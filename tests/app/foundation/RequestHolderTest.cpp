@@ -1,6 +1,7 @@
 #include "app/foundation/RequestHolder.h"
 #include "app/foundation/RequestTextReader.h"
 
+#include "support/Gzip.h"
 #include "support/RecordingLogger.h"
 #include "app/services/FakeFileService.h"
 #include "platform/core/Error.h"
@@ -23,21 +24,6 @@ QByteArray fixture(const char* name)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("missing fixture ") + name);
     return file.readAll();
-}
-
-QByteArray gzip(const QByteArray& data)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 64, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 QString encode(const QByteArray& bytes)
@@ -177,7 +163,7 @@ TEST_F(RequestHolderTest, UnreadableTextsAreLoggedAndLeaveTheDefinitionEmpty)
     const Case cases[] = {
         {"bad Base64", QStringLiteral("this is not base64!")},
         {"not gzip", encode("plain words without the prefix")},
-        {"truncated gzip", encode(gzip(good).left(20))},
+        {"truncated gzip", encode(test::Gzip(good).left(20))},
         {"bad XML", encode("<?xml version=\"1.0\"?><SigningRequest><Kind>Sign</SigningRequest>")},
         {"other root", encode("<?xml version=\"1.0\"?><Other><RequestId>R1</RequestId></Other>")},
         {"external entity",
@@ -204,7 +190,7 @@ TEST_F(RequestHolderTest, UnreadableTextsAreLoggedAndLeaveTheDefinitionEmpty)
 TEST_F(RequestHolderTest, DecompressionIsBounded)
 {
     const QByteArray zeros(RequestTextReader::MaxInflatedSize + 1024, '\0');
-    const QByteArray bomb = gzip(zeros);
+    const QByteArray bomb = test::Gzip(zeros);
     ASSERT_LT(bomb.size(), 1024 * 1024);
     try {
         RequestTextReader::Gunzip(bomb);
@@ -216,8 +202,8 @@ TEST_F(RequestHolderTest, DecompressionIsBounded)
     EXPECT_FALSE(d.Request());
     EXPECT_TRUE(logger.Contains("inflates beyond"));
     // At the limit itself the data still inflates.
-    EXPECT_EQ(RequestTextReader::Gunzip(gzip(QByteArray(4096, 'a')), 4096).size(), 4096);
-    EXPECT_THROW(RequestTextReader::Gunzip(gzip(QByteArray(4097, 'a')), 4096), Error);
+    EXPECT_EQ(RequestTextReader::Gunzip(test::Gzip(QByteArray(4096, 'a')), 4096).size(), 4096);
+    EXPECT_THROW(RequestTextReader::Gunzip(test::Gzip(QByteArray(4097, 'a')), 4096), Error);
 }
 
 TEST_F(RequestHolderTest, TolerantIntegerAndBooleanChildren)

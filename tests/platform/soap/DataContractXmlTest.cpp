@@ -7,6 +7,8 @@
 #include <QXmlStreamWriter>
 
 #include <gmock/gmock.h>
+#include "support/GoldenXml.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,18 +20,6 @@ using penmark::test::SampleRecord;
 
 namespace {
 
-// The golden texts below are indented for reading; the writer writes no
-// whitespace between elements.
-std::string compact(const char* xml)
-{
-    static const QRegularExpression between(QStringLiteral(">\\s+<"));
-    return QString::fromUtf8(xml).trimmed().replace(between, QStringLiteral("><")).toStdString();
-}
-
-std::string toXml(const soap::DataContract& record)
-{
-    return DataContractXml::ToXml(record).toStdString();
-}
 
 std::shared_ptr<SampleRecord> read(const QString& xml)
 {
@@ -84,9 +74,9 @@ TEST(DataContractXml, WritesAndReadsEveryKind)
     items->append(nullptr);
     record->SetItems(items);
 
-    EXPECT_EQ(toXml(*record), compact(FullSample));
+    EXPECT_EQ(test::ToXmlText(*record), test::CompactXml(FullSample));
 
-    const auto back = read(compact(FullSample));
+    const auto back = read(test::CompactXml(FullSample));
     EXPECT_EQ(back->Text(), record->Text());
     EXPECT_EQ(back->Bytes(), record->Bytes());
     EXPECT_TRUE(std::isnan(back->Single()));
@@ -101,7 +91,7 @@ TEST(DataContractXml, WritesAndReadsEveryKind)
     ASSERT_EQ(back->Items()->size(), 2);
     EXPECT_EQ(back->Items()->at(0)->Name(), QStringLiteral("x"));
     EXPECT_EQ(back->Items()->at(1), nullptr);
-    EXPECT_EQ(toXml(*back), compact(FullSample));
+    EXPECT_EQ(test::ToXmlText(*back), test::CompactXml(FullSample));
 }
 
 TEST(DataContractXml, WritesNullMembersAsNilAndReadsThemBack)
@@ -112,9 +102,9 @@ TEST(DataContractXml, WritesNullMembersAsNilAndReadsThemBack)
   <When>0001-01-01T00:00:00</When><MaybeWhen i:nil="true"/><MaybeNumber i:nil="true"/><Choice>0</Choice>
   <Item i:nil="true"/><Items i:nil="true"/>
 </SampleRecord>)";
-    EXPECT_EQ(toXml(SampleRecord()), compact(golden));
+    EXPECT_EQ(test::ToXmlText(SampleRecord()), test::CompactXml(golden));
 
-    const auto back = read(compact(golden));
+    const auto back = read(test::CompactXml(golden));
     EXPECT_TRUE(back->Text().isNull());
     EXPECT_TRUE(back->Bytes().isNull());
     EXPECT_EQ(back->Item(), nullptr);

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 
+#include "support/GoldenXml.h"
 #include "support/BerlinTime.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,6 @@ using penmark::soap::DateTimeKind;
 
 namespace {
 
-// The golden texts are indented for reading; the writer writes no whitespace
-// between elements.
-std::string compact(const char* xml)
-{
-    static const QRegularExpression between(QStringLiteral(">\\s+<"));
-    return QString::fromUtf8(xml).trimmed().replace(between, QStringLiteral("><")).toStdString();
-}
-
-std::string toXml(const soap::DataContract& record)
-{
-    return DataContractXml::ToXml(record).toStdString();
-}
 
 template<class T>
 std::shared_ptr<T> fromXml(const std::string& xml)
@@ -95,9 +84,9 @@ TEST(ContractGolden, RequestWithHeaderNestedRecordsAndList)
     documents->append(nullptr);
     request->SetValue168(documents);
 
-    EXPECT_EQ(toXml(*request), compact(SubmissionRequest));
+    EXPECT_EQ(test::ToXmlText(*request), test::CompactXml(SubmissionRequest));
 
-    const auto back = fromXml<Service1Record18>(compact(SubmissionRequest));
+    const auto back = fromXml<Service1Record18>(test::CompactXml(SubmissionRequest));
     EXPECT_EQ(back->Value155(), QByteArray("\x01\x02\x03"));
     EXPECT_TRUE(back->Value156()->Value161());
     ASSERT_TRUE(back->Header());
@@ -113,7 +102,7 @@ TEST(ContractGolden, RequestWithHeaderNestedRecordsAndList)
     ASSERT_EQ(back->Value168()->size(), 2);
     EXPECT_EQ(back->Value168()->at(0)->Value178(), 7);
     EXPECT_EQ(back->Value168()->at(1), nullptr);
-    EXPECT_EQ(toXml(*back), compact(SubmissionRequest));
+    EXPECT_EQ(test::ToXmlText(*back), test::CompactXml(SubmissionRequest));
 }
 
 TEST(ContractGolden, DerivedRecordWritesItsBasePropertiesFirst)
@@ -127,9 +116,9 @@ TEST(ContractGolden, DerivedRecordWritesItsBasePropertiesFirst)
     record.SetValue058(QStringLiteral("title"));
     record.SetValue175(QStringLiteral("b"));
     record.SetValue173(QStringLiteral("a"));
-    EXPECT_EQ(toXml(record), compact(golden));
+    EXPECT_EQ(test::ToXmlText(record), test::CompactXml(golden));
 
-    const auto back = fromXml<Service1Record21>(compact(golden));
+    const auto back = fromXml<Service1Record21>(test::CompactXml(golden));
     EXPECT_EQ(back->Value173(), QStringLiteral("a"));
     EXPECT_EQ(back->Value058(), QStringLiteral("title"));
 }
@@ -138,7 +127,7 @@ TEST(ContractGolden, RecordWithoutPropertiesIsAnEmptyElement)
 {
     const char* const golden = R"(<Service1Record28 xmlns="urn:penmark:service1:contracts" )"
                                R"(xmlns:i="http://www.w3.org/2001/XMLSchema-instance"/>)";
-    EXPECT_EQ(toXml(Service1Record28()), golden);
+    EXPECT_EQ(test::ToXmlText(Service1Record28()), golden);
     EXPECT_NE(fromXml<Service1Record28>(golden), nullptr);
 }
 
@@ -164,14 +153,14 @@ TEST(ContractGolden, SigningItemWithNaNScale)
     item.SetStampX(100);
     item.SetStampY(-20);
     item.SetValue058(QStringLiteral("Contract"));
-    EXPECT_EQ(toXml(item), compact(golden));
+    EXPECT_EQ(test::ToXmlText(item), test::CompactXml(golden));
 
-    const auto back = fromXml<Service1Record06>(compact(golden));
+    const auto back = fromXml<Service1Record06>(test::CompactXml(golden));
     EXPECT_TRUE(std::isnan(back->StampScale()));
     EXPECT_EQ(back->PageNumber(), 2);
     EXPECT_EQ(back->StampY(), -20);
     EXPECT_EQ(back->Value045(), QByteArray("{}"));
-    EXPECT_EQ(toXml(*back), compact(golden));
+    EXPECT_EQ(test::ToXmlText(*back), test::CompactXml(golden));
 }
 
 class ContractGoldenInBerlin : public penmark::test::BerlinTime
@@ -196,7 +185,7 @@ TEST_F(ContractGoldenInBerlin, DateTimeOfEachKind)
                                    + "<Value240>" + c.text + "</Value240></Service1Record49>";
         Service1Record49 record;
         record.SetValue240(DateTime(ticks, c.kind));
-        EXPECT_EQ(toXml(record), golden);
+        EXPECT_EQ(test::ToXmlText(record), golden);
         EXPECT_EQ(fromXml<Service1Record49>(golden)->Value240(), DateTime(ticks, c.kind)) << c.text;
     }
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// Header-only: the including program links zlib.
+
+#include <QByteArray>
+
+#include <zlib.h>
+
+namespace penmark::test {
+
+// The gzip form of `data` (what request senders produce), for fixtures and
+// benchmarks. Level 9 by default, so that a run of equal bytes shrinks far.
+inline QByteArray Gzip(const QByteArray& data, int level = 9)
+{
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))) + 64, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace penmark::test
