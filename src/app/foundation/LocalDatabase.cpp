@@ -119,6 +119,8 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
         run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
         run(db, QStringLiteral("PRAGMA synchronous=FULL"));
         run(db, QStringLiteral("PRAGMA busy_timeout=5000"));
+        // Reading maps the file instead of copying every page through the page cache.
+        run(db, QStringLiteral("PRAGMA mmap_size=268435456"));
         Transaction transaction(db);
         // Key is the record's identity; its primary-key index serves every
         // lookup. Document holds the record's JSON text as UTF-8.
