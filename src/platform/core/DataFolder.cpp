@@ -31,13 +31,8 @@ QString DataFolder::EnsureExists()
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
         throw Error(QStringLiteral("The data folder %1 is not a folder.").arg(path));
-    if (!info.exists()) {
-        if (!QDir().mkpath(info.path()))
-            throw Error(QStringLiteral("The data folder %1 cannot be created.").arg(path));
-        // A concurrent start may have created it meanwhile: that is fine.
-        if (!QDir().mkdir(path, privateFolder) && !QFileInfo(path).isDir())
-            throw Error(QStringLiteral("The data folder %1 cannot be created.").arg(path));
-    }
+    if (!Ensure(path))
+        throw Error(QStringLiteral("The data folder %1 cannot be created.").arg(path));
     return path;
 }
 
@@ -48,12 +43,12 @@ QString DataFolder::File(const QString& name)
 
 bool DataFolder::Ensure(const QString& folder)
 {
-    if (QDir(folder).exists())
+    if (QFileInfo(folder).isDir())
         return true;
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(QFileInfo(folder).path()))
         return false;
-    QFile::setPermissions(folder, privateFolder);
-    return true;
+    // Created private at once; a concurrent start may have made it meanwhile.
+    return QDir().mkdir(folder, privateFolder) || QFileInfo(folder).isDir();
 }
 
 std::optional<QString> DataFolder::Resolve(const QString& folder, const QString& name)

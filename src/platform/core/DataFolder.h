@@ -31,8 +31,9 @@ public:
     // A file path inside the data folder.
     static QString File(const QString& name);
 
-    // Makes `folder` (and its parents) exist; new folders are private to the
-    // user. False when it cannot be created.
+    // Makes `folder` (and its parents) exist; the folder itself is created
+    // private to the user (mode 0700; missing parents get the default mode).
+    // False when it cannot be created.
     static bool Ensure(const QString& folder);
 
     // The absolute path of `name` inside `folder`, or nothing when the name
