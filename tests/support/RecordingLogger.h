@@ -3,7 +3,7 @@
 // Header-only: include it only from test programs that link penmark_app.
 
 #include "app/foundation/IAppLogger.h"
-#include "app/shell/App.h"
+#include "app/state/AppState.h"
 #include "platform/core/Error.h"
 
 #include <QStringList>
@@ -11,14 +11,14 @@
 namespace penmark::test {
 
 // An IAppLogger that keeps every entry in memory and installs itself as
-// App::Logger() for its lifetime. `lines` holds every entry in order (an
+// AppState::Logger() for its lifetime. `lines` holds every entry in order (an
 // error entry as "text | error message"); `errors` holds the error entries
 // alone.
 class RecordingLogger : public IAppLogger
 {
 public:
-    RecordingLogger() { App::SetLogger(this); }
-    ~RecordingLogger() override { App::SetLogger(nullptr); }
+    RecordingLogger() { AppState::SetLogger(this); }
+    ~RecordingLogger() override { AppState::SetLogger(nullptr); }
 
     QString Tag() const override { return tag; }
     void SetTag(const QString& value) override { tag = value; }

@@ -1,8 +1,8 @@
 #include "app/foundation/AppLogger.h"
 
-#include "platform/core/DataFolder.h"
-#include "app/shell/App.h"
+#include "app/foundation/AppLog.h"
 #include "deployment/FoundationTexts.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Error.h"
 
 #include <QDateTime>
@@ -26,12 +26,12 @@ const QString FileSizeError = QStringLiteral("The size of a log file must be at 
 const QString NameMissingError = QStringLiteral("The log file name is missing.");
 const QString NameSeparatorError = QStringLiteral("The log file name must not contain ';'.");
 
-const QString WriteFailed = QStringLiteral("Could not write a log entry: ");
-const QString RollOverFailed = QStringLiteral("Could not start a new log file: ");
-const QString SaveIndexFailed = QStringLiteral("Could not save the log index: ");
-const QString LoadIndexFailed = QStringLiteral("Could not load the log index: ");
-const QString OpenFilesFailed = QStringLiteral("Could not open the log files: ");
-const QString ReadAllFailed = QStringLiteral("Could not read the log files: ");
+const QString WriteFailed = QStringLiteral("Could not write a log entry:");
+const QString RollOverFailed = QStringLiteral("Could not start a new log file:");
+const QString SaveIndexFailed = QStringLiteral("Could not save the log index:");
+const QString LoadIndexFailed = QStringLiteral("Could not load the log index:");
+const QString OpenFilesFailed = QStringLiteral("Could not open the log files:");
+const QString ReadAllFailed = QStringLiteral("Could not read the log files:");
 
 thread_local bool t_reporting = false;
 
@@ -129,13 +129,14 @@ void AppLogger::write(int level, const QString& text, const std::exception* erro
 
 void AppLogger::reportFailure(const QString& text, const std::exception& failure)
 {
-    IAppLogger* logger = App::Logger();
-    if (!logger || t_reporting)
+    if (t_reporting)
         return;
     t_reporting = true;
     try {
-        logger->LogError(text + ErrorText(failure), failure);
-    } catch (...) {
+        AppLog::Failure(text, failure);
+    } catch (const std::exception& error) {
+        // The logger cannot report its own failure: standard error is left.
+        qWarning("%s %s", qUtf8Printable(text), qUtf8Printable(ErrorText(error)));
     }
     t_reporting = false;
 }

@@ -1,7 +1,6 @@
 #include "app/foundation/AppSettings.h"
 
 #include "app/foundation/AppLog.h"
-#include "app/shell/App.h"
 #include "deployment/DeploymentConfig.h"
 #include "deployment/SettingsTexts.h"
 #include "platform/core/Error.h"

@@ -3,7 +3,6 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/OpenSslHandles.h"
-#include "app/shell/App.h"
 #include "deployment/CryptoTexts.h"
 #include "platform/core/Error.h"
 
@@ -36,8 +35,7 @@ CandidateState& candidates()
 
 void logError(const QString& text, const QString& detail)
 {
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(text, Error(detail));
+    AppLog::Error(text, Error(detail));
 }
 
 const unsigned char* bytes(const QByteArray& data)

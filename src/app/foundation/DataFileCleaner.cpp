@@ -1,7 +1,7 @@
 #include "app/foundation/DataFileCleaner.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/IFileService.h"
-#include "app/shell/App.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 
@@ -15,8 +15,7 @@ void ClearDataFile()
             throw Error(QStringLiteral("no file service is registered"));
         files->WriteDataFile(QByteArray());
     } catch (const std::exception& failure) {
-        if (IAppLogger* logger = App::Logger())
-            logger->LogError(QStringLiteral("Could not clear the data file: ") + ErrorText(failure), failure);
+        AppLog::Failure(QStringLiteral("Could not clear the data file:"), failure);
     }
 }
 

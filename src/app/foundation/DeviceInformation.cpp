@@ -1,7 +1,7 @@
 #include "app/foundation/DeviceInformation.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/IDeviceInfoService.h"
-#include "app/shell/App.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 
@@ -41,8 +41,7 @@ DeviceInformation::DeviceInformation()
             m_secondDeviceId = m_deviceId;
         }
     } catch (const std::exception& error) {
-        if (IAppLogger* logger = App::Logger())
-            logger->LogError(QStringLiteral("Reading the device information failed: %1").arg(ErrorText(error)), error);
+        AppLog::Failure(QStringLiteral("Reading the device information failed:"), error);
     }
 }
 

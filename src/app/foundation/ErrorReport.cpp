@@ -1,6 +1,6 @@
 #include "app/foundation/ErrorReport.h"
 
-#include "app/shell/App.h"
+#include "app/foundation/AppLog.h"
 #include "platform/core/Error.h"
 
 namespace penmark {
@@ -14,19 +14,17 @@ const QString PlainTitle = QStringLiteral("Something went wrong");
 const QString AcceptButton = QStringLiteral("Share Report");
 const QString CancelButton = QStringLiteral("Close");
 const QString ShareTitle = QStringLiteral("Error report");
-const QString ReportFailed = QStringLiteral("Could not show the error report: ");
+const QString ReportFailed = QStringLiteral("Could not show the error report:");
 
 void logFailure(const std::exception& failure)
 {
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(ReportFailed + ErrorText(failure), failure);
+    AppLog::Failure(ReportFailed, failure);
 }
 } // namespace
 
 QString ErrorReport::ReportText(const QString& message)
 {
-    const IAppLogger* logger = App::Logger();
-    return message + u'\n' + ReportLine + u'\n' + (logger ? logger->Tag() : QString());
+    return message + u'\n' + ReportLine + u'\n' + AppLog::Tag();
 }
 
 QString ErrorReport::AlertText(const QString& message, const std::optional<QString>& errorMessage,

@@ -5,7 +5,7 @@
 #include "app/foundation/IDataPathProvider.h"
 #include "app/services/ServerConfiguration.h"
 #include "app/services/ServiceAccess.h"
-#include "app/shell/App.h"
+#include "app/state/AppState.h"
 #include "deployment/DatabaseTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DataContractJson.h"
@@ -160,7 +160,7 @@ void LocalDatabase::requireCollection(const QString& failureText) const
 
 QList<StoredRequest> LocalDatabase::GetAll() const
 {
-    return GetAll(App::UseRecordLimit() ? App::RecordLimit() : 0);
+    return GetAll(AppState::UseRecordLimit() ? AppState::RecordLimit() : 0);
 }
 
 QList<StoredRequest> LocalDatabase::GetAll(int limit) const
@@ -311,8 +311,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
         const Certificate serverCertificate = config.ServerCertificate();
         const CryptoService documentCrypto;
         Service1Record20 entry;
-        IAppLogger* logger = App::Logger();
-        entry.SetValue173(logger ? logger->Tag() : QString());
+        entry.SetValue173(AppLog::Tag());
         const std::optional<QString> documentKey = access.GenerateRandomKey(32);
         if (!documentKey)
             throw Error(tr("No document key could be made."));

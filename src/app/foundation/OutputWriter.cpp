@@ -1,8 +1,8 @@
 #include "app/foundation/OutputWriter.h"
 
-#include "platform/core/DataFolder.h"
-#include "app/shell/App.h"
+#include "app/foundation/AppLog.h"
 #include "deployment/FoundationTexts.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Error.h"
 
 #include <QDir>
@@ -11,7 +11,7 @@
 namespace penmark {
 
 namespace {
-const QString WriteFailed = QStringLiteral("Could not write to the output file: ");
+const QString WriteFailed = QStringLiteral("Could not write to the output file:");
 }
 
 QString OutputWriter::OutputPath()
@@ -23,18 +23,12 @@ void OutputWriter::WriteOutput(const QString& text)
 {
     QFile file(OutputPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly | QIODevice::Text)) {
-        if (IAppLogger* logger = App::Logger()) {
-            const Error failure(file.errorString());
-            logger->LogError(WriteFailed + failure.Message(), failure);
-        }
+        AppLog::Failure(WriteFailed, Error(file.errorString()));
         return;
     }
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
-        if (IAppLogger* logger = App::Logger()) {
-            const Error failure(file.errorString());
-            logger->LogError(WriteFailed + failure.Message(), failure);
-        }
+        AppLog::Failure(WriteFailed, Error(file.errorString()));
     }
 }
 

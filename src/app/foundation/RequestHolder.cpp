@@ -1,8 +1,8 @@
 #include "app/foundation/RequestHolder.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/foundation/IFileService.h"
 #include "app/foundation/RequestTextReader.h"
-#include "app/shell/App.h"
 #include "deployment/RequestTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DateTime.h"
@@ -191,8 +191,7 @@ RequestHolder::RequestHolder(const std::optional<QString>& requestText)
     try {
         parse(*requestText);
     } catch (const std::exception& error) {
-        if (IAppLogger* logger = App::Logger())
-            logger->LogError(tr("The request could not be read: ") + ErrorText(error), error);
+        AppLog::Failure(tr("The request could not be read:"), error);
     }
 }
 
@@ -254,8 +253,7 @@ void RequestHolder::parse(const QString& requestText)
     definition.SetRequest(request);
 
     m_definition = definition;
-    if (IAppLogger* logger = App::Logger())
-        logger->SetTag(definition.Text1());
+    AppLog::SetTag(definition.Text1());
     request->SetValue001(definition.Text1());
     auto configuration = std::make_shared<Service1Record04>();
     configuration->SetValue027(definition.ServerConfigText());

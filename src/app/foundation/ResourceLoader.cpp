@@ -1,6 +1,6 @@
 #include "app/foundation/ResourceLoader.h"
 
-#include "app/shell/App.h"
+#include "app/foundation/AppLog.h"
 #include "platform/core/Error.h"
 
 #include <QDirIterator>
@@ -13,12 +13,11 @@ namespace {
 const QString NotFound = QStringLiteral("No embedded resource ends with \"%1\".");
 const QString Ambiguous = QStringLiteral("More than one embedded resource ends with \"%1\":\n%2");
 const QString OpenFailed = QStringLiteral("The embedded resource %1 cannot be opened.");
-const QString LoadFailed = QStringLiteral("Could not load an embedded resource: ");
+const QString LoadFailed = QStringLiteral("Could not load an embedded resource:");
 
 void logFailure(const std::exception& failure)
 {
-    if (IAppLogger* logger = App::Logger())
-        logger->LogError(LoadFailed + ErrorText(failure), failure);
+    AppLog::Failure(LoadFailed, failure);
 }
 
 } // namespace

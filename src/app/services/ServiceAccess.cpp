@@ -3,7 +3,6 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
-#include "app/shell/App.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/AppConfig.h"
+#include "app/state/AppConfig.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "app/signing/SignatureChecker.h"
 
 #include "app/foundation/AppLog.h"
-#include "app/shell/App.h"
 #include "app/signing/SignatureCheckError.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/signing/SignatureSerializer.h"
 
-#include "app/shell/App.h"
+#include "app/foundation/AppLog.h"
 #include "platform/core/Error.h"
 #include "platform/nrbf/FormatError.h"
 
@@ -9,7 +9,7 @@
 namespace penmark {
 
 namespace {
-const QString SerializeFailedText = QStringLiteral("Could not serialize the signature points: ");
+const QString SerializeFailedText = QStringLiteral("Could not serialize the signature points:");
 }
 
 QByteArray SignatureSerializer::SerializeGraphWithTextPrefix(const std::function<QByteArray()>& serializeGraph,
@@ -24,8 +24,7 @@ QByteArray SignatureSerializer::SerializeGraphWithTextPrefix(const std::function
         result.append(stream);
         return result;
     } catch (const std::exception& error) {
-        if (IAppLogger* logger = App::Logger())
-            logger->LogError(SerializeFailedText + ErrorText(error), error);
+        AppLog::Failure(SerializeFailedText, error);
         return QByteArray();
     }
 }

@@ -1,6 +1,6 @@
 #include "app/foundation/AppLogger.h"
 
-#include "app/shell/App.h"
+#include "app/state/AppState.h"
 #include "platform/core/Error.h"
 
 #include <QMap>
@@ -262,15 +262,15 @@ TEST(AppLoggerTest, DeleteAllLogsRemovesFilesAndIndexButKeepsTheList)
     EXPECT_TRUE(logger.files.value("b").contains("again"));
 }
 
-// A failing append is reported once through App::Logger(); the report fails
+// A failing append is reported once through AppState::Logger(); the report fails
 // the same way and must not be reported again (no endless recursion).
 TEST(AppLoggerTest, OwnFailureIsReportedOnceThroughTheAppLogger)
 {
     MemoryLogger logger;
-    App::SetLogger(&logger);
+    AppState::SetLogger(&logger);
     logger.appendThrows = true;
     logger.Log(QStringLiteral("lost"));
-    App::SetLogger(nullptr);
+    AppState::SetLogger(nullptr);
     EXPECT_EQ(logger.appendCalls, 2);
 
     logger.appendThrows = false;

@@ -1,5 +1,5 @@
 #include "app/foundation/LocalDatabase.h"
-#include "app/shell/App.h"
+#include "app/state/AppState.h"
 
 #include "app/crypto/OpensslTool.h"
 #include "app/foundation/CryptoService.h"
@@ -95,12 +95,12 @@ TEST_F(LocalDatabaseTest, RecordsSurviveReopeningInSaveOrder)
     // The application's record limit applies only while its switch is on.
     struct LimitCase { int limit; bool use; qsizetype expected; };
     for (const LimitCase c : {LimitCase{3, true, 3}, LimitCase{3, false, 5}, LimitCase{0, true, 5}}) {
-        App::SetRecordLimit(c.limit);
-        App::SetUseRecordLimit(c.use);
+        AppState::SetRecordLimit(c.limit);
+        AppState::SetUseRecordLimit(c.use);
         EXPECT_EQ(db.GetAll().size(), c.expected) << c.limit << ' ' << c.use;
     }
-    App::SetRecordLimit(0);
-    App::SetUseRecordLimit(false);
+    AppState::SetRecordLimit(0);
+    AppState::SetUseRecordLimit(false);
     EXPECT_EQ(keys(db.GetAll(3)), QStringList({"k0", "k1", "k2"}));
 
     ASSERT_TRUE(db.FindByKey("k3").has_value());

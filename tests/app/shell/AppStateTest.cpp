@@ -2,10 +2,14 @@
 #include "ShellFixture.h"
 
 #include "app/services/FakeFileService.h"
+#include "app/shell/IPlatformHost.h"
+#include "app/state/IAppNavigator.h"
+#include "app/state/IAppStateHooks.h"
 #include "app/services/RestServiceClient.h"
 #include "app/services/ServerConfiguration.h"
 #include "deployment/ServerConfigTexts.h"
 #include "deployment/ShellTexts.h"
+#include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 #include "support/RunTask.h"
 
@@ -17,9 +21,9 @@ using penmark::test::ShellTest;
 
 namespace {
 
-using AppState = ShellTest;
+using SharedState = ShellTest;
 
-TEST_F(AppState, EveryReadAndWriteOfIsBusyIsLogged)
+TEST_F(SharedState, EveryReadAndWriteOfIsBusyIsLogged)
 {
     App::SetIsBusy(true);
     EXPECT_TRUE(App::IsBusy());
@@ -28,7 +32,7 @@ TEST_F(AppState, EveryReadAndWriteOfIsBusyIsLogged)
     EXPECT_EQ(logger.lines, (QStringList{"Busy set: on", "Busy read: on", "Busy set: off", "Busy read: off"}));
 }
 
-TEST_F(AppState, IsBusyWithoutLoggerLogsNothingAndWorks)
+TEST_F(SharedState, IsBusyWithoutLoggerLogsNothingAndWorks)
 {
     App::SetLogger(nullptr);
     App::SetIsBusy(true);
@@ -37,7 +41,7 @@ TEST_F(AppState, IsBusyWithoutLoggerLogsNothingAndWorks)
     EXPECT_TRUE(logger.lines.isEmpty());
 }
 
-TEST_F(AppState, SignInTextDrivesTheSessionView)
+TEST_F(SharedState, SignInTextDrivesTheSessionView)
 {
     RecordingPage* root = InstallRecordingRoot();
     App::SetSignInText(QStringLiteral("token"));
@@ -51,7 +55,7 @@ TEST_F(AppState, SignInTextDrivesTheSessionView)
     EXPECT_EQ(root->calls, (QStringList{"ShowSignedOutView", "UpdateSessionView(0)"}));
 }
 
-TEST_F(AppState, AccountTextUpdatesTheAccountViewAndReloadsDocumentsWhenSignedIn)
+TEST_F(SharedState, AccountTextUpdatesTheAccountViewAndReloadsDocumentsWhenSignedIn)
 {
     RecordingPage* root = InstallRecordingRoot();
     App::SetAccountText(App::InitialAccountText);
@@ -67,7 +71,7 @@ TEST_F(AppState, AccountTextUpdatesTheAccountViewAndReloadsDocumentsWhenSignedIn
     EXPECT_EQ(App::AccountText(), App::InitialAccountText);
 }
 
-TEST_F(AppState, HeaderTextSetsTheRootPageHeader)
+TEST_F(SharedState, HeaderTextSetsTheRootPageHeader)
 {
     App::SetHeaderText(QStringLiteral("Team A"));
     EXPECT_EQ(App::RootPage()->HeaderLabel()->text(), DocumentPage::HeaderPrefix + QStringLiteral("Team A"));
@@ -86,7 +90,7 @@ QString configText(const QString& address, const QString& option)
         .arg(deployment::serverconfig::CommandAddress, address, deployment::serverconfig::CommandOption, option);
 }
 
-TEST_F(AppState, ServerConfigurationKeepsTheCommandClientInStep)
+TEST_F(SharedState, ServerConfigurationKeepsTheCommandClientInStep)
 {
     App::SetServerConfiguration(std::make_shared<ServerConfiguration>(
         configText(QStringLiteral("https://commands.example/"), QStringLiteral("second"))));
@@ -95,7 +99,7 @@ TEST_F(AppState, ServerConfigurationKeepsTheCommandClientInStep)
     EXPECT_EQ(App::ServerConfiguration()->At(0).Name(), QStringLiteral("s"));
 }
 
-TEST_F(AppState, AConfigurationWithoutServersIsReplacedOnRead)
+TEST_F(SharedState, AConfigurationWithoutServersIsReplacedOnRead)
 {
     App::RestClient()->SetBaseAddress(QStringLiteral("https://old.example/"));
     App::SetServerConfiguration(std::make_shared<ServerConfiguration>(QStringLiteral("")));
@@ -106,7 +110,7 @@ TEST_F(AppState, AConfigurationWithoutServersIsReplacedOnRead)
     EXPECT_EQ(App::RestClient()->BaseAddress(), QString(deployment::DefaultCommandAddress));
 }
 
-TEST_F(AppState, FileServiceIsLookedUpWhenNotSet)
+TEST_F(SharedState, FileServiceIsLookedUpWhenNotSet)
 {
     App::SetFileService(nullptr);
     ui::DependencyService::Unregister<IFileService>();
@@ -118,7 +122,7 @@ TEST_F(AppState, FileServiceIsLookedUpWhenNotSet)
     App::SetFileService(nullptr);
 }
 
-TEST_F(AppState, ConfigIsACopy)
+TEST_F(SharedState, ConfigIsACopy)
 {
     AppConfig config;
     config.Value3 = QStringLiteral("three");
@@ -126,6 +130,53 @@ TEST_F(AppState, ConfigIsACopy)
     config.Value3 = QStringLiteral("changed");
     EXPECT_EQ(App::Config().Value3, QStringLiteral("three"));
     EXPECT_TRUE(App::Config().Value1.isNull());
+}
+
+// Code below the shell sets the shared texts through AppState and reaches the
+// application's operations through the navigator; both land on the root page
+// and on the host.
+TEST_F(SharedState, StateSettersAndTheNavigatorReachTheRootPageAndTheHost)
+{
+    RecordingPage* root = InstallRecordingRoot();
+    AppState::SetHeaderText(QStringLiteral("Team B"));
+    AppState::SetSignInText(QStringLiteral("token"));
+    AppState::Navigator().RefreshRootPage();
+    AppState::Navigator().ShowRootPage(true);
+    EXPECT_EQ(root->calls, (QStringList{"SetHeaderText(Team B)", "UpdateSessionView(0)", "Refresh",
+                                        QStringLiteral("ShowDocuments(token,%1,1)").arg(App::InitialAccountText)}));
+    EXPECT_THROW(AppState::Navigator().ReturnToCaller(), Error); // no host
+
+    struct CountingHost : IPlatformHost
+    {
+        void ReturnToCaller() override { ++returns; }
+        QCoro::Task<void> ConfigureMessagingAsync(QString, QString, QString, QString) override { co_return; }
+        void ShowNotice(const QString&) override {}
+        int returns = 0;
+    } host;
+    app.reset();
+    EXPECT_THROW(AppState::Navigator(), Error);
+    EXPECT_EQ(AppState::Hooks(), nullptr);
+    app = std::make_unique<App>(&host, &logger, nullptr);
+    AppState::Navigator().ReturnToCaller();
+    EXPECT_EQ(host.returns, 1);
+}
+
+// The sign-in text is stored even when the root page cannot follow; the
+// failure is logged and goes no further.
+TEST_F(SharedState, AFailingSignInHookIsLoggedAndTheTextKept)
+{
+    struct FailingHooks : IAppStateHooks
+    {
+        void SignInTextSet(const QString&) override { throw Error(QStringLiteral("the page is gone")); }
+        void AccountTextSet(const QString&) override {}
+        void HeaderTextSet(const QString&) override {}
+    } failing;
+    IAppStateHooks* shell = AppState::Hooks();
+    AppState::SetHooks(&failing);
+    EXPECT_NO_THROW(AppState::SetSignInText(QStringLiteral("token")));
+    AppState::SetHooks(shell);
+    EXPECT_EQ(AppState::SignInText(), QStringLiteral("token"));
+    EXPECT_TRUE(logger.Contains(QStringLiteral("the page is gone")));
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+namespace penmark {
+
+class Service1Record03;
+
+// The application object's operations that code below the shell needs:
+// signing pages, view models and services reach them through
+// AppState::Navigator() instead of including the shell. The shell registers
+// the one implementation when the application object is made (each call
+// then does what the App static of the same name does); tests may register
+// a recording one. Main thread only.
+class IAppNavigator
+{
+public:
+    virtual ~IAppNavigator() = default;
+
+    // Makes the root page the main page and shows its documents with the
+    // sign-in text, the account text and `flag`. Throws penmark::Error when
+    // there is no root page.
+    virtual void ShowRootPage(bool flag) = 0;
+    // Hands a request text to the root page (known prefixes removed) and
+    // starts its processing. Throws penmark::Error when there is no root page.
+    virtual void OpenRequestText(const QString& text) = 0;
+    // Refreshes the root page; nothing when there is none.
+    virtual void RefreshRootPage() = 0;
+    // An alert with one button on the root page; completes when dismissed.
+    // The task fails when there is no root page.
+    virtual QCoro::Task<void> ShowAlertAsync(QString title, QString message) = 0;
+    // Checks a document against its expected digest: true on a match, false
+    // when there is nothing to check; fails on a mismatch or an unusable
+    // document.
+    virtual QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03> document) = 0;
+    // Hands control back to the application that opened the last link.
+    // Throws penmark::Error when that caller is not the configured one or no
+    // host is running.
+    virtual void ReturnToCaller() = 0;
+};
+
+} // namespace penmark
