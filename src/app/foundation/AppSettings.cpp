@@ -80,6 +80,11 @@ std::optional<QString> openProtected(const QString& stored)
     return std::nullopt;
 }
 
+void refuseWrite(const SettingDefinition& setting)
+{
+    AppLog::Warn(QStringLiteral("The setting %1 is read-only; the value was not stored.").arg(setting.Key));
+}
+
 QString deriveKeyText(const QString& deviceValue)
 {
     const deployment::DeploymentConfig config = deployment::DeploymentConfig::Load();
@@ -182,6 +187,10 @@ QString AppSettings::ReadProtectedText(const SettingDefinition& setting)
 
 bool AppSettings::WriteProtectedText(const SettingDefinition& setting, const QString& value)
 {
+    if (setting.ReadOnly) {
+        refuseWrite(setting);
+        return false;
+    }
     try {
         const QString keyText = SecondKeyText();
         if (keyText.isEmpty())
@@ -238,49 +247,45 @@ int AppSettings::ReadPlainNumber(const SettingDefinition& setting)
     }
 }
 
-#define PENMARK_PROTECTED_TEXT(Name)                                                                      \
-    QString AppSettings::Name() { return ReadProtectedText(settingsKeys::Name); }                         \
-    void AppSettings::Set##Name(const QString& value) { WriteProtectedText(settingsKeys::Name, value); }
-#define PENMARK_PROTECTED_NUMBER(Name)                                                                    \
-    int AppSettings::Name() { return ReadProtectedNumber(settingsKeys::Name); }                           \
-    void AppSettings::Set##Name(int value) { WriteProtectedNumber(settingsKeys::Name, value); }
+namespace {
 
-PENMARK_PROTECTED_TEXT(UserName)
-PENMARK_PROTECTED_TEXT(Password)
-PENMARK_PROTECTED_TEXT(ProxyUserName)
-PENMARK_PROTECTED_TEXT(ProxyPassword)
-PENMARK_PROTECTED_TEXT(ProtectedTextE)
-PENMARK_PROTECTED_NUMBER(ProtectedNumberA)
-PENMARK_PROTECTED_NUMBER(ProtectedNumberB)
-PENMARK_PROTECTED_NUMBER(ProtectedNumberC)
-PENMARK_PROTECTED_NUMBER(ProtectedNumberD)
-
-#undef PENMARK_PROTECTED_TEXT
-#undef PENMARK_PROTECTED_NUMBER
-
-bool AppSettings::SignatureCheckEnabled()
+// The stored value of a setting, read as its kind says.
+template <SettingKind Kind>
+SettingValue<Kind> readSetting(const SettingDefinition& setting)
 {
-    return ReadSwitch(settingsKeys::SignatureCheckEnabled);
+    if constexpr (Kind == SettingKind::ProtectedText)
+        return AppSettings::ReadProtectedText(setting);
+    else if constexpr (Kind == SettingKind::ProtectedNumber)
+        return AppSettings::ReadProtectedNumber(setting);
+    else if constexpr (Kind == SettingKind::Switch)
+        return AppSettings::ReadSwitch(setting);
+    else
+        return AppSettings::ReadPlainNumber(setting);
 }
 
-bool AppSettings::SignatureRequirePressure()
+template <SettingKind Kind>
+void writeSetting(const SettingDefinition& setting, const SettingValue<Kind>& value)
 {
-    return ReadSwitch(settingsKeys::SignatureRequirePressure);
+    if constexpr (Kind == SettingKind::ProtectedText)
+        AppSettings::WriteProtectedText(setting, value);
+    else if constexpr (Kind == SettingKind::ProtectedNumber)
+        AppSettings::WriteProtectedNumber(setting, value);
+    else
+        refuseWrite(setting); // plain settings are read-only (see the table)
 }
 
-int AppSettings::SignatureThresholdA()
-{
-    return ReadPlainNumber(settingsKeys::SignatureThresholdA);
-}
+} // namespace
 
-int AppSettings::SignatureThresholdB()
-{
-    return ReadPlainNumber(settingsKeys::SignatureThresholdB);
-}
-
-int AppSettings::SignatureThresholdC()
-{
-    return ReadPlainNumber(settingsKeys::SignatureThresholdC);
-}
+#define PENMARK_SETTING_ACCESSORS(Name, Kind, Default, ReadOnly)                                          \
+    SettingValue<SettingKind::Kind> AppSettings::Name()                                                   \
+    {                                                                                                     \
+        return readSetting<SettingKind::Kind>(settingsKeys::Name);                                        \
+    }                                                                                                     \
+    void AppSettings::Set##Name(const SettingValue<SettingKind::Kind>& value)                             \
+    {                                                                                                     \
+        writeSetting<SettingKind::Kind>(settingsKeys::Name, value);                                       \
+    }
+PENMARK_SETTINGS_TABLE(PENMARK_SETTING_ACCESSORS)
+#undef PENMARK_SETTING_ACCESSORS
 
 } // namespace penmark

@@ -43,40 +43,17 @@ public:
     // derives them again (after the deployment's key material changed).
     static void ResetKeyTexts();
 
-    static QString UserName();
-    static void SetUserName(const QString& value);
-    static QString Password();
-    static void SetPassword(const QString& value);
-    static QString ProxyUserName();
-    static void SetProxyUserName(const QString& value);
-    static QString ProxyPassword();
-    static void SetProxyPassword(const QString& value);
-    static QString ProtectedTextE();
-    static void SetProtectedTextE(const QString& value);
+    // One getter and one setter per setting of the table in SettingsKeys.h,
+    // named after it: UserName() / SetUserName(value), ... A read-only
+    // setting's setter stores nothing and logs the refusal.
+#define PENMARK_SETTING_ACCESSORS(Name, Kind, Default, ReadOnly)   \
+    static SettingValue<SettingKind::Kind> Name();                 \
+    static void Set##Name(const SettingValue<SettingKind::Kind>& value);
+    PENMARK_SETTINGS_TABLE(PENMARK_SETTING_ACCESSORS)
+#undef PENMARK_SETTING_ACCESSORS
 
-    static int ProtectedNumberA();
-    static void SetProtectedNumberA(int value);
-    static int ProtectedNumberB();
-    static void SetProtectedNumberB(int value);
-    static int ProtectedNumberC();
-    static void SetProtectedNumberC(int value);
-    static int ProtectedNumberD();
-    static void SetProtectedNumberD(int value);
-
-    // Read-only: they hold what the server configuration set; the setters
-    // do nothing.
-    static bool SignatureCheckEnabled();
-    static void SetSignatureCheckEnabled(bool) {}
-    static bool SignatureRequirePressure();
-    static void SetSignatureRequirePressure(bool) {}
-    static int SignatureThresholdA();
-    static void SetSignatureThresholdA(int) {}
-    static int SignatureThresholdB();
-    static void SetSignatureThresholdB(int) {}
-    static int SignatureThresholdC();
-    static void SetSignatureThresholdC(int) {}
-
-    // The generic forms behind the properties.
+    // The generic forms behind the accessors. The writes answer whether the
+    // value was stored; a read-only setting is refused (logged, false).
     static QString ReadProtectedText(const SettingDefinition& setting);
     static bool WriteProtectedText(const SettingDefinition& setting, const QString& value);
     static int ReadProtectedNumber(const SettingDefinition& setting);

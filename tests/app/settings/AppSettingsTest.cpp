@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace penmark;
@@ -179,10 +182,65 @@ TEST_F(AppSettingsTest, SwitchesAndPlainNumbersReadTheirAbsentValues)
     }
     EXPECT_EQ(AppSettings::SignatureThresholdB(), -1); // absent
 
-    AppSettings::SetSignatureThresholdA(99); // read-only: does nothing
+    AppSettings::SetSignatureThresholdA(99); // read-only: refused
     AppSettings::SetSignatureCheckEnabled(true);
     EXPECT_EQ(AppSettings::SignatureThresholdA(), -3);
     EXPECT_EQ(stored(deployment::settings::SignatureCheckEnabled), QStringLiteral("0"));
+}
+
+// Every row of the settings table, through the accessors it makes: the key
+// they read, what an absent entry reads as, the stored form of the kind, and
+// the refusal of a read-only setting.
+struct Accessors
+{
+    SettingDefinition setting;
+    std::function<QVariant()> read;
+    std::function<void(const QVariant&)> write;
+};
+
+#define PENMARK_TEST_ACCESSORS(Name, Kind, Default, ReadOnly)                                             \
+    Accessors{settingsKeys::Name, [] { return QVariant::fromValue(AppSettings::Name()); },              \
+              [](const QVariant& value) {                                                                 \
+                  AppSettings::Set##Name(value.value<SettingValue<SettingKind::Kind>>());                 \
+              }},
+const Accessors tableAccessors[] = {PENMARK_SETTINGS_TABLE(PENMARK_TEST_ACCESSORS)};
+#undef PENMARK_TEST_ACCESSORS
+
+TEST_F(AppSettingsTest, EveryRowOfTheKeyTableDrivesItsAccessors)
+{
+    struct KindCase { SettingKind kind; QVariant absent; QVariant sample; QString plainForm; QVariant other; };
+    const KindCase kinds[] = {
+        {SettingKind::ProtectedText, QString(), QStringLiteral("stored text"), "stored text", QStringLiteral("new")},
+        {SettingKind::ProtectedNumber, 0, 42, "42", -7},
+        {SettingKind::Switch, false, true, "yes", false},
+        {SettingKind::PlainNumber, -1, 12, "12", 99},
+    };
+    ASSERT_EQ(std::size(tableAccessors), settingsKeys::All.size());
+    for (const Accessors& row : tableAccessors) {
+        const SettingDefinition& setting = row.setting;
+        SCOPED_TRACE(setting.Key.data());
+        const KindCase& kind = *std::find_if(std::begin(kinds), std::end(kinds),
+                                             [&](const KindCase& c) { return c.kind == setting.Kind; });
+        const bool isProtected = setting.Kind == SettingKind::ProtectedText
+                                 || setting.Kind == SettingKind::ProtectedNumber;
+
+        EXPECT_EQ(row.read(), kind.absent);
+        store(setting.Key, isProtected ? protect(kind.plainForm, AppSettings::SecondKeyText()) : kind.plainForm);
+        EXPECT_EQ(row.read(), kind.sample);
+
+        logger.lines.clear();
+        const QString before = stored(setting.Key);
+        row.write(kind.other);
+        if (setting.ReadOnly) {
+            EXPECT_EQ(stored(setting.Key), before);
+            EXPECT_EQ(row.read(), kind.sample);
+            EXPECT_TRUE(logger.Contains(setting.Key + QStringLiteral(" is read-only")));
+        } else {
+            EXPECT_EQ(row.read(), kind.other);
+            EXPECT_NE(stored(setting.Key), kind.other.toString()); // never stored in the clear
+            EXPECT_TRUE(logger.lines.isEmpty());
+        }
+    }
 }
 
 // Without usable key material nothing is written, and nothing falls back
