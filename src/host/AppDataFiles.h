@@ -10,8 +10,8 @@ namespace penmark::host {
 // The desktop file service: every file lives in the files folder below the
 // data folder (DataFolder::Path() + "/files"), and every file it writes is
 // readable by the user only. Names are confined to that folder as
-// IFileService describes. The client certificate members are served by the
-// credential store once it is wired in; until then they fail.
+// IFileService describes. The client certificate and its password
+// (ReadCertificate, ReadSecret, SaveCredentials) are kept by CredentialFiles.
 class AppDataFiles final : public IFileService
 {
 public:

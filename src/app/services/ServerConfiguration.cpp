@@ -76,8 +76,9 @@ ServerConfiguration::ServerConfiguration(const std::optional<QString>& text)
     if (m_text.trimmed().isEmpty())
         return;
     QXmlStreamReader reader(m_text);
-    // Entity references other than the predefined ones are not expanded, and
-    // a document type declaration is refused outright.
+    // A document type declaration is refused outright, so nothing can declare
+    // an entity: a reference other than the predefined ones and character
+    // references is an error of the reader.
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.tokenType() == QXmlStreamReader::DTD)

@@ -100,21 +100,21 @@ QString textAlignBothA()
 }
 QString noWrap() { return QStringLiteral("qproperty-wordWrap: false;"); }
 
-// One keyed style.
+// One keyed style; members left out of an initialiser are not set.
 struct StyleDef
 {
-    QString key;
+    QString key{};
     // Exact widget class the style is for (derived classes are not styled).
-    QString type;
-    QString declarations;
+    QString type{};
+    QString declarations{};
     // The enabled-state trigger: rules for the disabled and the enabled state.
-    QString disabled;
-    QString enabled;
+    QString disabled{};
+    QString enabled{};
     // Requested size (-1: not set), and per state for the trigger.
     QSize size{-1, -1};
     QSize disabledSize{-1, -1};
     QSize enabledSize{-1, -1};
-    Qt::Alignment placement;
+    Qt::Alignment placement{};
 };
 
 const QString button = QStringLiteral("QPushButton");
@@ -130,65 +130,82 @@ std::vector<StyleDef> keyedStyles()
     const QString narrowOutline = bg(colorB) + borderColor(colorC) + fontSize(sizeA) + borderWidth(1) + radius(0) +
                                   fg(colorC);
     return {
-        {QStringLiteral("OutlineButtonStyle"), button,
-         bg(colorB) + borderColor(colorC) + fontSize(sizeA) + borderWidth(1) + radius(0) + fg(colorC) +
+        {.key = QStringLiteral("OutlineButtonStyle"), .type = button,
+         .declarations = bg(colorB) + borderColor(colorC) + fontSize(sizeA) + borderWidth(1) + radius(0) +
+             fg(colorC) + padding(10, 0, 10, 0),
+         .size = QSize(140, 40)},
+        {.key = QStringLiteral("OutlineButtonAltStyle"), .type = button,
+         .declarations = bg(colorB) + borderColor(colorD) + fontSize(sizeA) + borderWidth(1) + radius(0) +
+             fg(colorD) + padding(10, 0, 10, 0),
+         .size = QSize(140, 40)},
+        {.key = QStringLiteral("StateButtonStyle"), .type = button,
+         .disabled = bg(colorE) + borderColor(colorD) + fontSize(sizeB) + borderWidth(1) + radius(0) + fg(colorA) +
              padding(10, 0, 10, 0),
-         {}, {}, QSize(140, 40), {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("OutlineButtonAltStyle"), button,
-         bg(colorB) + borderColor(colorD) + fontSize(sizeA) + borderWidth(1) + radius(0) + fg(colorD) +
-             padding(10, 0, 10, 0),
-         {}, {}, QSize(140, 40), {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("StateButtonStyle"), button, {},
-         bg(colorE) + borderColor(colorD) + fontSize(sizeB) + borderWidth(1) + radius(0) + fg(colorA) +
-             padding(10, 0, 10, 0),
-         bg(colorD) + borderColor(colorD) + fontSize(sizeA) + borderWidth(1) + radius(0) + fg(colorB) +
+         .enabled = bg(colorD) + borderColor(colorD) + fontSize(sizeA) + borderWidth(1) + radius(0) + fg(colorB) +
              padding(10, 0, 10, 0) + margin(10, 0, 10, 0),
-         {-1, -1}, QSize(141, 41), QSize(140, 40), {}},
-        {QStringLiteral("CaptionLabelStyle"), label, fontSize(sizeC) + textAlignBothA(), {}, {},
-         {-1, -1}, {-1, -1}, {-1, -1}, horizontal(placementA) | vertical(placementB)},
-        {QStringLiteral("SquareButtonStyle"), button, bg(colorB) + fg(colorB), {}, {}, QSize(20, 20), {-1, -1},
-         {-1, -1}, horizontal(placementC) | vertical(placementB)},
-        {QStringLiteral("FlatButtonStyle"), button, fg(colorD) + bg(colorF) + borderColor(colorF) + borderWidth(0), {},
-         {}, QSize(100, 50), {-1, -1}, {-1, -1}, horizontal(placementD) | vertical(placementB)},
-        {QStringLiteral("NarrowOutlineButtonStyle"), button, narrowOutline, {}, {}, QSize(120, 40), {-1, -1},
-         {-1, -1}, {}},
-        {QStringLiteral("CaptureOutlineButtonStyle"), button, narrowOutline, {}, {}, QSize(120, 40), {-1, -1},
-         {-1, -1}, {}},
-        {QStringLiteral("TallOutlineButtonStyle"), button,
-         bg(colorB) + borderColor(colorD) + borderWidth(1) + radius(0) + fontSize(sizeC) + attributesA + fg(colorD),
-         {}, {}, QSize(-1, 50), {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("TallFilledButtonStyle"), button,
-         attributesA + bg(colorD) + borderColor(colorA) + borderWidth(1) + radius(0) + fontSize(sizeC) + fg(colorB),
-         {}, {}, QSize(-1, 50), {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("FilledButtonStyle"), button,
-         attributesA + bg(colorD) + borderColor(colorA) + borderWidth(1) + radius(0) + fontSize(sizeA) + fg(colorB),
-         {}, {}, QSize(-1, 40), {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("TitleLabelStyle"), label, fontSize(sizeD) + noWrap() + textAlign1A() + fg(colorA) + attributesA,
-         {}, {}, {-1, -1}, {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("TitleLabelPlainStyle"), label,
-         fontSize(sizeD) + noWrap() + textAlign1A() + fg(colorA) + attributesB, {}, {}, {-1, -1}, {-1, -1}, {-1, -1},
-         {}},
-        {QStringLiteral("AccentTitleLabelStyle"), label, fontSize(sizeE) + noWrap() + textAlignBothA() + fg(colorD), {},
-         {}, {-1, -1}, {-1, -1}, {-1, -1}, horizontal(placementA) | vertical(placementB)},
-        {QStringLiteral("BodyLabelStyle"), label, fontSize(sizeA) + fg(colorA) + textAlignBothA(), {}, {}, {-1, -1},
-         {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("PlainLabelStyle"), label, fg(colorA) + textAlignBothA(), {}, {}, {-1, -1}, {-1, -1}, {-1, -1},
-         {}},
-        {QStringLiteral("AccentLabelStyle"), label, fontSize(sizeF) + fg(colorD) + textAlignBothA(), {}, {}, {-1, -1},
-         {-1, -1}, {-1, -1}, horizontal(placementA) | vertical(placementB)},
-        {QStringLiteral("SeparatorStyle"), box, bg(colorA) + QStringLiteral("border: none;"), {}, {}, QSize(50, 1),
-         {-1, -1}, {-1, -1}, horizontal(placementE) | vertical(placementB)},
-        {QStringLiteral("ShortSeparatorStyle"), box, bg(colorE) + QStringLiteral("border: none;"), {}, {}, QSize(10, 1),
-         {-1, -1}, {-1, -1}, horizontal(placementE) | vertical(placementB)},
-        {QStringLiteral("EntryStyle"), entry, fontSize(sizeE), {}, {}, {-1, -1}, {-1, -1}, {-1, -1},
-         vertical(placementC)},
-        {QStringLiteral("CircleFrameStyle"), frame,
-         radius(60) + borderColor(colorD) + borderWidth(1) + bg(colorG) + margin(3, 3, 3, 3), {}, {}, QSize(40, 40),
-         {-1, -1}, {-1, -1}, {}},
-        {QStringLiteral("PanelFrameStyle"), frame,
-         bg(colorB) + borderColor(colorA) + borderWidth(1) + QStringLiteral("qproperty-lineWidth: 1;"), {}, {},
-         QSize(500, -1), {-1, -1}, {-1, -1}, horizontal(placementC) | vertical(placementC)},
-        {QStringLiteral("FixedWidthStyle"), fixedWidthType, {}, {}, {}, QSize(400, -1), {-1, -1}, {-1, -1}, {}},
+         .disabledSize = QSize(141, 41),
+         .enabledSize = QSize(140, 40)},
+        {.key = QStringLiteral("CaptionLabelStyle"), .type = label,
+         .declarations = fontSize(sizeC) + textAlignBothA(),
+         .placement = horizontal(placementA) | vertical(placementB)},
+        {.key = QStringLiteral("SquareButtonStyle"), .type = button,
+         .declarations = bg(colorB) + fg(colorB),
+         .size = QSize(20, 20),
+         .placement = horizontal(placementC) | vertical(placementB)},
+        {.key = QStringLiteral("FlatButtonStyle"), .type = button,
+         .declarations = fg(colorD) + bg(colorF) + borderColor(colorF) + borderWidth(0),
+         .size = QSize(100, 50),
+         .placement = horizontal(placementD) | vertical(placementB)},
+        {.key = QStringLiteral("NarrowOutlineButtonStyle"), .type = button,
+         .declarations = narrowOutline,
+         .size = QSize(120, 40)},
+        {.key = QStringLiteral("CaptureOutlineButtonStyle"), .type = button,
+         .declarations = narrowOutline,
+         .size = QSize(120, 40)},
+        {.key = QStringLiteral("TallOutlineButtonStyle"), .type = button,
+         .declarations = bg(colorB) + borderColor(colorD) + borderWidth(1) + radius(0) + fontSize(sizeC) +
+             attributesA + fg(colorD),
+         .size = QSize(-1, 50)},
+        {.key = QStringLiteral("TallFilledButtonStyle"), .type = button,
+         .declarations = attributesA + bg(colorD) + borderColor(colorA) + borderWidth(1) + radius(0) +
+             fontSize(sizeC) + fg(colorB),
+         .size = QSize(-1, 50)},
+        {.key = QStringLiteral("FilledButtonStyle"), .type = button,
+         .declarations = attributesA + bg(colorD) + borderColor(colorA) + borderWidth(1) + radius(0) +
+             fontSize(sizeA) + fg(colorB),
+         .size = QSize(-1, 40)},
+        {.key = QStringLiteral("TitleLabelStyle"), .type = label,
+         .declarations = fontSize(sizeD) + noWrap() + textAlign1A() + fg(colorA) + attributesA},
+        {.key = QStringLiteral("TitleLabelPlainStyle"), .type = label,
+         .declarations = fontSize(sizeD) + noWrap() + textAlign1A() + fg(colorA) + attributesB},
+        {.key = QStringLiteral("AccentTitleLabelStyle"), .type = label,
+         .declarations = fontSize(sizeE) + noWrap() + textAlignBothA() + fg(colorD),
+         .placement = horizontal(placementA) | vertical(placementB)},
+        {.key = QStringLiteral("BodyLabelStyle"), .type = label,
+         .declarations = fontSize(sizeA) + fg(colorA) + textAlignBothA()},
+        {.key = QStringLiteral("PlainLabelStyle"), .type = label, .declarations = fg(colorA) + textAlignBothA()},
+        {.key = QStringLiteral("AccentLabelStyle"), .type = label,
+         .declarations = fontSize(sizeF) + fg(colorD) + textAlignBothA(),
+         .placement = horizontal(placementA) | vertical(placementB)},
+        {.key = QStringLiteral("SeparatorStyle"), .type = box,
+         .declarations = bg(colorA) + QStringLiteral("border: none;"),
+         .size = QSize(50, 1),
+         .placement = horizontal(placementE) | vertical(placementB)},
+        {.key = QStringLiteral("ShortSeparatorStyle"), .type = box,
+         .declarations = bg(colorE) + QStringLiteral("border: none;"),
+         .size = QSize(10, 1),
+         .placement = horizontal(placementE) | vertical(placementB)},
+        {.key = QStringLiteral("EntryStyle"), .type = entry,
+         .declarations = fontSize(sizeE),
+         .placement = vertical(placementC)},
+        {.key = QStringLiteral("CircleFrameStyle"), .type = frame,
+         .declarations = radius(60) + borderColor(colorD) + borderWidth(1) + bg(colorG) + margin(3, 3, 3, 3),
+         .size = QSize(40, 40)},
+        {.key = QStringLiteral("PanelFrameStyle"), .type = frame,
+         .declarations = bg(colorB) + borderColor(colorA) + borderWidth(1) + QStringLiteral("qproperty-lineWidth: 1;"),
+         .size = QSize(500, -1),
+         .placement = horizontal(placementC) | vertical(placementC)},
+        {.key = QStringLiteral("FixedWidthStyle"), .type = fixedWidthType, .size = QSize(400, -1)},
     };
 }
 

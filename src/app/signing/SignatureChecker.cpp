@@ -42,9 +42,9 @@ SignatureChecker::SignatureChecker(SignaturePoints points, bool requirePressure,
 
 bool SignatureChecker::Check() const
 {
-    bool result = true;
     try {
-        return checkRules(result);
+        checkRules();
+        return true;
     } catch (const SignatureCheckError&) {
         throw;
     } catch (const std::exception& error) {
@@ -55,11 +55,10 @@ bool SignatureChecker::Check() const
     throw SignatureCheckError(SignatureCheckError::Rule::Unchecked, UncheckedText);
 }
 
-bool SignatureChecker::checkRules(bool& result) const
+void SignatureChecker::checkRules() const
 {
     AppLog::Log(QStringLiteral("Signature check: points in the list: ") + number(m_points.size()));
     if (m_points.isEmpty()) {
-        result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::PointCount, PointCountText + number(0));
     }
 
@@ -82,7 +81,6 @@ bool SignatureChecker::checkRules(bool& result) const
     }
     AppLog::Log(QStringLiteral("Signature check: counted points: ") + number(counted));
     if (counted < m_minPoints) {
-        result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::PointCount, PointCountText + number(counted));
     }
 
@@ -91,19 +89,15 @@ bool SignatureChecker::checkRules(bool& result) const
     const qint64 width = (maxX - minX) / m_divisor;
     const qint64 height = (maxY - minY) / m_divisor;
     if (width < m_minWidth) {
-        result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::Width, WidthText + number(width));
     }
     if (height < m_minHeight) {
-        result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::Height, HeightText + number(height));
     }
     if (height == width) {
-        result = false;
         throw SignatureCheckError(SignatureCheckError::Rule::SquareBox,
                                   SquareText + number(width) + SquareSeparatorText + number(height));
     }
-    return result;
 }
 
 QRectF SignatureChecker::LogBoundingBox() const

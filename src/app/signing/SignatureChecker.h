@@ -40,7 +40,8 @@ public:
     qint32 Divisor() const { return m_divisor; }
 
 private:
-    bool checkRules(bool& result) const;
+    // Throws SignatureCheckError for the first rule that fails.
+    void checkRules() const;
 
     SignaturePoints m_points;
     bool m_requirePressure = true;

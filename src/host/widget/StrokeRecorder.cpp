@@ -2,6 +2,7 @@
 
 #include "deployment/SignatureTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,25 +35,10 @@ StrokeRecorder::~StrokeRecorder()
     stopSensor();
 }
 
-qint32 StrokeRecorder::Clamp(qint32 value, qint32 min, qint32 max)
-{
-    return value < min ? min : value > max ? max : value;
-}
-
-qint64 StrokeRecorder::Clamp(qint64 value, qint64 min, qint64 max)
-{
-    return value < min ? min : value > max ? max : value;
-}
-
-float StrokeRecorder::Clamp(float value, float min, float max)
-{
-    return value < min ? min : value > max ? max : value;
-}
-
 qint32 StrokeRecorder::ToPressure(float value)
 {
     const qint64 pressure = truncateToInt64(static_cast<double>(value) * MaxPressure);
-    return static_cast<qint32>(Clamp(pressure, qint64(0), qint64(MaxPressure)));
+    return static_cast<qint32>(std::clamp(pressure, qint64(0), qint64(MaxPressure)));
 }
 
 qint64 StrokeRecorder::SensorValueFor(double zInStandardGravity)
@@ -60,7 +46,7 @@ qint64 StrokeRecorder::SensorValueFor(double zInStandardGravity)
     const qint64 t = truncateToInt64(zInStandardGravity * SensorScale);
     // 1 g (face up) and more give 0; every 0.0000001 g below adds one.
     const qint64 value = qint64(SensorScale) - t; // |t| <= 9.2e18: no overflow
-    return Clamp(value, qint64(0), qint64(MaxPressure));
+    return std::clamp(value, qint64(0), qint64(MaxPressure));
 }
 
 void StrokeRecorder::OnSensorReading(double zInStandardGravity)
@@ -70,8 +56,8 @@ void StrokeRecorder::OnSensorReading(double zInStandardGravity)
 
 qint32 StrokeRecorder::toCoordinate(qreal value)
 {
-    return static_cast<qint32>(Clamp(truncateToInt64(value), qint64(std::numeric_limits<qint32>::min()),
-                                     qint64(std::numeric_limits<qint32>::max())));
+    return static_cast<qint32>(std::clamp(truncateToInt64(value), qint64(std::numeric_limits<qint32>::min()),
+                                          qint64(std::numeric_limits<qint32>::max())));
 }
 
 qint64 StrokeRecorder::elapsedMs() const
@@ -157,7 +143,7 @@ bool StrokeRecorder::PenMove(const PenInput& input)
         pressure = static_cast<qint32>(sensor);
     }
     m_points.append({toCoordinate(input.position.x()), toCoordinate(input.position.y()), pressure,
-                     static_cast<qint32>(Clamp(m_lastMoveMs, qint64(0), qint64(std::numeric_limits<qint32>::max())))});
+                     static_cast<qint32>(std::clamp(m_lastMoveMs, qint64(0), qint64(std::numeric_limits<qint32>::max())))});
     return true;
 }
 
@@ -174,7 +160,7 @@ bool StrokeRecorder::PenUp(const PenInput& input)
     if (!m_points.isEmpty() && m_points.last().X == x && m_points.last().Y == y)
         PenMove(input);
     m_points.append({x, y, PenUpPressure,
-                     static_cast<qint32>(Clamp(elapsedMs(), qint64(0), qint64(std::numeric_limits<qint32>::max())))});
+                     static_cast<qint32>(std::clamp(elapsedMs(), qint64(0), qint64(std::numeric_limits<qint32>::max())))});
     return true;
 }
 

@@ -60,10 +60,6 @@ public:
     // Z acceleration in g to the sensor pressure value 0..65535.
     static qint64 SensorValueFor(double zInStandardGravity);
 
-    static qint32 Clamp(qint32 value, qint32 min, qint32 max);
-    static qint64 Clamp(qint64 value, qint64 min, qint64 max);
-    static float Clamp(float value, float min, float max);
-
 private:
     qint64 elapsedMs() const;
     void startSensor();
