@@ -1,6 +1,7 @@
 #include "host/AppDelegate.h"
 
 #include "app/pages/requests/DocumentPage.h"
+#include "app/foundation/AppLog.h"
 #include "app/foundation/AppLogger.h"
 #include "platform/core/DataFolder.h"
 #include "app/shell/App.h"
@@ -49,12 +50,6 @@ QString requestTextOf(const QString& link)
     return link.mid(deployment::LinkScheme.size() + 1);
 }
 
-bool isOwnLink(const QString& text)
-{
-    const QUrl url(text);
-    return url.isValid() && url.scheme().compare(deployment::LinkScheme, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -99,8 +94,7 @@ AppLogger* AppDelegate::Logger() const
 
 void AppDelegate::log(const QString& text) const
 {
-    if (auto* current = App::Logger())
-        current->Log(text);
+    AppLog::Log(text);
 }
 
 bool AppDelegate::FinishedLaunching()
@@ -118,8 +112,8 @@ bool AppDelegate::FinishedLaunching()
         // 2. The UI layer's start-up: escaping task errors go to the logger,
         //    and the application's name for windows and dialogs.
         SetTaskErrorHandler([](const QString& what, const QString& message) {
-            if (auto* current = App::Logger())
-                current->LogError(what + QStringLiteral(" failed: "), Error(message));
+            if (App::Logger())
+                AppLog::Error(what + QStringLiteral(" failed: "), Error(message));
             else
                 qCWarning(delegateLog, "%s failed: %s", qUtf8Printable(what), qUtf8Printable(message));
         });
@@ -168,8 +162,7 @@ bool AppDelegate::FinishedLaunching()
                                                         [this](ui::ContentPage*) { SetMessageFlag(false); });
         return true;
     } catch (const std::exception& error) {
-        if (auto* current = App::Logger())
-            current->LogError(QStringLiteral("The application could not be launched: "), error);
+        AppLog::Error(QStringLiteral("The application could not be launched: "), error);
         return false;
     }
 }
@@ -200,8 +193,7 @@ void AppDelegate::OpenLink(const QString& link, const QString& source)
     try {
         OpenUrl(link, source);
     } catch (const std::exception& error) {
-        if (auto* current = App::Logger())
-            current->LogError(QStringLiteral("An opened link could not be handed on: "), error);
+        AppLog::Error(QStringLiteral("An opened link could not be handed on: "), error);
     }
 }
 
@@ -237,10 +229,12 @@ void AppDelegate::DidReceiveRemoteNotification(const QJsonObject& payload,
     FetchResult result = FetchResult::NoData;
     try {
         pushClient->SetBadgeNumber(0);
-        if (const auto link = linkFromPayload(payload); link && isOwnLink(*link))
+        if (const auto link = linkFromPayload(payload))
             result = OpenUrl(*link, deployment::PushSourceApplication) ? FetchResult::NewData : FetchResult::NoData;
-    } catch (...) {
-        // A payload that cannot be used is dropped without a trace.
+    } catch (const std::exception& error) {
+        // A payload without a link was answered above without a word; this
+        // is a failure on the way to the request.
+        AppLog::Failure(QStringLiteral("A push message could not be handed on."), error);
         result = FetchResult::Failed;
     }
     if (completion)

@@ -94,7 +94,10 @@ int main(int argc, char** argv)
     // up; the launch registers it again. A failure here is not fatal.
     try {
         penmark::host::RegisterPlatformServices();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // No logger exists yet: standard error is the log here.
+        printLine(stderr, QStringLiteral("penmark: the platform services could not be registered early: %1")
+                              .arg(penmark::ErrorText(error)));
     }
 
     AppDelegate delegate;

@@ -1,6 +1,6 @@
 #include "host/widget/VarnelRenderer.h"
 
-#include "app/shell/App.h"
+#include "app/foundation/AppLog.h"
 #include "platform/core/Error.h"
 
 #include <QVBoxLayout>
@@ -63,8 +63,7 @@ void VarnelRenderer::InkExportHandler()
         if (m_element)
             m_element->RaiseSignatureExported(result);
     } catch (const std::exception& error) {
-        if (IAppLogger* logger = App::Logger())
-            logger->Log(ExportFailedText + ErrorText(error));
+        AppLog::Log(ExportFailedText + ErrorText(error));
     }
 }
 
