@@ -25,8 +25,8 @@ namespace penmark {
 //
 // Levels: Log 1, Info 2, Warn 3, LogError 4; an entry is written when its level
 // is at least MinimumLevel. Failures inside the logger are reported through
-// App::Logger() as error entries; a failure while such a report is written is
-// dropped, as are failures while App::Logger() is not set yet.
+// AppLog as error entries; a failure while such a report is written goes to
+// standard error, and failures while AppState::Logger() is not set are dropped.
 class AppLogger : public IAppLogger
 {
 public:

@@ -6,7 +6,8 @@
 
 namespace penmark {
 
-// The interface of the application's one logger (App::Logger()).
+// The interface of the application's one logger (AppState::Logger()); code
+// writes its entries through AppLog.
 // Log, Info and Warn write one-text entries at levels 1, 2 and 3; LogError
 // writes an entry with the error's message at level 4. Never pass a password,
 // key, token or a whole request text to any of them.

@@ -41,8 +41,8 @@ public:
     bool HasCollection() const { return m_open; }
 
     // All records in the order they were first saved, limited to the first
-    // App::RecordLimit() of them while App::UseRecordLimit() is on and the
-    // limit is above 0. A stored document that cannot be read is logged and
+    // AppState::RecordLimit() of them while AppState::UseRecordLimit() is on
+    // and the limit is above 0. A stored document that cannot be read is logged and
     // skipped.
     QList<StoredRequest> GetAll() const;
     // The same with an explicit limit (0 or less: all records).

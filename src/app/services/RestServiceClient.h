@@ -5,7 +5,7 @@
 namespace penmark {
 
 // The client of the JSON command endpoint. The application keeps one
-// (App::RestClient()); the server configuration gives it its base address
+// (AppState::RestClient()); the server configuration gives it its base address
 // and a second text that the view models read.
 class RestServiceClient
 {

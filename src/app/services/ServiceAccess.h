@@ -9,9 +9,9 @@
 namespace penmark {
 
 // The one object through which the application reaches the two SOAP
-// services (App keeps the shared instance). This part holds the client
-// certificate and the random document key; the service operations build on
-// them.
+// services (AppState::Access() is the shared instance). This part holds the
+// client certificate and the random document key; the service operations
+// build on them.
 class ServiceAccess
 {
 public:
