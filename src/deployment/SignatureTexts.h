@@ -48,4 +48,10 @@ inline constexpr QLatin1String PointListVersion{"_version"};
 inline constexpr QLatin1String InputTypeFinger{"finger"};
 inline constexpr QLatin1String InputTypeStylus{"stylus"};
 
+// Member names of a signing item's stamp size: JSON text in the item's size
+// bytes, {"Width": 200, "Height": 80} (points). The service that builds the
+// signing items writes them; they are read without regard to case.
+inline constexpr QLatin1String StampSizeWidth{"Width"};
+inline constexpr QLatin1String StampSizeHeight{"Height"};
+
 } // namespace penmark::deployment

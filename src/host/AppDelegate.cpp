@@ -3,6 +3,7 @@
 #include "app/pages/requests/DocumentPage.h"
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppLogger.h"
+#include "app/signing/PdfViewRenderer.h"
 #include "platform/core/DataFolder.h"
 #include "app/shell/App.h"
 #include "deployment/DatabaseTexts.h"
@@ -141,6 +142,7 @@ bool AppDelegate::FinishedLaunching()
         RegisterPlatformServices();
         RegisterDeviceServices();
         RegisterSignatureRenderer();
+        PdfViewRenderer::Register();
 
         // 7. Notification permission (alert, sound and badge).
         StartTask(

@@ -1,5 +1,6 @@
 #include "platform/core/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ModalNavigation.h"
 #include "platform/ui/NavigationPage.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/PopupNavigation.h"
@@ -173,6 +174,35 @@ TEST(PopupNavigation, NeedsAnApplication)
     auto* page = new ContentPage;
     EXPECT_THROW(test::RunTask(PopupNavigation::PushAsync(page)), Error);
     delete page;
+}
+
+TEST(ModalNavigation, AModalPageCoversThePageBelowUntilPopped)
+{
+    Application app;
+    auto* root = titled(QStringLiteral("Root"));
+    auto* navigation = new NavigationPage(root);
+    app.SetMainPage(navigation);
+    root->events.clear();
+
+    auto* first = new RecordingPage;
+    auto* second = new RecordingPage;
+    test::RunTask(ModalNavigation::PushModalAsync(first));
+    test::RunTask(ModalNavigation::PushModalAsync(second));
+    EXPECT_EQ(ModalNavigation::ModalStack(), (QList<ContentPage*>{first, second}));
+    EXPECT_TRUE(second->autoFillBackground()) << "a modal page is opaque";
+    EXPECT_EQ(root->events, QStringList{QStringLiteral("disappearing")});
+    EXPECT_EQ(first->events, (QStringList{QStringLiteral("appearing"), QStringLiteral("disappearing")}));
+
+    QPointer<RecordingPage> gone = second;
+    test::RunTask(ModalNavigation::PopModalAsync());
+    EXPECT_EQ(ModalNavigation::ModalStack(), QList<ContentPage*>{first});
+    EXPECT_EQ(first->events.last(), QStringLiteral("appearing"));
+    test::RunTask(ModalNavigation::PopModalAsync());
+    EXPECT_EQ(root->events, (QStringList{QStringLiteral("disappearing"), QStringLiteral("appearing")}));
+    test::RunTask(ModalNavigation::PopModalAsync()); // nothing left: nothing happens
+    EXPECT_EQ(root->events.size(), 2);
+    test::flushDeletes();
+    EXPECT_FALSE(gone);
 }
 
 TEST(ContentPage, BusyOverlaySwallowsInput)

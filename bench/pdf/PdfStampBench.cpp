@@ -1,0 +1,258 @@
+// Stamping one signature into a generated 50 MB, 500-page document the way the
+// signing pages do (read through the file service, stamp, write back with an
+// atomic replace), three ways:
+// - BM_IncrementalStamp: our incremental update (SignatureStamper);
+// - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
+//   writes the whole document;
+// - BM_CopyFloor: the least any update that keeps the original bytes costs:
+//   a kernel copy of the file (copy_file_range) plus the appended bytes.
+// Every way ends with fsync and rename. After the timings the program prints
+// the ratios and the peak resident size of one stamping, measured in a fresh
+// child process (wait4), against the size of the document.
+#include "LargeDocument.h"
+
+#include "app/signing/SignatureStamper.h"
+#include "host/AppDataFiles.h"
+#include "platform/core/DataFolder.h"
+#include "service_client/contracts/Service1Record17.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace penmark;
+
+namespace {
+
+constexpr int PageCount = 500;
+constexpr int BytesPerPage = 100 * 1024;
+constexpr int StampedPage = 250; // counted from 1
+const QString DocumentName = QStringLiteral("large.pdf");
+
+QByteArray signaturePng()
+{
+    QImage image(600, 200, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::darkBlue, 4));
+    for (int i = 0; i < 12; ++i)
+        painter.drawLine(30 + i * 45, 150 - (i % 3) * 40, 60 + i * 45, 60 + (i % 4) * 25);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Copies `from` into a new file beside `to` in the kernel, appends `extra`,
+// flushes it to disk and renames it over `to`.
+void copyReplace(const QString& from, const QString& to, const QByteArray& extra)
+{
+    const QByteArray temporary = QFile::encodeName(to) + ".copy";
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0)
+        throw std::runtime_error("open");
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (copied < 0)
+            throw std::runtime_error("copy_file_range");
+        if (copied == 0)
+            break;
+    }
+    if (!extra.isEmpty() && ::write(out, extra.constData(), size_t(extra.size())) != extra.size())
+        throw std::runtime_error("write");
+    if (::fsync(out) != 0 || ::close(out) != 0 || ::close(in) != 0)
+        throw std::runtime_error("fsync");
+    if (std::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0)
+        throw std::runtime_error("rename");
+}
+
+// The job and item the signing page would hand over, and the signature image.
+struct StampJob
+{
+    QByteArray png = signaturePng();
+    Service1Record17 job;
+    std::shared_ptr<Service1Record06> item = std::make_shared<Service1Record06>();
+
+    StampJob()
+    {
+        auto document = std::make_shared<Service1Record03>();
+        document->SetFileName(DocumentName);
+        job.SetDocument(document);
+        item->SetPageNumber(StampedPage);
+        item->SetStampScale(0.5f);
+        item->SetStampX(300);
+        item->SetStampY(80);
+    }
+
+    // Through the desktop file service, from and to the data folder.
+    QByteArray Stamp() const
+    {
+        host::AppDataFiles files;
+        return SignatureStamper::StampSignature(job, *item, png, &files, StampSizeRule::GivenSize);
+    }
+
+    // The same stamp, in user space, for the qpdf rewrite (page 792 high).
+    static QRectF UserRect() { return QRectF(300, 80, 300, 100); }
+};
+
+struct Setup
+{
+    QTemporaryDir folder;
+    QString original; // generated once, never changed
+    QString stored;   // the job's document in the file service's folder
+    StampJob stamp;
+    qint64 documentSize = 0;
+    qint64 appended = 0; // what one incremental stamp adds
+
+    Setup()
+    {
+        qputenv("PENMARK_DATA_DIR", QFile::encodeName(folder.path()));
+        original = folder.filePath(QStringLiteral("original.pdf"));
+        DataFolder::Ensure(host::AppDataFiles::FilesFolder());
+        stored = QDir(host::AppDataFiles::FilesFolder()).filePath(DocumentName);
+    }
+
+    void Generate()
+    {
+        std::fprintf(stderr, "Generating a %d-page document in %s ...\n", PageCount, qPrintable(folder.path()));
+        bench::WriteLargeDocument(original, PageCount, BytesPerPage);
+        documentSize = QFileInfo(original).size();
+        Restore();
+        appended = stamp.Stamp().size() - documentSize;
+        Restore();
+    }
+
+    // Puts the original document back, outside the timed part.
+    void Restore() { copyReplace(original, stored, {}); }
+};
+
+Setup* setup = nullptr;
+
+void BM_IncrementalStamp(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup->Restore();
+        state.ResumeTiming();
+        QByteArray stamped = setup->stamp.Stamp();
+        benchmark::DoNotOptimize(stamped.constData());
+    }
+    state.counters["appended_bytes"] = double(setup->appended);
+}
+
+void BM_QpdfFullRewrite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup->Restore();
+        state.ResumeTiming();
+        bench::StampWithQpdfRewrite(setup->stored, StampedPage - 1, setup->stamp.png, StampJob::UserRect());
+    }
+}
+
+void BM_CopyFloor(benchmark::State& state)
+{
+    const QByteArray appended(qsizetype(setup->appended), 'x');
+    for (auto _ : state)
+        copyReplace(setup->original, setup->stored, appended);
+}
+
+BENCHMARK(BM_IncrementalStamp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_QpdfFullRewrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Keeps each benchmark's mean real time for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+// One stamping in a new process; its peak resident size in KiB.
+long childPeakKiB(const char* self, const char* mode)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(self, self, "--stamp-once", mode, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// The child's part: the parent's data folder comes with the environment.
+int stampOnce(const char* mode)
+{
+    const StampJob once;
+    const QString stored = QDir(host::AppDataFiles::FilesFolder()).filePath(DocumentName);
+    if (std::strcmp(mode, "incremental") == 0)
+        once.Stamp();
+    else if (std::strcmp(mode, "qpdf") == 0)
+        bench::StampWithQpdfRewrite(stored, StampedPage - 1, once.png, StampJob::UserRect());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--stamp-once") == 0)
+        return stampOnce(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    Setup shared;
+    setup = &shared;
+    shared.Generate();
+    std::fprintf(stderr, "Document: %lld bytes, %d pages; one stamp appends %lld bytes.\n",
+                 static_cast<long long>(shared.documentSize), PageCount, static_cast<long long>(shared.appended));
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& ms = reporter.milliseconds;
+    if (ms.count("BM_IncrementalStamp") && ms.count("BM_QpdfFullRewrite") && ms.count("BM_CopyFloor")) {
+        const double ours = ms["BM_IncrementalStamp"];
+        std::printf("\nqpdf full rewrite / incremental update: %.1fx (%.1f ms / %.1f ms; goal at least 20x)\n",
+                    ms["BM_QpdfFullRewrite"] / ours, ms["BM_QpdfFullRewrite"], ours);
+        std::printf("incremental update / copy floor: %.2fx (%.1f ms / %.1f ms)\n", ours / ms["BM_CopyFloor"], ours,
+                    ms["BM_CopyFloor"]);
+    }
+
+    shared.Restore();
+    const long idle = childPeakKiB(argv[0], "none");
+    const long incremental = childPeakKiB(argv[0], "incremental");
+    shared.Restore();
+    const long qpdf = childPeakKiB(argv[0], "qpdf");
+    const double documentKiB = double(shared.documentSize) / 1024.0;
+    std::printf("peak resident size, one stamping in a fresh process (document %.0f KiB):\n", documentKiB);
+    std::printf("  start-up only        %ld KiB\n", idle);
+    std::printf("  incremental update   %ld KiB = %.2fx the document (limit 2x)\n", incremental,
+                double(incremental) / documentKiB);
+    std::printf("  qpdf full rewrite    %ld KiB = %.2fx the document\n", qpdf, double(qpdf) / documentKiB);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/core/NotifyPropertyChanged.h"
+
+#include <QByteArray>
+
+namespace penmark {
+
+// Shows a PDF document that the application holds as bytes: the job's
+// document on the signing pages and in the preview page. The view only
+// carries the bytes; its native widget comes from the renderer registry
+// (PdfViewRenderer is registered for this type).
+//
+// Setting a property raises PropertyChanged with the property's name
+// ("Document", "Number") unless the new value is the one already held (for
+// Document: the same shared bytes, as a reference comparison would find).
+class PdfView : public NotifyPropertyChanged
+{
+    Q_OBJECT
+    Q_PROPERTY(QByteArray Document READ Document WRITE SetDocument NOTIFY DocumentChanged)
+    Q_PROPERTY(qint32 Number READ Number WRITE SetNumber NOTIFY NumberChanged)
+
+public:
+    explicit PdfView(QObject* parent = nullptr);
+    ~PdfView() override;
+
+    static const QString DocumentProperty;
+    static const QString NumberProperty;
+
+    // The PDF document to show. Empty bytes show nothing new: the renderer
+    // keeps what it showed before.
+    QByteArray Document() const { return m_document; }
+    void SetDocument(const QByteArray& document);
+
+    // A setting that no part of the system reads.
+    qint32 Number() const { return m_number; }
+    void SetNumber(qint32 number);
+
+Q_SIGNALS:
+    void DocumentChanged();
+    void NumberChanged();
+
+private:
+    QByteArray m_document;
+    qint32 m_number = 0;
+};
+
+} // namespace penmark

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/signing/PdfView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QBuffer;
+class QPdfDocument;
+class QPdfView;
+
+namespace penmark {
+
+// The native widget of a PdfView (the element): a QPdfView (the control)
+// that shows the element's document, all pages one below the other, each
+// page scaled to the width of the view.
+//
+// The control is created once and kept when the renderer moves to another
+// element. It shows the last document that loaded until a new non-empty
+// document arrives; empty bytes, and bytes that do not load as PDF (logged),
+// leave it as it was. The loaded bytes and their QPdfDocument stay alive as
+// long as they are shown.
+class PdfViewRenderer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PdfViewRenderer(QWidget* parent = nullptr);
+    ~PdfViewRenderer() override;
+
+    // Registers this renderer for PdfView with the UI layer's renderer
+    // registry; the host calls it once at start-up.
+    static void Register();
+
+    PdfView* Element() const { return m_element; }
+    QPdfView* Control() const { return m_control; }
+    // The document the control shows, or null before the first one.
+    QPdfDocument* ShownDocument() const { return m_shown; }
+
+    // Attaches to `element` (null detaches).
+    void SetElement(PdfView* element);
+
+protected:
+    // Creates the control when there is none yet, then, for a new element,
+    // loads its document and switches scaling to the view on (with or
+    // without a document).
+    virtual void OnElementChanged(PdfView* oldElement, PdfView* newElement);
+    // Loads the element's document when the changed property is Document;
+    // other properties are ignored.
+    virtual void OnElementPropertyChanged(const QString& propertyName);
+
+private:
+    void loadDocument();
+
+    QPointer<PdfView> m_element;
+    QPdfView* m_control = nullptr;
+    QPdfDocument* m_shown = nullptr;
+    QBuffer* m_shownBytes = nullptr;
+    QMetaObject::Connection m_subscription;
+};
+
+} // namespace penmark

@@ -1,0 +1,103 @@
+#include "app/signing/SignatureStamper.h"
+
+#include "app/foundation/AppLog.h"
+#include "app/signing/StampSize.h"
+#include "platform/pdf/Bitmap.h"
+#include "platform/pdf/Document.h"
+#include "service_client/contracts/Service1Record17.h"
+
+namespace penmark {
+
+namespace {
+
+const QString StampedText = QStringLiteral("Signature stamped into the document: ");
+const QString WrittenText = QStringLiteral("Stamped document saved: ");
+const QString NotWrittenText = QStringLiteral("Stamped document could not be saved: ");
+const QString WriteFailedText = QStringLiteral("Saving the stamped document failed: ");
+const QString RewrittenText = QStringLiteral("The document was rewritten whole to stamp it (%1): %2");
+const QString SizeIgnoredText = QStringLiteral("The signing item's stamp size %1 x %2 is not usable; ignored.");
+
+QString failedText(const QString& path)
+{
+    return QStringLiteral("The signature could not be stamped into the document %1.").arg(path);
+}
+
+} // namespace
+
+QRectF SignatureStamper::Placement(const Service1Record06& item, QSize bitmapPixels, double pageHeight,
+                                   StampSizeRule rule)
+{
+    float w = float(bitmapPixels.width());
+    float h = float(bitmapPixels.height());
+    if (item.StampScale() > 0) {
+        w = float(double(w) * double(item.StampScale()));
+        h = float(double(h) * double(item.StampScale()));
+    }
+    if (!item.Value045().isEmpty()) {
+        if (const std::optional<StampSize> size = StampSize::FromJson(item.Value045())) {
+            const bool usable = size->Width > 0 && (rule == StampSizeRule::FitWidth || size->Height > 0);
+            if (!usable) {
+                AppLog::Log(SizeIgnoredText.arg(size->Width).arg(size->Height));
+            } else if (rule == StampSizeRule::GivenSize) {
+                w = float(size->Width);
+                h = float(size->Height);
+            } else {
+                const double ratio = double(w) / double(size->Width);
+                w = float(size->Width);
+                h = float(double(h) / ratio);
+            }
+        }
+    }
+    const float x = float(item.StampX());
+    const float y = float(pageHeight - (double(item.StampY()) + double(h)));
+    return QRectF(x, y, w, h);
+}
+
+QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const Service1Record06& item,
+                                            const QByteArray& image, IFileService* files, StampSizeRule rule)
+{
+    const QString path = job.Document() ? job.Document()->FileName() : QString();
+    if (!files)
+        throw StampError(failedText(path) + QStringLiteral(" No file service is available."));
+    if (path.isEmpty())
+        throw StampError(QStringLiteral("The signing job names no document to stamp."));
+    std::optional<QByteArray> bytes = files->OpenStream(path, 0);
+    if (!bytes)
+        throw StampError(failedText(path) + QStringLiteral(" The document cannot be read."));
+
+    QByteArray stamped;
+    try {
+        pdf::Document document(std::move(*bytes));
+        bytes.reset();
+        pdf::Page page = document.Pages().At(item.PageNumber() - 1);
+        const pdf::Bitmap bitmap(image);
+        pdf::Graphics graphics = page.Graphics();
+        const QRectF rect =
+            Placement(item, QSize(bitmap.Width(), bitmap.Height()), page.Size().height(), rule);
+        graphics.DrawImage(bitmap, rect.topLeft(), rect.size());
+        stamped = document.Save();
+        if (document.LastSave() == pdf::Document::SaveKind::FullRewrite)
+            AppLog::Log(RewrittenText.arg(document.RewriteReason(), path));
+    } catch (const std::exception& error) {
+        // PdfError, and whatever qpdf raises on a document that breaks while it is read.
+        throw StampError(failedText(path) + QLatin1Char(' ') + ErrorText(error));
+    }
+    AppLog::Log(StampedText + path);
+
+    bool written = false;
+    try {
+        written = files->WriteStream(path, stamped);
+    } catch (const std::exception& error) {
+        AppLog::Log(WriteFailedText + ErrorText(error));
+        throw StampError(QStringLiteral("The stamped document could not be saved to %1: %2")
+                             .arg(path, ErrorText(error)));
+    }
+    if (!written) {
+        AppLog::Log(NotWrittenText + path);
+        throw StampError(QStringLiteral("The stamped document could not be saved to %1.").arg(path));
+    }
+    AppLog::Log(WrittenText + path);
+    return stamped;
+}
+
+} // namespace penmark

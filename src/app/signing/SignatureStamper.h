@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/foundation/IFileService.h"
+#include "platform/core/Error.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSize>
+
+namespace penmark {
+
+class Service1Record06;
+class Service1Record17;
+
+// How a signing item's explicit stamp size applies: the one point where the
+// two signing page variants stamp differently.
+enum class StampSizeRule
+{
+    // SigningPage: the stamp takes the given width and height.
+    GivenSize,
+    // SigningPage2: the stamp takes the given width and keeps the aspect
+    // ratio it had before (the given height is not used).
+    FitWidth,
+};
+
+// A signature that could not be stamped into its document, or a stamped
+// document that could not be written back. The stored file is unchanged.
+class StampError : public Error
+{
+public:
+    using Error::Error;
+};
+
+// Stamps a captured signature image onto a page of the job's PDF document
+// and writes the document back to its file; both signing page variants call
+// it on the local route.
+class SignatureStamper
+{
+public:
+    // Where the stamp goes on its page, in points on the page as a viewer
+    // shows it (origin at the top-left corner, y downwards), for a bitmap of
+    // `bitmapPixels` on a page `pageHeight` points high:
+    // - the size is the bitmap's pixel size, times the item's StampScale
+    //   when that is greater than 0;
+    // - an item's stamp size (Value045, see StampSize) replaces it by `rule`;
+    //   a size that cannot be read, or whose width (GivenSize: or height) is
+    //   not positive, is ignored;
+    // - x is the item's StampX; StampY measures from the page's bottom edge
+    //   to the stamp's bottom edge.
+    // Sizes are 32-bit floats computed in double precision.
+    static QRectF Placement(const Service1Record06& item, QSize bitmapPixels, double pageHeight, StampSizeRule rule);
+
+    // Reads the job's document (Document()->FileName()) through `files`,
+    // draws `image` (encoded bytes, PNG) at the item's Placement on its page
+    // (PageNumber, counted from 1), writes the stamped document back to the
+    // same file, replacing it atomically, and returns the stamped bytes.
+    //
+    // The stamp is added as an incremental update: the document's earlier
+    // bytes, and so any signature over them, stay as they are. A document that
+    // cannot take one (encrypted, damaged) is rewritten whole; that is logged.
+    //
+    // Throws StampError when the document cannot be read or stamped (no file
+    // service, missing file, not a PDF, no such page, unreadable image) or
+    // the stamped document cannot be written back; the file then keeps its
+    // old content.
+    static QByteArray StampSignature(const Service1Record17& job, const Service1Record06& item,
+                                     const QByteArray& image, IFileService* files, StampSizeRule rule);
+};
+
+} // namespace penmark

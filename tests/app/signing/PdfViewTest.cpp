@@ -1,0 +1,123 @@
+// The PDF view, its renderer and the preview page.
+#include "app/signing/PdfView.h"
+#include "app/signing/PdfViewRenderer.h"
+#include "app/signing/PreviewPage.h"
+#include "PdfBuilder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalNavigation.h"
+#include "platform/ui/RendererRegistry.h"
+#include "support/RecordingLogger.h"
+#include "support/RunTask.h"
+
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using namespace penmark::test;
+
+namespace {
+
+QByteArray pages(int count)
+{
+    return MakePdf(QList<FixturePage>(count, FixturePage{}));
+}
+
+int shownPages(const PdfViewRenderer& renderer)
+{
+    return renderer.ShownDocument() ? renderer.ShownDocument()->pageCount() : 0;
+}
+
+} // namespace
+
+TEST(PdfView, RaisesPropertyChangedWithThePropertyName)
+{
+    PdfView view;
+    QSignalSpy changed(&view, &NotifyPropertyChanged::PropertyChanged);
+    const QByteArray document = pages(1);
+    view.SetDocument(document);
+    view.SetDocument(view.Document()); // the very same bytes
+    view.SetNumber(7);
+    view.SetNumber(7);
+    view.SetDocument(QByteArray());
+    ASSERT_EQ(changed.size(), 3);
+    EXPECT_EQ(changed.at(0).at(0).toString(), PdfView::DocumentProperty);
+    EXPECT_EQ(changed.at(1).at(0).toString(), PdfView::NumberProperty);
+    EXPECT_EQ(changed.at(2).at(0).toString(), PdfView::DocumentProperty);
+}
+
+TEST(PdfViewRenderer, ShowsEveryPageFittedAndKeepsTheDocumentOnEmptyOrBadBytes)
+{
+    RecordingLogger logger;
+    PdfView view;
+    view.SetDocument(pages(2));
+    PdfViewRenderer renderer;
+    renderer.SetElement(&view);
+    ASSERT_TRUE(renderer.Control());
+    EXPECT_EQ(renderer.Control()->document(), renderer.ShownDocument());
+    EXPECT_EQ(shownPages(renderer), 2);
+    EXPECT_EQ(renderer.Control()->pageMode(), QPdfView::PageMode::MultiPage);
+    EXPECT_EQ(renderer.Control()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
+    view.SetDocument(pages(3));
+    EXPECT_EQ(shownPages(renderer), 3);
+
+    view.SetDocument(QByteArray());
+    EXPECT_EQ(shownPages(renderer), 3);
+
+    view.SetDocument("not a PDF");
+    EXPECT_EQ(shownPages(renderer), 3);
+    EXPECT_TRUE(logger.Contains(QStringLiteral("could not be shown")));
+
+    QPdfDocument* shown = renderer.ShownDocument();
+    view.SetNumber(4);
+    EXPECT_EQ(renderer.ShownDocument(), shown);
+}
+
+TEST(PdfViewRenderer, KeepsItsControlForANewElementWithoutADocument)
+{
+    PdfView first;
+    first.SetDocument(pages(2));
+    PdfViewRenderer renderer;
+    renderer.SetElement(&first);
+    QPdfView* control = renderer.Control();
+    control->setZoomMode(QPdfView::ZoomMode::Custom);
+
+    PdfView second;
+    renderer.SetElement(&second);
+    EXPECT_EQ(renderer.Control(), control);
+    EXPECT_EQ(control->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    EXPECT_EQ(shownPages(renderer), 2);
+
+    first.SetDocument(pages(1)); // no longer the element
+    EXPECT_EQ(shownPages(renderer), 2);
+    second.SetDocument(pages(3));
+    EXPECT_EQ(shownPages(renderer), 3);
+}
+
+TEST(PreviewPage, ShowsTheDocumentAndItsCloseButtonPopsOneModalPage)
+{
+    PdfViewRenderer::Register();
+    ui::Application app;
+    app.SetMainPage(new ui::ContentPage);
+    auto* below = new ui::ContentPage;
+    test::RunTask(ui::ModalNavigation::PushModalAsync(below));
+    const QByteArray document = pages(2);
+    auto* preview = new PreviewPage(document);
+    test::RunTask(ui::ModalNavigation::PushModalAsync(preview));
+
+    EXPECT_EQ(preview->DocumentView->Document(), document);
+    auto* renderer = preview->findChild<PdfViewRenderer*>();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->Element(), preview->DocumentView);
+    EXPECT_EQ(shownPages(*renderer), 2);
+
+    preview->CloseButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::ModalNavigation::ModalStack(), QList<ui::ContentPage*>{below});
+    test::RunTask(ui::ModalNavigation::PopModalAsync());
+    ui::RendererRegistry::Unregister(PdfView::staticMetaObject);
+}

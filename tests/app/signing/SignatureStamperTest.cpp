@@ -1,0 +1,213 @@
+#include "app/services/FakeFileService.h"
+#include "app/signing/SignatureStamper.h"
+#include "PdfBuilder.h"
+#include "PdfChecks.h"
+#include "service_client/contracts/Service1Record17.h"
+#include "support/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace penmark;
+using namespace penmark::test;
+
+namespace {
+
+const QString DocumentPath = QStringLiteral("jobs/contract.pdf");
+
+std::shared_ptr<Service1Record06> item(qint32 page, float scale, qint32 x, qint32 y, QByteArray size = {})
+{
+    auto record = std::make_shared<Service1Record06>();
+    record->SetPageNumber(page);
+    record->SetStampScale(scale);
+    record->SetStampX(x);
+    record->SetStampY(y);
+    record->SetValue045(size);
+    return record;
+}
+
+// ---- Where the stamp goes -------------------------------------------------
+
+struct PlacementCase
+{
+    const char* Name;
+    QSize Bitmap;
+    float Scale;
+    QByteArray Size; // the item's stamp size bytes
+    StampSizeRule Rule;
+    QRectF Expected; // on a page 842 points high, stamp at x 50, y 100
+};
+
+class Placement : public testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(Placement, FollowsScaleAndStampSize)
+{
+    const PlacementCase& c = GetParam();
+    const QRectF rect = SignatureStamper::Placement(*item(1, c.Scale, 50, 100, c.Size), c.Bitmap, 842, c.Rule);
+    EXPECT_FLOAT_EQ(float(rect.x()), float(c.Expected.x()));
+    EXPECT_FLOAT_EQ(float(rect.y()), float(c.Expected.y()));
+    EXPECT_FLOAT_EQ(float(rect.width()), float(c.Expected.width()));
+    EXPECT_FLOAT_EQ(float(rect.height()), float(c.Expected.height()));
+}
+
+const QByteArray Size200x80 = R"({"Width": 200, "Height": 80})";
+const auto Given = StampSizeRule::GivenSize;
+const auto Fit = StampSizeRule::FitWidth;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamp, Placement,
+    testing::Values(
+        PlacementCase{"BitmapSize", {300, 100}, 0, {}, Given, {50, 642, 300, 100}},
+        PlacementCase{"NegativeScaleIgnored", {300, 100}, -2, {}, Given, {50, 642, 300, 100}},
+        PlacementCase{"HalfScale", {300, 100}, 0.5f, {}, Given, {50, 692, 150, 50}},
+        PlacementCase{"GivenSize", {300, 100}, 0, Size200x80, Given, {50, 662, 200, 80}},
+        PlacementCase{"FitWidth", {300, 100}, 0, Size200x80, Fit, {50, 842 - (100 + 66.666664f), 200, 66.666664f}},
+        PlacementCase{"FitWidthAfterScale", {300, 100}, 0.5f, R"({"Width": 300})", Fit, {50, 642, 300, 100}},
+        PlacementCase{"MemberNamesIgnoreCase", {300, 100}, 0, R"({"width": 200, "HEIGHT": 80})", Given,
+                      {50, 662, 200, 80}},
+        PlacementCase{"FitWidthIgnoresZeroHeight", {300, 100}, 0, R"({"Width": 200, "Height": 0})", Fit,
+                      {50, 842 - (100 + 66.666664f), 200, 66.666664f}},
+        // Sizes that would divide by zero or hide the stamp are ignored.
+        PlacementCase{"ZeroWidthIgnoredWhenFitting", {300, 100}, 0.5f, R"({"Width": 0, "Height": 80})", Fit,
+                      {50, 692, 150, 50}},
+        PlacementCase{"ZeroHeightIgnoredWhenGiven", {300, 100}, 0, R"({"Width": 200, "Height": 0})", Given,
+                      {50, 642, 300, 100}},
+        PlacementCase{"NegativeWidthIgnored", {300, 100}, 0, R"({"Width": -5, "Height": 80})", Given,
+                      {50, 642, 300, 100}},
+        // Sizes that cannot be read leave the size before.
+        PlacementCase{"NotJson", {300, 100}, 0.5f, "Signed electronically", Given, {50, 692, 150, 50}},
+        PlacementCase{"NotAnObject", {300, 100}, 0, "[200, 80]", Fit, {50, 642, 300, 100}},
+        PlacementCase{"FractionalWidth", {300, 100}, 0, R"({"Width": 200.5, "Height": 80})", Given,
+                      {50, 642, 300, 100}}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.Name); });
+
+// ---- Stamping a stored document ----------------------------------------------
+
+// A file service whose write-back can refuse or fail.
+class Files : public FakeFileService
+{
+public:
+    enum class Write
+    {
+        Works,
+        Refuses,
+        Throws,
+    };
+    Write write = Write::Works;
+
+    bool WriteStream(const QString& fileName, const QByteArray& content) override
+    {
+        if (write == Write::Throws)
+            throw Error(QStringLiteral("disk full"));
+        return write == Write::Works && FakeFileService::WriteStream(fileName, content);
+    }
+};
+
+// A job whose document is a two-page PDF of 200 x 100 point pages.
+struct Job
+{
+    Service1Record17 record;
+    Files files;
+    QByteArray original = MakePdf({FixturePage{}, FixturePage{}});
+
+    Job()
+    {
+        auto document = std::make_shared<Service1Record03>();
+        document->SetFileName(DocumentPath);
+        record.SetDocument(document);
+        files.files.insert(DocumentPath, original);
+    }
+
+    QByteArray stamp(const Service1Record06& signingItem, const QByteArray& image = TestImagePng())
+    {
+        return SignatureStamper::StampSignature(record, signingItem, image, &files, StampSizeRule::GivenSize);
+    }
+};
+
+bool stampedAt(const QByteArray& pdf, int pageIndex, QRectF rect)
+{
+    const QImage image = RenderPage(pdf, pageIndex, 2.0);
+    auto at = [&](double x, double y) { return ColourName(image.pixelColor(int(2 * x), int(2 * y))); };
+    return !image.isNull() && at(rect.x() + 0.3 * rect.width(), rect.y() + 0.25 * rect.height()) == "red" &&
+           at(rect.x() + 0.3 * rect.width(), rect.y() + 0.75 * rect.height()) == "blue";
+}
+
+TEST(StampSignature, DrawsOnTheItemsPageMeasuredFromTheBottomAndWritesTheFileBack)
+{
+    RecordingLogger logger;
+    for (int page : {1, 2}) {
+        Job job;
+        // 40 x 20 image at half scale: 20 x 10 points, bottom edge 60 points above the page's bottom.
+        const QByteArray stamped = job.stamp(*item(page, 0.5f, 30, 60));
+
+        EXPECT_TRUE(stamped.startsWith(job.original));
+        EXPECT_EQ(job.files.files.value(DocumentPath), stamped);
+        EXPECT_TRUE(stampedAt(stamped, page - 1, {30, 100 - 60 - 10, 20, 10})) << "page " << page;
+        EXPECT_FALSE(stampedAt(stamped, 2 - page, {30, 30, 20, 10})) << "page " << page;
+        const CommandResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check")}, stamped);
+        EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+    }
+    EXPECT_TRUE(logger.Contains(QStringLiteral("Stamped document saved: ") + DocumentPath));
+}
+
+TEST(StampSignature, StampsOnTopOfAnEarlierStamp)
+{
+    Job job;
+    job.stamp(*item(1, 0, 10, 10));
+    const QByteArray second = job.stamp(*item(1, 0, 120, 10));
+    EXPECT_TRUE(stampedAt(second, 0, {10, 70, 40, 20}));
+    EXPECT_TRUE(stampedAt(second, 0, {120, 70, 40, 20}));
+}
+
+struct FailureCase
+{
+    const char* Name;
+    std::function<void(Job&)> Arrange;
+    std::shared_ptr<Service1Record06> Item;
+    QByteArray Image;
+};
+
+class Failures : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(Failures, AreReportedAndLeaveTheFileAsItWas)
+{
+    RecordingLogger logger;
+    Job job;
+    if (GetParam().Arrange)
+        GetParam().Arrange(job);
+    const QByteArray before = job.files.files.value(DocumentPath);
+    EXPECT_THROW(job.stamp(*GetParam().Item, GetParam().Image), StampError);
+    EXPECT_EQ(job.files.files.value(DocumentPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StampSignature, Failures,
+    testing::Values(
+        FailureCase{"PageZero", {}, item(0, 0, 10, 10), TestImagePng()},
+        FailureCase{"PastTheLastPage", {}, item(3, 0, 10, 10), TestImagePng()},
+        FailureCase{"UnreadableImage", {}, item(1, 0, 10, 10), "not an image"},
+        FailureCase{"MissingFile", [](Job& job) { job.files.files.clear(); }, item(1, 0, 10, 10), TestImagePng()},
+        FailureCase{"NotAPdf", [](Job& job) { job.files.files.insert(DocumentPath, "plain text"); },
+                    item(1, 0, 10, 10), TestImagePng()},
+        // The stamped document must not be shown as signed when the file
+        // still holds the old one.
+        FailureCase{"WriteBackRefused", [](Job& job) { job.files.write = Files::Write::Refuses; }, item(1, 0, 10, 10),
+                    TestImagePng()},
+        FailureCase{"WriteBackThrows", [](Job& job) { job.files.write = Files::Write::Throws; }, item(1, 0, 10, 10),
+                    TestImagePng()}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
+
+TEST(StampSignature, WithoutAFileServiceIsReported)
+{
+    Job job;
+    EXPECT_THROW(SignatureStamper::StampSignature(job.record, *item(1, 0, 10, 10), TestImagePng(), nullptr,
+                                                  StampSizeRule::FitWidth),
+                 StampError);
+}
+
+} // namespace
