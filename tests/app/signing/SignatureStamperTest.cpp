@@ -39,6 +39,11 @@ struct PlacementCase
     QRectF Expected; // on a page 842 points high, stamp at x 50, y 100
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 class Placement : public testing::TestWithParam<PlacementCase>
 {
 };
@@ -169,6 +174,11 @@ struct FailureCase
     std::shared_ptr<Service1Record06> Item;
     QByteArray Image;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class Failures : public testing::TestWithParam<FailureCase>
 {

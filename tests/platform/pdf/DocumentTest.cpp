@@ -64,6 +64,11 @@ struct UpdateCase
     const char* XrefMarker; // how the appended cross-reference section starts
 };
 
+void PrintTo(const UpdateCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
 class IncrementalSave : public testing::TestWithParam<UpdateCase>
 {
 };
@@ -100,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](QPDFWriter& w) { w.setObjectStreamMode(qpdf_o_generate); });
                    },
                    "/Type /XRef"},
+        UpdateCase{"Linearized",
+                   [] {
+                       return rewrite(MakePdf({FixturePage{}, FixturePage{}}),
+                                      [](QPDFWriter& w) { w.setLinearization(true); });
+                   },
+                   "\nxref\n"},
         // No end-of-line after the last %%EOF.
         UpdateCase{"NoFinalNewline", [] { return MakePdf({FixturePage{}}).chopped(1); }, "\nxref\n"}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.Name); });
@@ -165,6 +176,11 @@ struct FailureCase
     const char* Name;
     std::function<void()> Run;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class Failures : public testing::TestWithParam<FailureCase>
 {
