@@ -8,7 +8,7 @@
 //   a kernel copy of the file (copy_file_range) plus the appended bytes.
 // Every way ends with fsync and rename. After the timings the program prints
 // the ratios and the peak resident size of one stamping, measured in a fresh
-// child process (wait4), against the size of the document.
+// child process (its VmHWM), against the size of the document.
 #include "LargeDocument.h"
 
 #include "app/signing/SignatureStamper.h"
@@ -26,12 +26,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace penmark;
@@ -157,6 +157,17 @@ void BM_IncrementalStamp(benchmark::State& state)
     state.counters["appended_bytes"] = double(setup->appended);
 }
 
+// The part every way shares: reading the whole document through the file
+// service (the stamping returns the stamped bytes, so they must be in memory).
+void BM_ReadThroughFileService(benchmark::State& state)
+{
+    host::AppDataFiles files;
+    for (auto _ : state) {
+        std::optional<QByteArray> bytes = files.OpenStream(DocumentName, 0);
+        benchmark::DoNotOptimize(bytes->constData());
+    }
+}
+
 void BM_QpdfFullRewrite(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -177,6 +188,7 @@ void BM_CopyFloor(benchmark::State& state)
 BENCHMARK(BM_IncrementalStamp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_QpdfFullRewrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ReadThroughFileService)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // Keeps each benchmark's mean real time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -191,19 +203,30 @@ public:
     std::map<std::string, double> milliseconds;
 };
 
-// One stamping in a new process; its peak resident size in KiB.
-long childPeakKiB(const char* self, const char* mode)
+// The peak resident size of this process image in KiB (VmHWM: counted
+// from exec, so nothing of the parent it was forked from).
+long peakKiB()
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(self, self, "--stamp-once", mode, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return -1;
-    return usage.ru_maxrss;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// One stamping in a new process, which prints its peak resident size.
+long childPeakKiB(const char* mode)
+{
+    const QByteArray self = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    FILE* pipe = popen(("'" + self + "' --stamp-once " + mode).constData(), "r");
+    if (!pipe)
+        return -1;
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    return pclose(pipe) == 0 && read ? std::atol(line) : -1;
 }
 
 // The child's part: the parent's data folder comes with the environment.
@@ -215,6 +238,7 @@ int stampOnce(const char* mode)
         once.Stamp();
     else if (std::strcmp(mode, "qpdf") == 0)
         bench::StampWithQpdfRewrite(stored, StampedPage - 1, once.png, StampJob::UserRect());
+    std::printf("%ld\n", peakKiB());
     return 0;
 }
 
@@ -240,13 +264,19 @@ int main(int argc, char** argv)
                     ms["BM_QpdfFullRewrite"] / ours, ms["BM_QpdfFullRewrite"], ours);
         std::printf("incremental update / copy floor: %.2fx (%.1f ms / %.1f ms)\n", ours / ms["BM_CopyFloor"], ours,
                     ms["BM_CopyFloor"]);
+        if (ms.count("BM_ReadThroughFileService")) {
+            const double read = ms["BM_ReadThroughFileService"];
+            std::printf("without the shared read of the document (%.1f ms): qpdf / incremental %.1fx, "
+                        "incremental / floor %.2fx\n",
+                        read, (ms["BM_QpdfFullRewrite"] - read) / (ours - read), (ours - read) / ms["BM_CopyFloor"]);
+        }
     }
 
     shared.Restore();
-    const long idle = childPeakKiB(argv[0], "none");
-    const long incremental = childPeakKiB(argv[0], "incremental");
+    const long idle = childPeakKiB("none");
+    const long incremental = childPeakKiB("incremental");
     shared.Restore();
-    const long qpdf = childPeakKiB(argv[0], "qpdf");
+    const long qpdf = childPeakKiB("qpdf");
     const double documentKiB = double(shared.documentSize) / 1024.0;
     std::printf("peak resident size, one stamping in a fresh process (document %.0f KiB):\n", documentKiB);
     std::printf("  start-up only        %ld KiB\n", idle);
