@@ -36,6 +36,17 @@ BindingTarget BindingTarget::Property(QObject* object, const char* name)
     return target;
 }
 
+BindingTarget BindingTarget::Shown(QWidget* widget)
+{
+    if (!widget)
+        throw Error(QStringLiteral("A binding needs a target object."));
+    BindingTarget target;
+    target.Object = widget;
+    target.Get = [widget] { return QVariant(!widget->isHidden()); };
+    target.Set = [widget](const QVariant& value) { widget->setVisible(value.toBool()); };
+    return target;
+}
+
 Binding::Binding(BindingSource source, BindingTarget target, BindingMode mode, BindingConverter converter)
     : QObject(target.Object)
     , sourceObject(source.Object)

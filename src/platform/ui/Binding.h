@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
 #include <functional>
 
@@ -46,6 +47,10 @@ struct BindingTarget
     // A Qt property of `object`, watched through its NOTIFY signal.
     // Throws penmark::Error when the object has no such property.
     static BindingTarget Property(QObject* object, const char* name);
+
+    // Whether `widget` itself is shown (its own hidden flag, not whether its
+    // window is on screen); a bool value shows or hides it. One-way only.
+    static BindingTarget Shown(QWidget* widget);
 
     // Any value of `object` with a getter, a setter and a change signal.
     template<typename T, typename Signal>

@@ -1,6 +1,7 @@
 #include "platform/ui/ContentPage.h"
 
 #include "platform/core/FireAndForget.h"
+#include "platform/core/NotifyPropertyChanged.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxAlertPresenter.h"
 #include "platform/ui/NavigationPage.h"
@@ -62,6 +63,7 @@ ContentPage::WorkflowScope::~WorkflowScope()
 
 ContentPage::ContentPage(QWidget* parent)
     : QWidget(parent)
+    , notifier(new NotifyPropertyChanged(this))
 {
     setAutoFillBackground(true);
 }
@@ -79,6 +81,7 @@ void ContentPage::SetTitle(const QString& value)
         return;
     title = value;
     Q_EMIT TitleChanged(title);
+    Q_EMIT notifier->PropertyChanged(QStringLiteral("Title"));
 }
 
 bool ContentPage::IsBusy() const
@@ -91,7 +94,7 @@ void ContentPage::SetIsBusy(bool value)
     if (busy == value)
         return;
     busy = value;
-    if (busy && !busyOverlay) {
+    if (busy && !busyOverlay && builtInBusyOverlay) {
         busyOverlay = new Overlay(this);
         busyOverlay->SetBackground(QColor(0, 0, 0, 96));
         auto* layout = new QVBoxLayout(busyOverlay);
@@ -104,6 +107,26 @@ void ContentPage::SetIsBusy(bool value)
     if (busyOverlay)
         busyOverlay->setVisible(busy);
     Q_EMIT IsBusyChanged(busy);
+    Q_EMIT notifier->PropertyChanged(QStringLiteral("IsBusy"));
+}
+
+bool ContentPage::HasBuiltInBusyOverlay() const
+{
+    return builtInBusyOverlay;
+}
+
+void ContentPage::SetHasBuiltInBusyOverlay(bool has)
+{
+    builtInBusyOverlay = has;
+    if (!has && busyOverlay) {
+        delete busyOverlay;
+        busyOverlay = nullptr;
+    }
+}
+
+NotifyPropertyChanged* ContentPage::PropertyNotifier() const
+{
+    return notifier;
 }
 
 void ContentPage::SetContent(QWidget* widget)
@@ -143,14 +166,24 @@ QCoro::Task<void> ContentPage::DisplayAlert(QString title, QString message, QStr
 {
     auto scope = BeginWorkflow();
     auto shown = presenter();
-    co_await shown->ShowAlertAsync(this, AlertRequest{title, message, std::nullopt, cancel});
+    // Named, not a temporary in the awaited call: GCC may destroy such a temporary twice.
+    AlertRequest request{title, message, std::nullopt, cancel, {}};
+    co_await shown->ShowAlertAsync(this, std::move(request));
 }
 
 QCoro::Task<bool> ContentPage::DisplayAlert(QString title, QString message, QString accept, QString cancel)
 {
     auto scope = BeginWorkflow();
     auto shown = presenter();
-    co_return co_await shown->ShowAlertAsync(this, AlertRequest{title, message, accept, cancel});
+    AlertRequest request{title, message, accept, cancel, {}};
+    co_return co_await shown->ShowAlertAsync(this, std::move(request));
+}
+
+QCoro::Task<bool> ContentPage::DisplayAlert(AlertRequest request)
+{
+    auto scope = BeginWorkflow();
+    auto shown = presenter();
+    co_return co_await shown->ShowAlertAsync(this, std::move(request));
 }
 
 bool ContentPage::IsAppeared() const

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "platform/ui/IAlertPresenter.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+namespace penmark {
+class NotifyPropertyChanged;
+}
 
 namespace penmark::ui {
 
@@ -52,6 +58,17 @@ public:
     bool IsBusy() const;
     void SetIsBusy(bool busy);
 
+    // Whether SetIsBusy shows the page's built-in busy overlay (true by
+    // default). A page whose layout has an overlay of its own, bound to
+    // IsBusy, turns it off so that its overlay is the only one.
+    bool HasBuiltInBusyOverlay() const;
+    void SetHasBuiltInBusyOverlay(bool has);
+
+    // The page's own properties as a binding source: raises
+    // PropertyChanged("IsBusy") and PropertyChanged("Title") when they
+    // change, so that widgets of the page can bind to them.
+    NotifyPropertyChanged* PropertyNotifier() const;
+
     // Puts `content` into the page, filling it (replaces earlier content).
     void SetContent(QWidget* content);
     QWidget* Content() const;
@@ -63,6 +80,9 @@ public:
     QCoro::Task<void> DisplayAlert(QString title, QString message, QString cancel);
     // A two-button alert; true when `accept` was chosen.
     QCoro::Task<bool> DisplayAlert(QString title, QString message, QString accept, QString cancel);
+    // Any alert (for example one with a long detail text); true when its
+    // accepting button was chosen.
+    QCoro::Task<bool> DisplayAlert(AlertRequest request);
 
     // Whether the page is currently the visible page of its container chain.
     bool IsAppeared() const;
@@ -109,6 +129,8 @@ private:
 
     QString title;
     bool busy = false;
+    bool builtInBusyOverlay = true;
+    NotifyPropertyChanged* notifier = nullptr;
     bool appeared = false;
     bool retired = false;
     int workflows = 0;

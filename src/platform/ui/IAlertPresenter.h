@@ -17,6 +17,9 @@ struct AlertRequest
     std::optional<QString> Accept;
     // The caption of the dismissing button (the only button of a one-button alert).
     QString Cancel;
+    // A long text shown below the message in a scrollable, read-only,
+    // selectable area (for example log files); empty for none.
+    QString Details;
 };
 
 // Shows alerts for pages: a message box in the application, a scripted

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +141,7 @@ TEST(MessageBoxAlertPresenter, ClosingTheWindowUnderTheAlertCountsAsCancel)
     bool answer = true;
     auto run = [&]() -> QCoro::Task<void> {
         answer = co_await presenter.ShowAlertAsync(window, AlertRequest{QStringLiteral("t"), QStringLiteral("m"),
-                                                                        QStringLiteral("Yes"), QStringLiteral("No")});
+                                                                        QStringLiteral("Yes"), QStringLiteral("No"), {}});
         answered = true;
     };
     auto task = run();
@@ -147,4 +149,48 @@ TEST(MessageBoxAlertPresenter, ClosingTheWindowUnderTheAlertCountsAsCancel)
     delete window;
     ASSERT_TRUE(test::WaitUntil([&] { return answered; }));
     EXPECT_FALSE(answer);
+}
+
+// An alert with details shows them in a read-only text area (plain text,
+// kept whole), and still answers with the button chosen.
+TEST(MessageBoxAlertPresenter, ShowsDetailsReadOnlyInAScrollableArea)
+{
+    Application app;
+    auto* page = new ContentPage;
+    app.SetMainPage(page);
+    app.Window()->show();
+    QString details;
+    for (int line = 0; line < 500; ++line)
+        details += QStringLiteral("<b>line %1</b>\n").arg(line);
+    bool answered = false;
+    bool answer = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        AlertRequest request{QStringLiteral("Logs"), QStringLiteral("Newest first"), QStringLiteral("Share"),
+                             QStringLiteral("Close"), details};
+        answer = co_await page->DisplayAlert(std::move(request));
+        answered = true;
+    };
+    auto task = run();
+
+    QPlainTextEdit* area = nullptr;
+    ASSERT_TRUE(test::WaitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Logs"))
+                area = widget->findChild<QPlainTextEdit*>();
+        }
+        return area != nullptr;
+    }));
+    EXPECT_TRUE(area->isReadOnly());
+    EXPECT_EQ(area->toPlainText(), details);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+
+    QPushButton* share = nullptr;
+    for (auto* button : area->window()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Share"))
+            share = button;
+    }
+    ASSERT_NE(share, nullptr);
+    share->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return answered; }));
+    EXPECT_TRUE(answer);
 }

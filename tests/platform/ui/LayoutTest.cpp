@@ -3,6 +3,7 @@
 #include "platform/ui/FlexLayout.h"
 #include "platform/ui/GridLength.h"
 #include "platform/ui/LayoutPass.h"
+#include "platform/ui/StackLayout.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 #include "platform/core/Error.h"
@@ -264,4 +265,63 @@ TEST(ForceLayout, AppliesVisibilityChangesAtOnce)
     top->hide();
     ForceLayout(&page);
     EXPECT_EQ(bottom->y(), 0) << "the inner layout was not redone before the next event-loop turn";
+}
+
+// A widget that prefers 40 x 30 and may grow.
+class Preferring : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {40, 30}; }
+};
+
+// Two children in a 300 x 200 stack: what their options do on the stack's
+// axis (expanding or not) and across it (placement), and that the options
+// apply to the new axes when the orientation changes.
+TEST(StackLayout, PlacesChildrenByTheirOptions)
+{
+    using A = LayoutOptions::Alignment;
+    const LayoutOptions fill{A::Fill, false};
+    const LayoutOptions expand{A::Fill, true};
+    struct Case
+    {
+        const char* name;
+        Qt::Orientation orientation;
+        LayoutOptions firstH, firstV, secondH, secondV;
+        QRect first, second;
+        // The second child asks for all the room it can get (size policy).
+        bool secondGreedy = false;
+    };
+    const Case cases[] = {
+        {"row, nothing expands: packed at the start", Qt::Horizontal, fill, fill, fill, fill,
+         {0, 0, 40, 200}, {40, 0, 40, 200}},
+        {"row, both expand: equal shares", Qt::Horizontal, expand, fill, expand, fill,
+         {0, 0, 150, 200}, {150, 0, 150, 200}},
+        {"row, a child that only asks for room does not get it", Qt::Horizontal, fill, fill, fill, fill,
+         {0, 0, 40, 200}, {40, 0, 40, 200}, true},
+        {"row, the second expands and sits at the end of its share", Qt::Horizontal, fill, fill, {A::End, true}, fill,
+         {0, 0, 40, 200}, {260, 0, 40, 200}},
+        {"row, the first centred across", Qt::Horizontal, fill, {A::Center, false}, fill, fill,
+         {0, 85, 40, 30}, {40, 0, 40, 200}},
+        {"column, both expand: stacked halves", Qt::Vertical, fill, expand, fill, expand,
+         {0, 0, 300, 100}, {0, 100, 300, 100}},
+        {"column, the first at the start across", Qt::Vertical, {A::Start, false}, fill, fill, fill,
+         {0, 0, 40, 30}, {0, 30, 300, 30}},
+        {"column, horizontal expansion does nothing on its axis", Qt::Vertical, expand, fill, expand, fill,
+         {0, 0, 300, 30}, {0, 30, 300, 30}},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        auto* layout = new StackLayout(Qt::Horizontal, &parent);
+        auto* first = new Preferring(&parent);
+        auto* second = new Preferring(&parent);
+        if (c.secondGreedy)
+            second->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->AddWidget(first, c.firstH, c.firstV);
+        layout->AddWidget(second, c.secondH, c.secondV);
+        layout->SetOrientation(c.orientation);
+        layout->setGeometry(QRect(0, 0, 300, 200));
+        EXPECT_EQ(first->geometry(), c.first) << c.name;
+        EXPECT_EQ(second->geometry(), c.second) << c.name;
+    }
 }
