@@ -32,6 +32,11 @@ inline constexpr QLatin1String SignatureThresholdA{"SignatureMinPoints"};
 inline constexpr QLatin1String SignatureThresholdB{"SignatureMinStrokes"};
 inline constexpr QLatin1String SignatureThresholdC{"SignatureMinDuration"};
 
+// Whether requests go through the request endpoint and the SOAP services
+// (on, also when absent) or the JSON command service hands out request texts
+// ("false"). Installers that turn it off write this key.
+inline constexpr QLatin1String UseRequestEndpoint{"UseRequestEndpoint"};
+
 // A switch whose stored text, trimmed and compared without case, equals this
 // word reads as false (as does an empty text).
 inline constexpr QLatin1String FalseWord{"false"};

@@ -230,9 +230,11 @@ bool AppSettings::ReadSwitch(const SettingDefinition& setting)
 {
     try {
         const QString text = storedText(setting).trimmed();
-        return !text.isEmpty() && text.compare(deployment::settings::FalseWord, Qt::CaseInsensitive) != 0;
+        if (text.isEmpty())
+            return setting.Default != 0;
+        return text.compare(deployment::settings::FalseWord, Qt::CaseInsensitive) != 0;
     } catch (const std::exception&) {
-        return false;
+        return setting.Default != 0;
     }
 }
 

@@ -20,9 +20,10 @@ namespace penmark {
 // deployment/DeploymentConfig.h) and a device value; they are cached for the
 // process and never stored or logged.
 //
-// Reads never throw: protected texts answer "", protected numbers 0,
-// switches false, plain numbers -1. Writes never throw: failures are logged
-// and leave the stored value as it was.
+// Reads never throw: when the value is absent or unreadable, protected texts
+// answer "", protected numbers 0, switches and plain numbers their table
+// default. Writes never throw: failures are logged and leave the stored
+// value as it was.
 class AppSettings
 {
 public:

@@ -21,7 +21,7 @@ enum class SettingKind
 {
     ProtectedText,   // Base64 of the AES cipher text of the UTF-8 value; absent reads ""
     ProtectedNumber, // the same over the decimal text
-    Switch,          // plain text; "" or the false word read false
+    Switch,          // plain text; the false word reads false, "" the default
     PlainNumber,     // plain decimal text
 };
 
@@ -55,7 +55,8 @@ struct SettingDefinition
     X(SignatureRequirePressure, Switch, 0, true)           \
     X(SignatureThresholdA, PlainNumber, -1, true)          \
     X(SignatureThresholdB, PlainNumber, -1, true)          \
-    X(SignatureThresholdC, PlainNumber, -1, true)
+    X(SignatureThresholdC, PlainNumber, -1, true)          \
+    X(UseRequestEndpoint, Switch, 1, true)
 
 namespace settingsKeys {
 

@@ -39,6 +39,7 @@ struct SharedState
     QVariant captureContext;
     std::shared_ptr<Service1Record17> currentJob;
     std::shared_ptr<RequestHolder> currentRequest;
+    int signingPageMode = 0;
     QString previousRequestText;
     int recordLimit = 0;
     bool useRecordLimit = false;
@@ -260,6 +261,16 @@ std::shared_ptr<RequestHolder> AppState::CurrentRequest()
 void AppState::SetCurrentRequest(std::shared_ptr<RequestHolder> holder)
 {
     state().currentRequest = std::move(holder);
+}
+
+int AppState::SigningPageMode()
+{
+    return state().signingPageMode;
+}
+
+void AppState::SetSigningPageMode(int mode)
+{
+    state().signingPageMode = mode;
 }
 
 QString AppState::PreviousRequestText()

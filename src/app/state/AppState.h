@@ -99,6 +99,11 @@ public:
     static std::shared_ptr<RequestHolder> CurrentRequest();
     static void SetCurrentRequest(std::shared_ptr<RequestHolder> holder);
 
+    // Which signing page a signing run opens: 1 the first variant, any other
+    // value the second. 0 at start; nothing in the application changes it.
+    static int SigningPageMode();
+    static void SetSigningPageMode(int mode);
+
     // The request text to resume after an interposed request (null: none).
     static QString PreviousRequestText();
     static void SetPreviousRequestText(const QString& text);

@@ -174,6 +174,9 @@ TEST_F(AppSettingsTest, SwitchesAndPlainNumbersReadTheirAbsentValues)
         EXPECT_EQ(AppSettings::SignatureCheckEnabled(), expected) << text.toStdString();
     }
     EXPECT_FALSE(AppSettings::SignatureRequirePressure()); // absent
+    EXPECT_TRUE(AppSettings::UseRequestEndpoint());        // absent: on by default
+    store(deployment::settings::UseRequestEndpoint, QStringLiteral(" False"));
+    EXPECT_FALSE(AppSettings::UseRequestEndpoint());
 
     const std::pair<QString, int> numbers[] = {{"", -1}, {"abc", -1}, {"12", 12}, {" 7 ", 7}, {"-3", -3}};
     for (const auto& [text, expected] : numbers) {
@@ -224,7 +227,11 @@ TEST_F(AppSettingsTest, EveryRowOfTheKeyTableDrivesItsAccessors)
         const bool isProtected = setting.Kind == SettingKind::ProtectedText
                                  || setting.Kind == SettingKind::ProtectedNumber;
 
-        EXPECT_EQ(row.read(), kind.absent);
+        // Switches and plain numbers read their table default when absent.
+        const QVariant absent = setting.Kind == SettingKind::Switch ? QVariant(setting.Default != 0)
+                                : setting.Kind == SettingKind::PlainNumber ? QVariant(setting.Default)
+                                                                           : kind.absent;
+        EXPECT_EQ(row.read(), absent);
         store(setting.Key, isProtected ? protect(kind.plainForm, AppSettings::SecondKeyText()) : kind.plainForm);
         EXPECT_EQ(row.read(), kind.sample);
 
