@@ -95,21 +95,27 @@ public:
         application->Host()->ReturnToCaller();
     }
 
+    void SetInteractiveMode(bool interactive) override
+    {
+        if (DocumentPage* root = RootPage())
+            root->SetInteractiveMode(interactive);
+    }
+
     void SignInTextSet(const QString& text) override
     {
         DocumentPage* root = RootPage();
         if (!root)
             return;
         if (!text.isNull()) {
-            root->UpdateSessionView(false);
+            root->SetBackButtonVisible(false);
             return;
         }
         QPointer<DocumentPage> page = root;
         ui::MainThread::BeginInvokeOnMainThread([page] {
             if (page)
-                page->UpdateSessionView(false);
+                page->SetBackButtonVisible(false);
         });
-        root->ShowSignedOutView();
+        root->ShowAccountView();
     }
     void AccountTextSet(const QString& text) override
     {
@@ -117,7 +123,7 @@ public:
         if (!root)
             return;
         if (text != InitialAccountText)
-            root->UpdateAccountView(false);
+            root->SetActionButtonsVisible(false);
         if (!SignInText().isEmpty())
             root->ShowDocuments(SignInText(), text, false);
     }
@@ -227,7 +233,7 @@ void App::OpenRequest(const QString& text)
     AppLog::Log(requestNote);
     DocumentPage* root = RootPage();
     if (!root) {
-        // The page processes the text itself; RootPage stays as it is.
+        // The page makes itself the root page and processes the text itself.
         SetMainPage(new DocumentPage(text));
         return;
     }
@@ -269,7 +275,7 @@ void App::ShowRootPage(bool flag)
 void App::RefreshRootPage()
 {
     if (DocumentPage* root = RootPage())
-        root->Refresh();
+        root->RefreshDocumentList();
 }
 
 QCoro::Task<void> App::ShowAlertAsync(QString title, QString message)

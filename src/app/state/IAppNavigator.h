@@ -29,6 +29,9 @@ public:
     virtual void OpenRequestText(const QString& text) = 0;
     // Refreshes the root page; nothing when there is none.
     virtual void RefreshRootPage() = 0;
+    // Sets the root page's InteractiveMode (off leaves a root page that has
+    // a request text with only its back button); nothing when there is none.
+    virtual void SetInteractiveMode(bool interactive) = 0;
     // An alert with one button on the root page; completes when dismissed.
     // The task fails when there is no root page.
     virtual QCoro::Task<void> ShowAlertAsync(QString title, QString message) = 0;

@@ -44,14 +44,15 @@ TEST_F(AppRequest, OpenRequestStoresTheTextAndProcessesOnlyARealRequest)
     }
 }
 
-TEST_F(AppRequest, OpenRequestWithoutRootPageMakesANewPageWithoutTouchingRootPage)
+TEST_F(AppRequest, OpenRequestWithoutRootPageMakesANewRootPageTheMainPage)
 {
     App::SetRootPage(nullptr);
     app->OpenRequest(QString(deployment::RequestMarkerText));
     auto* shown = qobject_cast<DocumentPage*>(app->MainPage());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->RequestText(), QString(deployment::RequestMarkerText));
-    EXPECT_EQ(App::RootPage(), nullptr);
+    // The page's own set-up makes it the root page.
+    EXPECT_EQ(App::RootPage(), shown);
 }
 
 TEST_F(AppRequest, OpenRequestWhileBusyTakesTheRequestAndSaysSo)

@@ -41,18 +41,18 @@ TEST_F(SharedState, IsBusyWithoutLoggerLogsNothingAndWorks)
     EXPECT_TRUE(logger.lines.isEmpty());
 }
 
-TEST_F(SharedState, SignInTextDrivesTheSessionView)
+TEST_F(SharedState, SignInTextDrivesTheHeaderButtonsAndTheAccountView)
 {
     RecordingPage* root = InstallRecordingRoot();
     App::SetSignInText(QStringLiteral("token"));
-    EXPECT_EQ(root->calls, QStringList{"UpdateSessionView(0)"});
+    EXPECT_EQ(root->calls, QStringList{"SetBackButtonVisible(0)"});
 
-    // Null: the signed-out view at once, the session view later on the main thread.
+    // Null: the account view is asked for at once, the header buttons later on the main thread.
     root->calls.clear();
     App::SetSignInText(QString());
-    EXPECT_EQ(root->calls, QStringList{"ShowSignedOutView"});
+    EXPECT_EQ(root->calls, QStringList{"ShowAccountView"});
     EXPECT_TRUE(test::WaitUntil([&] { return root->calls.size() == 2; }));
-    EXPECT_EQ(root->calls, (QStringList{"ShowSignedOutView", "UpdateSessionView(0)"}));
+    EXPECT_EQ(root->calls, (QStringList{"ShowAccountView", "SetBackButtonVisible(0)"}));
 }
 
 TEST_F(SharedState, AccountTextUpdatesTheAccountViewAndReloadsDocumentsWhenSignedIn)
@@ -62,7 +62,7 @@ TEST_F(SharedState, AccountTextUpdatesTheAccountViewAndReloadsDocumentsWhenSigne
     EXPECT_TRUE(root->calls.isEmpty());
 
     App::SetAccountText(QStringLiteral("team"));
-    EXPECT_EQ(root->calls, QStringList{"UpdateAccountView(0)"});
+    EXPECT_EQ(root->calls, QStringList{"SetActionButtonsVisible(0)"});
 
     App::SetSignInText(QStringLiteral("token"));
     root->calls.clear();
@@ -74,12 +74,12 @@ TEST_F(SharedState, AccountTextUpdatesTheAccountViewAndReloadsDocumentsWhenSigne
 TEST_F(SharedState, HeaderTextSetsTheRootPageHeader)
 {
     App::SetHeaderText(QStringLiteral("Team A"));
-    EXPECT_EQ(App::RootPage()->HeaderLabel()->text(), DocumentPage::HeaderPrefix + QStringLiteral("Team A"));
-    EXPECT_EQ(App::RootPage()->HeaderLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(App::RootPage()->HeaderLabel->text(), DocumentPage::HeaderPrefix + QStringLiteral("Team A"));
+    EXPECT_EQ(App::RootPage()->HeaderLabel->textFormat(), Qt::PlainText);
 
     RecordingPage* root = InstallRecordingRoot();
     App::RefreshRootPage();
-    EXPECT_EQ(root->calls, QStringList{"Refresh"});
+    EXPECT_EQ(root->calls, QStringList{"RefreshDocumentList"});
 }
 
 QString configText(const QString& address, const QString& option)
@@ -142,7 +142,7 @@ TEST_F(SharedState, StateSettersAndTheNavigatorReachTheRootPageAndTheHost)
     AppState::SetSignInText(QStringLiteral("token"));
     AppState::Navigator().RefreshRootPage();
     AppState::Navigator().ShowRootPage(true);
-    EXPECT_EQ(root->calls, (QStringList{"SetHeaderText(Team B)", "UpdateSessionView(0)", "Refresh",
+    EXPECT_EQ(root->calls, (QStringList{"SetHeaderText(Team B)", "SetBackButtonVisible(0)", "RefreshDocumentList",
                                         QStringLiteral("ShowDocuments(token,%1,1)").arg(App::InitialAccountText)}));
     EXPECT_THROW(AppState::Navigator().ReturnToCaller(), Error); // no host
 

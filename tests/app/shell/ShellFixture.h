@@ -24,16 +24,16 @@ public:
         calls.append(QStringLiteral("ShowDocuments(%1,%2,%3)").arg(signIn, account).arg(flag));
     }
     void SetHeaderText(const QString& text) override { calls.append(QStringLiteral("SetHeaderText(%1)").arg(text)); }
-    void UpdateSessionView(bool visible) override
+    void SetBackButtonVisible(bool visible) override
     {
-        calls.append(QStringLiteral("UpdateSessionView(%1)").arg(visible));
+        calls.append(QStringLiteral("SetBackButtonVisible(%1)").arg(visible));
     }
-    void ShowSignedOutView() override { calls.append(QStringLiteral("ShowSignedOutView")); }
-    void UpdateAccountView(bool visible) override
+    void ShowAccountView() override { calls.append(QStringLiteral("ShowAccountView")); }
+    void SetActionButtonsVisible(bool visible) override
     {
-        calls.append(QStringLiteral("UpdateAccountView(%1)").arg(visible));
+        calls.append(QStringLiteral("SetActionButtonsVisible(%1)").arg(visible));
     }
-    void Refresh() override { calls.append(QStringLiteral("Refresh")); }
+    void RefreshDocumentList() override { calls.append(QStringLiteral("RefreshDocumentList")); }
 
     QStringList processed;
     QStringList calls;

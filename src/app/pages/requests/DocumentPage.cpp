@@ -1,73 +1,136 @@
 #include "app/pages/requests/DocumentPage.h"
 
 #include "app/foundation/AppLog.h"
+#include "app/foundation/AppLogger.h"
+#include "app/foundation/ErrorReport.h"
 #include "app/foundation/RequestHolder.h"
+#include "app/pages/account/AccountView.h"
+#include "app/pages/account/ItemsPage.h"
+#include "app/pages/lists/DocumentListPage.h"
+#include "app/pages/lists/DocumentListView.h"
+#include "app/pages/requests/SigningRequestFormPage.h"
 #include "app/shell/App.h"
+#include "app/state/IAppNavigator.h"
+#include "app/viewmodels/ItemsViewModel.h"
 #include "deployment/ShellTexts.h"
+#include "platform/core/Error.h"
+#include "platform/ui/Command.h"
+#include "platform/ui/LayoutPass.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/NavigationPage.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/StackLayout.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
 
 namespace penmark {
 
+const QString DocumentPage::HeaderTitle = QStringLiteral("Penmark");
 const QString DocumentPage::HeaderPrefix = QStringLiteral("Penmark: ");
+const QString DocumentPage::FooterPrefix = QStringLiteral("Device: ");
+const QString DocumentPage::DocumentCountPrefix = QStringLiteral("Documents (");
+const QString DocumentPage::DocumentCountSuffix = QStringLiteral(")");
+const QString DocumentPage::NewRequestCaption = QStringLiteral("New request");
+const QString DocumentPage::DocumentsCaption = QStringLiteral("Documents");
+const QString DocumentPage::BackCaption = QStringLiteral("Back");
+const QString DocumentPage::BusyText = QStringLiteral("Please wait...");
 
 namespace {
-QLabel* plainLabel(QWidget* parent)
+
+const QString setUpFailed = QStringLiteral("The root page could not be set up:");
+const QString accountViewFailed = QStringLiteral("The sign-in view could not be shown:");
+const QString diagnosticsFailed = QStringLiteral("The diagnostics could not be shown:");
+const QString newRequestFailed = QStringLiteral("The signing-request form could not be opened:");
+const QString documentsFailed = QStringLiteral("The document list could not be opened:");
+const QString backFailed = QStringLiteral("Control could not go back to the calling application:");
+const QString itemsFailed = QStringLiteral("The prepared requests could not be opened:");
+
+const QString diagnosticsTitle = QStringLiteral("Diagnostics");
+const QString diagnosticsQuestion =
+    QStringLiteral("Show the application's log files? They help support find out what went wrong.");
+const QString showLogsButton = QStringLiteral("Show Logs");
+const QString cancelButton = QStringLiteral("Cancel");
+const QString logsTitle = QStringLiteral("Log files");
+const QString logsNote = QStringLiteral("The application's log files, newest first. Nothing leaves this device "
+                                        "unless you choose to share the report.");
+const QString noLogs = QStringLiteral("(The log files are empty.)");
+
+ui::StackLayout* stackOf(QWidget* panel)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    ui::StackLayout* stack = ui::StackLayout::Of(panel);
+    if (!stack)
+        throw Error(QStringLiteral("The root page's layout is incomplete."));
+    return stack;
+}
+
+// An alert on a page that may be gone by the time the alert is due.
+QCoro::Task<bool> alertOn(QPointer<DocumentPage> page, ui::AlertRequest request)
+{
+    if (!page)
+        co_return false;
+    co_return co_await page->DisplayAlert(std::move(request));
 }
 
 } // namespace
 
-DocumentPage::DocumentPage(const QString& text, QWidget* parent)
-    : ContentPage(parent), requestText(text)
+// ---- Construction ----------------------------------------------------------------------
+
+DocumentPage::DocumentPage()
+    : DocumentPage(QString())
 {
-    InitializeComponent();
-    if (!requestText.isEmpty() && requestText != deployment::RequestMarkerText)
-        RunWorkflow(ProcessRequestAsync(), QStringLiteral("Processing the request"));
+}
+
+DocumentPage::DocumentPage(const QString& text)
+{
+    try {
+        InitializePage(text);
+    } catch (const std::exception& error) {
+        AppLog::Failure(setUpFailed, error);
+    }
 }
 
 DocumentPage::~DocumentPage() = default;
 
-void DocumentPage::InitializeComponent()
+void DocumentPage::InitializePage(const QString& text)
 {
-    setObjectName(QStringLiteral("DocumentPage"));
-    auto* layout = new QVBoxLayout(this);
+    try {
+        ui::NavigationPage::SetHasNavigationBar(this, false);
+        requestText = text;
+        InitializeComponent();
+        bindBusyOverlay();
+        DeviceInfo.emplace();
+        FooterLabel->setText(FooterPrefix + DeviceText(*DeviceInfo));
+        auto* tap = new ui::TapGestureRecognizer(FooterLabel);
+        tap->SetCommand(new ui::Command([this] { OnFooterTapped(); }, tap));
+        AppLog::Log(FooterLabel->text());
+        App::SetRootPage(this);
+        // Runs up to its first pause before the default view below.
+        if (!requestText.isEmpty() && requestText != deployment::RequestMarkerText)
+            RunWorkflow(ProcessRequestAsync(), QStringLiteral("Processing the request"));
+        applyDefaultView();
+    } catch (const std::exception& error) {
+        AppLog::Failure(setUpFailed, error);
+    }
+}
 
-    headerLabel = plainLabel(this);
-    headerLabel->setObjectName(QStringLiteral("HeaderLabel"));
-    headerLabel->setText(HeaderPrefix + App::HeaderText());
-    layout->addWidget(headerLabel);
+void DocumentPage::applyDefaultView()
+{
+    // The panel sizes to its content whenever it shows again.
+    InfoPanel->setMinimumHeight(0);
+    AccountPanel->hide();
+    BackButton->show();
+    NewRequestButton->hide();
+    MessagePanel->show();
+    InfoPanel->hide();
+    DocumentsButton->hide();
+}
 
-    sessionView = new QWidget(this);
-    sessionView->setObjectName(QStringLiteral("SessionView"));
-    auto* sessionLayout = new QVBoxLayout(sessionView);
-    sessionLayout->setContentsMargins(0, 0, 0, 0);
-    accountLabel = plainLabel(sessionView);
-    accountLabel->setObjectName(QStringLiteral("AccountLabel"));
-    accountLabel->setText(tr("Not signed in."));
-    sessionLayout->addWidget(accountLabel);
-    infoLabel = plainLabel(sessionView);
-    infoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    infoLabel->setText(tr("Signing requests open here when another application sends them."));
-    sessionLayout->addWidget(infoLabel);
-    layout->addWidget(sessionView);
-
-    documentsLabel = plainLabel(this);
-    documentsLabel->setObjectName(QStringLiteral("DocumentsLabel"));
-    documentsLabel->setVisible(false);
-    layout->addWidget(documentsLabel);
-
-    documentCountLabel = plainLabel(this);
-    documentCountLabel->setObjectName(QStringLiteral("DocumentCountLabel"));
-    documentCountLabel->setVisible(false);
-    layout->addWidget(documentCountLabel);
-
-    layout->addStretch(1);
+QString DocumentPage::DeviceText(const DeviceInformation& device)
+{
+    return device.DeviceId();
 }
 
 QString DocumentPage::RequestText() const
@@ -80,6 +143,119 @@ void DocumentPage::SetRequestText(const QString& text)
     requestText = text;
 }
 
+// ---- Views ---------------------------------------------------------------------------------
+
+bool DocumentPage::BackButtonVisible() const
+{
+    return !BackButton->isHidden();
+}
+
+void DocumentPage::SetBackButtonVisible(bool visible)
+{
+    BackButton->setVisible(visible);
+    NewRequestButton->show();
+    DocumentsButton->show();
+}
+
+bool DocumentPage::ActionButtonsVisible() const
+{
+    return !NewRequestButton->isHidden();
+}
+
+void DocumentPage::SetActionButtonsVisible(bool visible)
+{
+    NewRequestButton->setVisible(visible);
+    DocumentsButton->setVisible(visible);
+}
+
+void DocumentPage::SetHeaderText(const QString& text)
+{
+    HeaderLabel->setText(HeaderPrefix + text);
+}
+
+bool DocumentPage::InteractiveMode() const
+{
+    return interactiveMode;
+}
+
+void DocumentPage::SetInteractiveMode(bool interactive)
+{
+    interactiveMode = interactive;
+    if (interactive || requestText.isNull())
+        return;
+    InfoPanel->setMinimumHeight(0);
+    DocumentsButton->hide();
+    AccountPanel->hide();
+    NewRequestButton->hide();
+    MessagePanel->hide();
+    InfoPanel->hide();
+    DocumentListPanel->hide();
+    BackButton->show();
+}
+
+void DocumentPage::ShowAccountView()
+{
+    QPointer<DocumentPage> page = this;
+    ui::MainThread::BeginInvokeOnMainThread([page] {
+        if (!page)
+            return;
+        try {
+            page->applyAccountView();
+        } catch (const std::exception& error) {
+            page->reportFailure(accountViewFailed, error);
+        }
+    });
+}
+
+void DocumentPage::applyAccountView()
+{
+    AccountPanel->show();
+    BackButton->hide();
+    NewRequestButton->hide();
+    DocumentsButton->hide();
+    MessagePanel->hide();
+    InfoPanel->show();
+    stackOf(ContentPanel)->SetOrientation(Qt::Vertical);
+}
+
+void DocumentPage::RefreshDocumentList()
+{
+    ui::ForceLayout(DocumentListPanel);
+}
+
+void DocumentPage::ShowDocuments(const QString& sessionText, const QString& accountText, bool recolourTabs)
+{
+    if (sessionText.isEmpty())
+        return;
+    MessagePanel->hide();
+    ui::ForceLayout(MessagePanel);
+    InfoPanel->hide();
+    ui::ForceLayout(InfoPanel);
+    AccountPanel->hide();
+    ui::ForceLayout(AccountPanel);
+    DocumentListPanel->show();
+    ui::ForceLayout(DocumentListPanel);
+    RunWorkflow(loadDocumentsAsync(sessionText, accountText, recolourTabs), QStringLiteral("Showing the documents"));
+}
+
+QCoro::Task<void> DocumentPage::loadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs)
+{
+    QPointer<DocumentPage> self = this;
+    QPointer<DocumentListView> list = DocumentListPanel;
+    co_await list->LoadDocumentsAsync(sessionText, accountText, recolourTabs);
+    if (!self || !list)
+        co_return;
+    const QString count = co_await list->CountDocumentsAsync(sessionText, accountText, recolourTabs);
+    if (!self)
+        co_return;
+    DocumentsButton->setText(DocumentCountPrefix + count + DocumentCountSuffix);
+    // The list answers the empty text when it could not count: no documents to open.
+    bool whole = false;
+    const int number = count.toInt(&whole);
+    DocumentsButton->setEnabled(whole && number > 0);
+    ui::ForceLayout(this);
+}
+
 QCoro::Task<void> DocumentPage::ProcessRequestAsync()
 {
     // The request text itself never goes to the log: its kind and identifier do.
@@ -89,45 +265,121 @@ QCoro::Task<void> DocumentPage::ProcessRequestAsync()
     co_return;
 }
 
-void DocumentPage::ShowDocuments(const QString& signInText, const QString& accountText, bool flag)
+// ---- Diagnostics -----------------------------------------------------------------------------
+
+void DocumentPage::OnFooterTapped()
 {
-    Q_UNUSED(flag)
-    const bool signedIn = !signInText.isEmpty();
-    accountLabel->setVisible(!signedIn);
-    infoLabel->setVisible(!signedIn);
-    documentsLabel->setText(accountText);
-    documentsLabel->setVisible(true);
-    documentCountLabel->setText(tr("%n document(s)", nullptr, documentCount));
-    documentCountLabel->setVisible(documentCount >= 1);
+    RunWorkflow(showDiagnosticsAsync(), diagnosticsTitle);
 }
 
-void DocumentPage::SetHeaderText(const QString& text)
+QCoro::Task<void> DocumentPage::showDiagnosticsAsync()
 {
-    headerLabel->setText(HeaderPrefix + text);
+    QPointer<DocumentPage> self = this;
+    try {
+        if (!co_await DisplayAlert(diagnosticsTitle, diagnosticsQuestion, showLogsButton, cancelButton) || !self)
+            co_return;
+
+        QString logs;
+        {
+            SetIsBusy(true);
+            // Busy states and the overlay go off on every way out of here.
+            const auto ready = qScopeGuard([self] {
+                if (self) {
+                    self->BusyOverlay->hide();
+                    self->SetIsBusy(false);
+                }
+                App::SetIsBusy(false);
+            });
+            co_await ui::MainThread::Delay(500);
+            if (!self)
+                co_return;
+            BusyOverlay->show();
+            logs = readLogs();
+        }
+
+        const ErrorReport::Alert alert = [self](const QString&, const QString& text, const QString& accept,
+                                                const QString& cancel) {
+            return alertOn(self, ui::AlertRequest{logsTitle, logsNote, accept, cancel, text.isEmpty() ? noLogs : text});
+        };
+        co_await ErrorReport::ShowReportAsync(alert, logs, nullptr, std::nullopt, true);
+    } catch (const std::exception& error) {
+        AppLog::Failure(diagnosticsFailed, error);
+    }
 }
 
-void DocumentPage::UpdateSessionView(bool visible)
+QString DocumentPage::readLogs()
 {
-    sessionView->setVisible(visible);
+    auto* logger = dynamic_cast<AppLogger*>(App::Logger());
+    if (!logger)
+        throw Error(QStringLiteral("There are no log files to read."));
+    const QString text = logger->ReadAllLogs();
+    if (text.isNull())
+        throw Error(QStringLiteral("The log files could not be read."));
+    return text;
 }
 
-void DocumentPage::ShowSignedOutView()
+// ---- Buttons ----------------------------------------------------------------------------------
+
+void DocumentPage::OnNewRequestClicked()
 {
-    accountLabel->setText(tr("Not signed in."));
-    accountLabel->setVisible(true);
-    infoLabel->setVisible(true);
-    documentsLabel->setVisible(false);
-    documentCountLabel->setVisible(false);
+    try {
+        auto page = std::make_unique<SigningRequestFormPage>();
+        LastRequestFormPage = page.get();
+        setMainPage(std::move(page));
+    } catch (const std::exception& error) {
+        reportFailure(newRequestFailed, error);
+    }
 }
 
-void DocumentPage::UpdateAccountView(bool visible)
+void DocumentPage::OnDocumentsClicked()
 {
-    accountLabel->setVisible(visible);
+    try {
+        // Rows exactly when the page was last laid out for landscape.
+        const bool rows = stackOf(HeaderPanel)->Orientation() == Qt::Horizontal;
+        auto* list = new DocumentListPage(false, rows);
+        auto navigation = std::make_unique<ui::NavigationPage>(list);
+        LastDocumentListPage = list;
+        setMainPage(std::move(navigation));
+    } catch (const std::exception& error) {
+        reportFailure(documentsFailed, error);
+    }
 }
 
-void DocumentPage::Refresh()
+void DocumentPage::OnBackClicked()
 {
-    SetHeaderText(App::HeaderText());
+    try {
+        App::Navigator().ReturnToCaller();
+    } catch (const std::exception& error) {
+        reportFailure(backFailed, error);
+    }
+}
+
+void DocumentPage::OnItemsClicked()
+{
+    try {
+        setMainPage(std::make_unique<ui::NavigationPage>(new ItemsPage(new ItemsViewModel)));
+    } catch (const std::exception& error) {
+        reportFailure(itemsFailed, error);
+    }
+}
+
+void DocumentPage::setMainPage(std::unique_ptr<ui::ContentPage> page)
+{
+    auto* application = ui::Application::Current();
+    if (!application)
+        throw Error(QStringLiteral("The application is not running."));
+    application->SetMainPage(page.release());
+}
+
+void DocumentPage::reportFailure(const QString& text, const std::exception& error)
+{
+    AppLog::Failure(text, error);
+    QPointer<DocumentPage> self = this;
+    const ErrorReport::Alert alert = [self](const QString& title, const QString& message, const QString& accept,
+                                            const QString& cancel) {
+        return alertOn(self, ui::AlertRequest{title, message, accept, cancel, {}});
+    };
+    RunWorkflow(ErrorReport::ShowReportAsync(alert, text, &error, std::nullopt, false), text);
 }
 
 } // namespace penmark

@@ -1,0 +1,148 @@
+// The root page's layout: what each orientation switches, and that the
+// sign-in and information panels sit side by side in landscape and stack
+// in portrait in a real window.
+#include "PageFixture.h"
+
+#include "app/pages/PageStyle.h"
+#include "app/pages/account/AccountView.h"
+#include "app/pages/lists/DocumentListPage.h"
+#include "app/pages/lists/DocumentListView.h"
+#include "platform/ui/StackLayout.h"
+
+#include <QLabel>
+
+using namespace penmark;
+using penmark::test::PageTest;
+using penmark::test::Shown;
+
+namespace {
+
+// What the orientations switch.
+struct Arrangement
+{
+    bool contentRow;
+    bool headerRow;
+    int listMode;
+    int messageSize;
+    int infoTitleSize;
+    bool infoLabels;
+    ui::LayoutOptions infoOptions;
+    ui::LayoutOptions accountOptions;
+    int lastListMode; // -1: no list page open
+    bool operator==(const Arrangement&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Arrangement& a)
+{
+    return out << "content row " << a.contentRow << ", header row " << a.headerRow << ", list " << a.listMode
+               << ", message " << a.messageSize << ", info title " << a.infoTitleSize << ", info labels "
+               << a.infoLabels << ", info expands " << a.infoOptions.Expands << ", account expands "
+               << a.accountOptions.Expands << ", list page " << a.lastListMode;
+}
+
+Arrangement arrangementOf(const DocumentPage& page)
+{
+    ui::StackLayout* content = ui::StackLayout::Of(page.ContentPanel);
+    return {content->Orientation() == Qt::Horizontal,
+            ui::StackLayout::Of(page.HeaderPanel)->Orientation() == Qt::Horizontal,
+            page.DocumentListPanel->LayoutMode(),
+            page.MessageLabel->font().pixelSize(),
+            page.InfoTitleLabel->font().pixelSize(),
+            Shown(page.InfoTitleLabel) && Shown(page.InfoTextLabel),
+            content->HorizontalOptions(page.InfoPanel),
+            content->HorizontalOptions(page.AccountPanel),
+            page.LastDocumentListPage ? page.LastDocumentListPage->LayoutMode() : -1};
+}
+
+enum class Expect
+{
+    Landscape,
+    Portrait,
+    AsBuilt,
+};
+
+Arrangement expected(Expect which, bool withList)
+{
+    switch (which) {
+    case Expect::Landscape:
+        return {true, true, 1, 22, 35, true, PageStyle::OptionL, PageStyle::OptionL, withList ? 1 : -1};
+    case Expect::Portrait:
+        return {false, false, 0, 13, 19, false, PageStyle::OptionP, PageStyle::OptionV, withList ? 0 : -1};
+    case Expect::AsBuilt:
+        break;
+    }
+    return {true, false, 0, 16, 24, true, PageStyle::OptionL, PageStyle::OptionL, withList ? 0 : -1};
+}
+
+using RootPageLayout = PageTest;
+
+TEST_F(RootPageLayout, EachOrientationSwitchesItsLayoutAndEqualOrUnmeasuredSidesNothing)
+{
+    const QSize landscape(800, 500);
+    const QSize portrait(500, 800);
+    const QSize square(600, 600);
+    const struct
+    {
+        const char* name;
+        std::optional<QSize> from;
+        std::optional<QSize> to;
+        Expect result;
+    } cases[] = {
+        {"portrait to landscape", portrait, landscape, Expect::Landscape},
+        {"landscape to portrait", landscape, portrait, Expect::Portrait},
+        {"landscape to equal sides", landscape, square, Expect::Landscape},
+        {"portrait to equal sides", portrait, square, Expect::Portrait},
+        {"not measured yet", std::nullopt, std::nullopt, Expect::AsBuilt},
+    };
+    for (const bool withList : {false, true}) {
+        for (const auto& c : cases) {
+            DocumentPage page;
+            std::unique_ptr<DocumentListPage> list;
+            if (withList) {
+                list = std::make_unique<DocumentListPage>(false, false);
+                page.LastDocumentListPage = list.get();
+            }
+            for (const auto& size : {c.from, c.to}) {
+                if (size)
+                    page.resize(*size);
+                page.OnPageSizeChanged();
+            }
+            EXPECT_EQ(arrangementOf(page), expected(c.result, withList)) << c.name << (withList ? ", list open" : "");
+        }
+    }
+}
+
+// In a real window: the size-changed event drives the layout, and the panels
+// that ShowAccountView shows share the width in landscape and stack in
+// portrait. The information panel, collapsed value and all, shows at its
+// content's height.
+TEST_F(RootPageLayout, TheSignInPanelsSitSideBySideInLandscapeAndStackInPortrait)
+{
+    DocumentPage* page = ShowPage(QString(), {900, 600});
+    page->ShowAccountView();
+    ASSERT_TRUE(test::WaitUntil([&] { return Shown(page->AccountPanel); }));
+
+    app->Window()->resize(1000, 600);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return ui::StackLayout::Of(page->ContentPanel)->Orientation() == Qt::Horizontal && page->width() == 1000;
+    }));
+    QCoreApplication::processEvents();
+    const QRect info = page->InfoPanel->geometry();
+    const QRect account = page->AccountPanel->geometry();
+    EXPECT_TRUE(page->InfoTitleLabel->isVisible());
+    EXPECT_GT(page->InfoTitleLabel->height(), 0);
+    EXPECT_GT(info.height(), 0);
+    EXPECT_LE(info.right(), account.left()) << "side by side";
+    EXPECT_EQ(info.top(), account.top());
+    EXPECT_NEAR(info.width(), account.width(), 1) << "sharing the width";
+
+    app->Window()->resize(500, 900);
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return ui::StackLayout::Of(page->ContentPanel)->Orientation() == Qt::Vertical && page->height() == 900;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_GE(page->AccountPanel->geometry().top(), page->InfoPanel->geometry().bottom()) << "stacked";
+    EXPECT_EQ(page->AccountPanel->width(), page->ContentPanel->width());
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/foundation/IDeviceInfoService.h"
+#include "app/pages/requests/DocumentPage.h"
+#include "app/settings/FakeDeviceService.h"
+#include "app/shell/App.h"
+#include "app/shell/IPlatformHost.h"
+#include "platform/core/Error.h"
+#include "platform/ui/DependencyService.h"
+#include "support/RecordingLogger.h"
+#include "support/RunTask.h"
+#include "support/ScriptedAlertPresenter.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace penmark::test {
+
+// A host that refuses to hand control back, as for an application that the
+// known caller did not open.
+class RefusingHost : public IPlatformHost
+{
+public:
+    void ReturnToCaller() override
+    {
+        ++returns;
+        throw Error(QStringLiteral("not opened by the known caller"));
+    }
+    QCoro::Task<void> ConfigureMessagingAsync(QString, QString, QString, QString) override { co_return; }
+    void ShowNotice(const QString&) override {}
+    int returns = 0;
+};
+
+// Whether `widget` itself is shown (whatever its window does).
+inline bool Shown(const QWidget* widget)
+{
+    return !widget->isHidden();
+}
+
+// The application object as the host makes it (with a host that refuses to
+// return), a scripted alert presenter that answers "cancel" unless a test
+// scripts otherwise, a device service with a known identifier, and the
+// shared texts at their initial values.
+class PageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device->Id = QStringLiteral("device-7");
+        ui::DependencyService::Register<IDeviceInfoService>(device);
+        app = std::make_unique<App>(&host, &logger, nullptr);
+        presenter = ScriptedAlertPresenter::Install();
+        presenter->SetHoldUnscripted(false);
+        App::SetIsBusy(false);
+        App::SetSignInText(QStringLiteral(""));
+        App::SetAccountText(App::InitialAccountText);
+        App::SetHeaderText(App::InitialAccountText);
+        logger.lines.clear();
+        logger.errors.clear();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        ui::DependencyService::Unregister<IDeviceInfoService>();
+    }
+
+    // A new root page for `text`, shown as the main page in the window at
+    // `size` (the application owns it).
+    DocumentPage* ShowPage(const QString& text = QString(), QSize size = {800, 500})
+    {
+        auto* page = new DocumentPage(text);
+        app->SetMainPage(page);
+        app->Window()->resize(size);
+        app->Window()->show();
+        WaitUntil([&] { return page->size() == app->Window()->size(); }, 2000);
+        return page;
+    }
+
+    RecordingLogger logger;
+    RefusingHost host;
+    std::shared_ptr<FakeDeviceService> device = std::make_shared<FakeDeviceService>();
+    std::unique_ptr<App> app;
+    std::shared_ptr<ScriptedAlertPresenter> presenter;
+};
+
+} // namespace penmark::test
