@@ -6,6 +6,7 @@
 #include "deployment/CryptoTexts.h"
 #include "deployment/DeploymentConfig.h"
 #include "platform/core/Error.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,17 +15,13 @@
 namespace penmark::host {
 
 namespace {
-constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
 void writeOwnerOnly(const QString& path, const QByteArray& content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OwnerOnly::Open(file, QIODevice::WriteOnly))
         throw Error(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
-    file.setPermissions(OwnerOnly);
     if (file.write(content) != content.size() || !file.commit())
         throw Error(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
-    QFile::setPermissions(path, OwnerOnly);
 }
 
 std::optional<QByteArray> readFile(const QString& path)
@@ -77,7 +74,7 @@ void CredentialFiles::SaveCredentials(const QByteArray& certificate, const QByte
     const auto protectedPassword = CryptoService().EncryptBytes(password, keyText());
     if (!protectedPassword)
         throw Error(QStringLiteral("The certificate password cannot be protected"));
-    if (!QDir().mkpath(m_folder))
+    if (!OwnerOnly::MakeFolder(m_folder))
         throw Error(QStringLiteral("The folder %1 cannot be created").arg(m_folder));
     writeOwnerOnly(CertificatePath(), certificate);
     writeOwnerOnly(SecretPath(), *protectedPassword);

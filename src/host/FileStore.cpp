@@ -2,6 +2,7 @@
 
 #include "app/foundation/AtomicFile.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/OwnerOnly.h"
 #include "deployment/FoundationTexts.h"
 
 #include <QFile>
@@ -86,7 +87,7 @@ bool FileStore::AppendText(const QString& name, const QString& text)
         return false;
     std::lock_guard guard(LockObject());
     QFile file(CombinePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, DataFolder::PrivateFile))
+    if (!OwnerOnly::Open(file, QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QByteArray bytes = (text + LineSuffix).toUtf8();
     return file.write(bytes) == bytes.size();

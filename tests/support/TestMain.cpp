@@ -1,11 +1,15 @@
 // GoogleTest main for every test program: one QApplication on the offscreen
-// platform, and a fresh data folder (PENMARK_DATA_DIR) for every test.
+// platform, and a fresh data folder (PENMARK_DATA_DIR) for every test. The
+// tests run with the common file-creation mask 022, so that a file the code
+// leaves to the mask comes out readable by others and a permission test sees it.
 #include "support/TempDataDir.h"
 
 #include <QApplication>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +23,7 @@ class DataDirListener : public testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    ::umask(S_IWGRP | S_IWOTH);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleMock(&argc, argv);

@@ -4,20 +4,17 @@
 #include "deployment/DeploymentConfig.h"
 #include "deployment/SettingsTexts.h"
 #include "platform/core/Error.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
 
 namespace penmark {
 
 namespace {
-constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
 struct KeyState
 {
     std::recursive_mutex mutex;
@@ -32,20 +29,6 @@ KeyState& keyState()
     return state;
 }
 
-// Creates the settings file empty with mode 0600 before the first write, so
-// that it never exists with wider rights (later writes keep the mode).
-void ensureOwnerOnlyFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd >= 0)
-        ::close(fd);
-    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if (QFile::permissions(path) & others)
-        QFile::setPermissions(path, OwnerOnly);
-}
-
 QString storedText(const SettingDefinition& setting)
 {
     return AppSettings::Settings()->value(setting.Key, QString()).toString();
@@ -58,7 +41,7 @@ void storeText(const SettingDefinition& setting, const QString& text)
     settings->sync();
     if (settings->status() != QSettings::NoError)
         throw Error(QStringLiteral("the settings file %1 cannot be written").arg(settings->fileName()));
-    QFile::setPermissions(settings->fileName(), OwnerOnly);
+    OwnerOnly::Tighten(settings->fileName());
 }
 
 // Decrypts a stored protected value, write key first. nullopt when no key opens it.
@@ -124,7 +107,8 @@ QString AppSettings::FilePath()
 std::unique_ptr<QSettings> AppSettings::Settings()
 {
     const QString path = FilePath();
-    ensureOwnerOnlyFile(path);
+    // Made private before the first write; later writes keep the mode.
+    OwnerOnly::MakeFile(path);
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 

@@ -1,8 +1,7 @@
 #include "app/foundation/AtomicFile.h"
 
-#include "platform/core/DataFolder.h"
+#include "platform/core/OwnerOnly.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace penmark {
@@ -14,13 +13,9 @@ bool AtomicFile::Write(const QString& path, const QByteArray& content, QString* 
             *error = reason;
         return false;
     };
-    const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OwnerOnly::Open(file, QIODevice::WriteOnly))
         return fail(file.errorString());
-    // The temporary file is the open device: restrict it before the first byte.
-    if (!existed)
-        file.setPermissions(DataFolder::PrivateFile);
     const qint64 written = writer ? writer(file, content) : file.write(content);
     if (written != content.size()) {
         const QString reason = file.errorString();

@@ -10,8 +10,8 @@ namespace penmark {
 
 // Replaces a file's whole content so that readers see either the old or the
 // new content, never a mix: the bytes go to a temporary file beside the
-// target, which is renamed over it only after every byte was written. A new
-// file is readable by the user only; an existing file keeps its permissions.
+// target, which is renamed over it only after every byte was written. The
+// file is readable by the user only (OwnerOnly).
 class AtomicFile
 {
 public:

@@ -8,6 +8,7 @@
 #include "app/state/AppState.h"
 #include "deployment/DatabaseTexts.h"
 #include "platform/core/Error.h"
+#include "platform/core/OwnerOnly.h"
 #include "platform/soap/DataContractJson.h"
 #include "service_client/contracts/Service1Record17.h"
 #include "service_client/contracts/Service1Record20.h"
@@ -112,6 +113,10 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
         m_path = host.GetDataFolderPath();
         if (m_path.isEmpty())
             throw Error(tr("No database path was given."));
+        // SQLite gives its -wal and -shm files the database file's mode: the
+        // file exists, private to the user, before SQLite opens it.
+        if (!OwnerOnly::MakeFile(m_path))
+            throw Error(tr("Could not create the database file."));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(m_path);
         if (!db.open())

@@ -1,6 +1,7 @@
 #include "platform/core/DataFolder.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,6 @@
 #include <QStandardPaths>
 
 namespace penmark {
-
-namespace {
-constexpr auto privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-}
 
 QString DataFolder::Path()
 {
@@ -33,6 +30,9 @@ QString DataFolder::EnsureExists()
         throw Error(QStringLiteral("The data folder %1 is not a folder.").arg(path));
     if (!Ensure(path))
         throw Error(QStringLiteral("The data folder %1 cannot be created.").arg(path));
+    // A folder made by an earlier version or by hand may be open to others.
+    if (!OwnerOnly::Tighten(path))
+        throw Error(QStringLiteral("The data folder %1 cannot be made private.").arg(path));
     return path;
 }
 
@@ -43,12 +43,7 @@ QString DataFolder::File(const QString& name)
 
 bool DataFolder::Ensure(const QString& folder)
 {
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (!QDir().mkpath(QFileInfo(folder).path()))
-        return false;
-    // Created private at once; a concurrent start may have made it meanwhile.
-    return QDir().mkdir(folder, privateFolder) || QFileInfo(folder).isDir();
+    return OwnerOnly::MakeFolder(folder);
 }
 
 std::optional<QString> DataFolder::Resolve(const QString& folder, const QString& name)

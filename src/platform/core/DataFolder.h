@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/OwnerOnly.h"
+
 #include <QFileDevice>
 #include <QString>
 
@@ -17,23 +19,23 @@ public:
     static constexpr char Variable[] = "PENMARK_DATA_DIR";
 
     // Files the application writes are readable by the user only.
-    static constexpr QFileDevice::Permissions PrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    static constexpr QFileDevice::Permissions PrivateFile = OwnerOnly::FileMode;
 
     // PENMARK_DATA_DIR when set, else the platform's application-data folder
     // (QStandardPaths::AppDataLocation, which depends on the application name
     // set at start-up). An absolute, clean path; nothing is created.
     static QString Path();
 
-    // Creates the folder when it is missing (mode 0700; missing parents get
-    // the default mode) and returns its path. Throws Error when it cannot.
+    // Creates the folder when it is missing (mode 0700, and so is every
+    // missing parent), takes group and other rights off it when it exists
+    // with them, and returns its path. Throws Error when it cannot.
     static QString EnsureExists();
 
     // A file path inside the data folder.
     static QString File(const QString& name);
 
-    // Makes `folder` (and its parents) exist; the folder itself is created
-    // private to the user (mode 0700; missing parents get the default mode).
-    // False when it cannot be created.
+    // Makes `folder` (and its parents) exist; every level it creates is
+    // private to the user (OwnerOnly::MakeFolder). False when it cannot be created.
     static bool Ensure(const QString& folder);
 
     // The absolute path of `name` inside `folder`, or nothing when the name

@@ -1,6 +1,7 @@
 #include "platform/push/DesktopPushClient.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -155,10 +156,8 @@ void DesktopPushClient::load()
 void DesktopPushClient::save(const QStringList& topics)
 {
     QSaveFile file(m_topicsFile);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OwnerOnly::Open(file, QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write the push topics file: %1").arg(file.errorString()));
-    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
-        throw Error(QStringLiteral("Cannot restrict the push topics file to its owner: %1").arg(file.errorString()));
     file.write(QJsonDocument(QJsonObject{{topicsKey, QJsonArray::fromStringList(topics)}}).toJson());
     if (!file.commit())
         throw Error(QStringLiteral("Cannot write the push topics file: %1").arg(file.errorString()));
