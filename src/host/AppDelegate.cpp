@@ -34,6 +34,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(delegateLog, "penmark.host.delegate")
 
+const QString propertiesMovedAside =
+    QStringLiteral("The application properties could not be read; the file was moved to %1 and the application starts without them.");
+
 App* s_application = nullptr;
 int s_orientationValue = 0;
 
@@ -128,6 +131,8 @@ bool AppDelegate::FinishedLaunching()
         app = std::make_unique<App>(this, logger.get(), this);
         s_application = app.get();
         HostTrace::Write(QStringLiteral("app"));
+        if (const QString aside = app->Properties().MovedAsidePath(); !aside.isEmpty())
+            log(propertiesMovedAside.arg(aside));
 
         // 5. Show the application's window with its main page.
         QWidget* window = app->Window();

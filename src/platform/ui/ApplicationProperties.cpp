@@ -1,10 +1,11 @@
 #include "platform/ui/ApplicationProperties.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -56,9 +57,15 @@ QString ApplicationProperties::FilePath() const
     return filePath;
 }
 
+QString ApplicationProperties::MovedAsidePath() const
+{
+    return movedAside;
+}
+
 void ApplicationProperties::Load()
 {
     values.clear();
+    movedAside.clear();
     QFile file(filePath);
     if (!file.exists())
         return;
@@ -80,18 +87,27 @@ void ApplicationProperties::Load()
         values = loaded;
         return;
     }
-    // Keep the unreadable file for inspection instead of overwriting it later.
-    const QString aside = filePath + QStringLiteral(".bad");
-    QFile::remove(aside);
-    QFile::rename(filePath, aside);
+    // Keep the unreadable file for inspection instead of overwriting it later;
+    // an earlier one moved aside stays too.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    QString aside = filePath + QStringLiteral(".bad-") + stamp;
+    for (int counter = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++counter)
+        aside = filePath + QStringLiteral(".bad-%1-%2").arg(stamp).arg(counter);
+    if (!QFile::rename(filePath, aside)) {
+        qWarning().noquote() << "Application properties could not be read, nor moved to" << aside;
+        return;
+    }
     qWarning().noquote() << "Application properties could not be read; the file was moved to" << aside;
+    movedAside = aside;
 }
 
 void ApplicationProperties::Save() const
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    if (!OwnerOnly::MakeFolder(QFileInfo(filePath).absolutePath()))
+        throw Error(QStringLiteral("The application properties could not be written: the folder %1 cannot be made.")
+                        .arg(QFileInfo(filePath).absolutePath()));
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OwnerOnly::Open(file, QIODevice::WriteOnly))
         throw Error(QStringLiteral("The application properties could not be written: %1").arg(file.errorString()));
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_4);

@@ -27,14 +27,21 @@ public:
     QString FilePath() const;
 
     // Replaces the values with the file's. A missing file gives no values; an
-    // unreadable file is moved aside (".bad" appended) and gives no values.
+    // unreadable file gives no values and is moved aside, next to it, under
+    // its name followed by ".bad-" and the UTC time of the move
+    // (yyyyMMddTHHmmsszzzZ), so that every file moved aside is kept.
     void Load();
+    // Where the last Load moved an unreadable file; empty when it moved none.
+    // The application reports it in its log.
+    QString MovedAsidePath() const;
     // Writes every value to the file at once (the old file stays until the
-    // new one is complete). Throws penmark::Error when the file cannot be written.
+    // new one is complete); the file is readable by the user only. Throws
+    // penmark::Error when the file cannot be written.
     void Save() const;
 
 private:
     QString filePath;
+    QString movedAside;
     QVariantMap values;
 };
 

@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QUrl>
@@ -204,6 +205,22 @@ TEST_F(Delegate, DataFolderPathIsMadeOnFirstUseAndStable)
     EXPECT_TRUE(path.startsWith(test::TempDataDir::Path()));
     EXPECT_TRUE(QFileInfo(path).dir().exists());
     EXPECT_EQ(delegate.GetDataFolderPath(), path);
+}
+
+TEST(DelegateLaunch, ADamagedPropertiesFileIsMovedAsideAndTheMoveIsLogged)
+{
+    const QString path = ui::Application().Properties().FilePath();
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a properties file");
+    damaged.close();
+
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.FinishedLaunching());
+    const QString aside = AppDelegate::Application()->Properties().MovedAsidePath();
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(aside));
+    EXPECT_TRUE(delegate.Logger()->BufferedText().contains(aside)) << delegate.Logger()->BufferedText().toStdString();
 }
 
 } // namespace

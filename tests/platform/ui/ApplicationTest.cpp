@@ -120,21 +120,31 @@ TEST(Application, PropertiesSurviveARestart)
     EXPECT_FALSE(properties.ContainsKey(QStringLiteral("unsaved")));
 }
 
-TEST(Application, UnreadablePropertiesFileIsKeptAsideAndStartsEmpty)
+TEST(Application, EveryUnreadablePropertiesFileIsKeptAsideAndStartsEmpty)
 {
-    QString path;
-    {
+    const QString path = Application().Properties().FilePath();
+    QStringList aside;
+    for (const char* content : {"first damaged file", "second damaged file"}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
         Application app;
-        path = app.Properties().FilePath();
+        EXPECT_TRUE(app.Properties().Keys().isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+        aside.append(app.Properties().MovedAsidePath());
+        ASSERT_TRUE(aside.last().startsWith(path + QStringLiteral(".bad-"))) << aside.last().toStdString();
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a properties file");
-    file.close();
 
-    Application app;
-    EXPECT_TRUE(app.Properties().Keys().isEmpty());
-    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".bad")));
+    // Both are kept, each with what it held.
+    ASSERT_NE(aside.at(0), aside.at(1));
+    for (int i = 0; i < 2; ++i) {
+        QFile kept(aside.at(i));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), i == 0 ? "first damaged file" : "second damaged file");
+    }
+    // A readable file moves nothing.
+    EXPECT_TRUE(Application().Properties().MovedAsidePath().isEmpty());
 }
 
 TEST(Application, SaveFailureIsReported)
