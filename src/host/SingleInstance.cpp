@@ -2,6 +2,7 @@
 
 #include "deployment/HostTexts.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,11 +15,11 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <memory>
-
-#ifdef Q_OS_UNIX
+#include <sys/socket.h>
 #include <unistd.h>
-#endif
+
+#include <functional>
+#include <optional>
 
 namespace penmark::host {
 
@@ -34,27 +35,18 @@ constexpr int connectTimeoutMs = 3000;
 constexpr int answerTimeoutMs = 10000;
 constexpr int lockTimeoutMs = 10000;
 // A sender must deliver its whole message within this time.
-constexpr int receiveTimeoutMs = 5000;
+constexpr int defaultReceiveTimeoutMs = 5000;
 
-QString userId()
+// The user id of the process at the other end of a connected local socket,
+// as the kernel recorded it when the connection (or the listener) was made.
+std::optional<uint> peerUserId(qintptr descriptor)
 {
-#ifdef Q_OS_UNIX
-    return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERNAME");
-#endif
-}
-
-// True when the socket file at `path` belongs to the current user (a socket in
-// a shared temporary folder could have been put there by someone else).
-bool ownedByUser(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    return QFileInfo(path).ownerId() == ::getuid();
-#else
-    Q_UNUSED(path);
-    return true;
-#endif
+    struct ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof credentials)
+        return std::nullopt;
+    return uint(credentials.uid);
 }
 
 // Reads one framed message from a connection and answers it. Owns itself: it
@@ -62,18 +54,35 @@ bool ownedByUser(const QString& path)
 class Connection : public QObject
 {
 public:
-    Connection(QLocalSocket* socket, std::function<void(const HandOverMessage&)> onMessage)
+    // A connection of another user is refused before anything of it is read.
+    Connection(QLocalSocket* socket, bool fromServedUser, int timeoutMs,
+               std::function<void(const HandOverMessage&)> onMessage)
         : QObject(socket), m_socket(socket), m_onMessage(std::move(onMessage))
     {
         connect(socket, &QLocalSocket::readyRead, this, [this] { read(); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::disconnected, this, [this] {
+            if (!m_done && !m_buffer.isEmpty())
+                qCWarning(instanceLog, "Refused a message from another penmark process: it ended before it was complete.");
+            m_done = true;
+            m_socket->deleteLater();
+        });
+        if (!fromServedUser) {
+            refuse("it comes from another user");
+            return;
+        }
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] { refuse("it did not arrive in time"); });
-        m_timer.start(receiveTimeoutMs);
+        m_timer.start(timeoutMs);
         read();
     }
 
 private:
+    void refuse(const char* reason)
+    {
+        qCWarning(instanceLog, "Refused a message from another penmark process: %s.", reason);
+        finish(refusedReply);
+    }
+
     void read()
     {
         if (m_done)
@@ -102,12 +111,6 @@ private:
         m_onMessage(message);
     }
 
-    void refuse(const char* reason)
-    {
-        qCWarning(instanceLog, "Refused a message from another penmark process: %s.", reason);
-        finish(refusedReply);
-    }
-
     void finish(char reply)
     {
         m_done = true;
@@ -130,7 +133,7 @@ private:
 
 QString SingleInstance::ServerName()
 {
-    QString name = QStringLiteral("%1-%2").arg(deployment::InstanceSocketName, userId());
+    QString name = QStringLiteral("%1-%2").arg(deployment::InstanceSocketName, QString::number(::getuid()));
     if (!qEnvironmentVariableIsEmpty(DataFolder::Variable)) {
         const QByteArray digest = QCryptographicHash::hash(DataFolder::Path().toUtf8(), QCryptographicHash::Sha256);
         name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
@@ -141,33 +144,26 @@ QString SingleInstance::ServerName()
     return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime).filePath(name) : name;
 }
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName))
+std::unique_ptr<QLockFile> SingleInstance::LockStart(const QString& lockFilePath)
 {
+    auto lock = std::make_unique<QLockFile>(lockFilePath);
+    if (!lock->tryLock(lockTimeoutMs))
+        throw Error(QStringLiteral("Another penmark process is starting; try again."));
+    OwnerOnly::Tighten(lockFilePath);
+    return lock;
 }
 
-SingleInstance::~SingleInstance() = default;
-
-SingleInstance::StartResult SingleInstance::Start(const HandOverMessage& message, const QString& lockFilePath)
+bool SingleInstance::HandOver(const HandOverMessage& message, const QString& serverName)
 {
     // Encoding first: an oversized message fails before anything else happens.
     const QByteArray framed = message.Encode();
-    QLockFile lock(lockFilePath);
-    if (!lock.tryLock(lockTimeoutMs))
-        throw Error(QStringLiteral("Another penmark process is starting; try again."));
-    if (tryHandOver(framed))
-        return StartResult::HandedOver;
-    listen();
-    return StartResult::Listening;
-}
-
-bool SingleInstance::tryHandOver(const QByteArray& framed)
-{
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
+    socket.connectToServer(serverName);
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
-    if (!ownedByUser(socket.fullServerName()))
+    // A socket in a shared temporary folder could have been put there by
+    // someone else: the kernel says who listens on it.
+    if (peerUserId(socket.socketDescriptor()) != ::getuid())
         throw Error(QStringLiteral("The socket %1 belongs to another user; nothing was handed to it.")
                         .arg(socket.fullServerName()));
     socket.write(framed);
@@ -184,10 +180,20 @@ bool SingleInstance::tryHandOver(const QByteArray& framed)
     return true;
 }
 
-void SingleInstance::listen()
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent)
+    , m_serverName(std::move(serverName))
+    , m_servedUser(::getuid())
+    , m_receiveTimeoutMs(defaultReceiveTimeoutMs)
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+void SingleInstance::Listen()
 {
     // Nobody answers on the name: whatever is left there is a crashed
-    // process's socket (the lock keeps live starters out meanwhile).
+    // process's socket (the start lock keeps live starters out meanwhile).
     QLocalServer::removeServer(m_serverName);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -202,11 +208,22 @@ QString SingleInstance::ListeningPath() const
     return m_server ? m_server->fullServerName() : QString();
 }
 
+void SingleInstance::SetServedUser(uint userId)
+{
+    m_servedUser = userId;
+}
+
+void SingleInstance::SetReceiveTimeout(int milliseconds)
+{
+    m_receiveTimeoutMs = milliseconds;
+}
+
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         QPointer<SingleInstance> self(this);
-        new Connection(socket, [self](const HandOverMessage& message) {
+        const bool fromServedUser = peerUserId(socket->socketDescriptor()) == m_servedUser;
+        new Connection(socket, fromServedUser, m_receiveTimeoutMs, [self](const HandOverMessage& message) {
             if (self)
                 self->dispatch(message);
         });

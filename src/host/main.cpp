@@ -1,6 +1,7 @@
 // The penmark executable: reads the command line, hands a link or push
-// payload to the running process when there is one, and otherwise becomes the
-// running process with the main window.
+// payload to the running process when there is one (without any GUI, so that
+// needs no display and is quick), and otherwise becomes the running process
+// with the main window.
 #include "app/shell/App.h"
 #include "deployment/HostTexts.h"
 #include "host/CommandLine.h"
@@ -11,8 +12,10 @@
 #include "host/PlatformServices.h"
 #include "host/SingleInstance.h"
 #include "platform/core/DataFolder.h"
+#include "platform/core/OwnerOnly.h"
 
 #include <QApplication>
+#include <QLockFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -41,6 +44,9 @@ void bringToFront(QWidget& window)
 
 int main(int argc, char** argv)
 {
+    // Whatever this process or a library it uses creates is the user's alone.
+    penmark::OwnerOnly::RestrictProcess();
+
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -72,23 +78,36 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Qt sees only the program name: every argument is ours and was checked above.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("penmark"));
-    QApplication::setApplicationVersion(VersionNumber());
-    QApplication::setDesktopFileName(QStringLiteral("penmark"));
+    // The names select the data folder; they need no application object.
+    QCoreApplication::setApplicationName(QStringLiteral("penmark"));
+    QCoreApplication::setApplicationVersion(VersionNumber());
 
-    SingleInstance instance;
+    // A running penmark takes the message and this process ends here, before
+    // any GUI exists. The lock is held until this process listens itself.
+    std::unique_ptr<QLockFile> startLock;
     try {
         DataFolder::EnsureExists();
-        const auto lockFile = DataFolder::File(penmark::deployment::InstanceLockFileName);
-        if (instance.Start(message, lockFile) == SingleInstance::StartResult::HandedOver)
+        startLock = SingleInstance::LockStart(DataFolder::File(penmark::deployment::InstanceLockFileName));
+        if (SingleInstance::HandOver(message))
             return 0;
     } catch (const penmark::Error& error) {
         printLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));
         return 1;
     }
+
+    // Qt sees only the program name: every argument is ours and was checked above.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("penmark"));
+
+    SingleInstance instance;
+    try {
+        instance.Listen();
+    } catch (const penmark::Error& error) {
+        printLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));
+        return 1;
+    }
+    startLock.reset();
 
     // The file service must be known before the application object looks it
     // up; the launch registers it again. A failure here is not fatal.

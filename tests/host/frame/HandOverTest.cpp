@@ -19,6 +19,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using penmark::host::HandOverMessage;
 using penmark::host::HostTrace;
 using penmark::host::SingleInstance;
@@ -117,19 +121,36 @@ TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
     EXPECT_FALSE(next.WaitForEvent("link").isEmpty());
 }
 
-TEST_F(HandOver, TwoProcessesStartedTogetherLeaveOneRunning)
+TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
 {
-    HostProcess other;
-    first.Start();
-    other.Start();
+    // The first process is held inside its start, after it found nobody
+    // listening and before it listens itself: its platform reads its screen
+    // set-up from a FIFO that the test fills only later. A second process
+    // started meanwhile must wait for it instead of listening too.
+    const QString setup = TempDataDir::File("screens.json");
+    const QByteArray setupName = QFile::encodeName(setup);
+    ASSERT_EQ(::mkfifo(setupName.constData(), 0600), 0);
+    first.Start({}, QStringLiteral("offscreen:configfile=") + setup);
+    int writer = -1;
     ASSERT_TRUE(penmark::test::WaitUntil(
-        [&] { return first.Process().state() == QProcess::NotRunning || other.Process().state() == QProcess::NotRunning; },
-        15000));
-    HostProcess& ended = first.Process().state() == QProcess::NotRunning ? first : other;
-    HostProcess& running = &ended == &first ? other : first;
-    EXPECT_EQ(ended.Process().exitCode(), 0);
-    EXPECT_EQ(running.Process().state(), QProcess::Running);
-    EXPECT_FALSE(running.WaitForEvent("activate").isEmpty());
+        [&] { return (writer = ::open(setupName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 15000))
+        << "the first process did not reach its platform set-up";
+
+    HostProcess second;
+    second.Start();
+    // Time for a second process that does not wait to start listening.
+    second.WaitForEvent("listening", 1500);
+    const QByteArray screens =
+        R"({"screens":[{"name":"test","x":0,"y":0,"width":800,"height":600,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    ASSERT_EQ(::write(writer, screens.constData(), size_t(screens.size())), screens.size());
+    ::close(writer);
+
+    ASSERT_FALSE(first.WaitForEvent("listening").isEmpty());
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }, 15000))
+        << "the second process is still running";
+    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
+    EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
 }
 
 // Sends raw bytes to the running process and answers its one-byte reply

@@ -33,9 +33,12 @@ QProcessEnvironment HostProcess::Environment()
     return environment;
 }
 
-void HostProcess::Start(const QStringList& arguments)
+void HostProcess::Start(const QStringList& arguments, const QString& platform)
 {
-    m_process.setProcessEnvironment(Environment());
+    QProcessEnvironment environment = Environment();
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
 }
@@ -80,8 +83,11 @@ QList<QJsonObject> HostProcess::Events()
 
 int HostProcess::Run(const QStringList& arguments, QString* errorOutput)
 {
+    QProcessEnvironment environment = Environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
     QProcess process;
-    process.setProcessEnvironment(Environment());
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
     const bool finished = process.waitForFinished(20000);
     if (errorOutput)

@@ -18,7 +18,8 @@ public:
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
 
-    void Start(const QStringList& arguments = {});
+    // Starts penmark; `platform` replaces the value of QT_QPA_PLATFORM.
+    void Start(const QStringList& arguments = {}, const QString& platform = QString());
     // Kills the process and removes the socket file it leaves behind.
     void Stop();
 
@@ -30,9 +31,12 @@ public:
 
     QProcess& Process() { return m_process; }
 
-    // Runs penmark to its end and answers its exit code (-1 when it did not end in time).
+    // Runs penmark to its end and answers its exit code (-1 when it did not
+    // end in time). It runs without any display (no platform named, no X or
+    // Wayland display): a process that only hands something over needs none.
     static int Run(const QStringList& arguments, QString* errorOutput = nullptr);
 
+    // Offscreen, with the host trace on.
     static QProcessEnvironment Environment();
 
 private:
