@@ -6,6 +6,7 @@
 #include "deployment/HostTexts.h"
 #include "host/CommandLine.h"
 #include "host/AppDelegate.h"
+#include "host/FirstPaintProbe.h"
 #include "host/HandOverMessage.h"
 #include "host/HostInfo.h"
 #include "host/HostTrace.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
     }
     IHostEntry& entry = delegate;
     QWidget& window = *AppDelegate::Application()->Window();
+    FirstPaintProbe::Watch(window);
 
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
         bringToFront(window);
