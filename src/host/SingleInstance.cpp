@@ -2,14 +2,12 @@
 
 #include "deployment/HostTexts.h"
 #include "platform/core/DataFolder.h"
-#include "platform/core/OwnerOnly.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
@@ -33,7 +31,6 @@ constexpr char refusedReply = 'R';
 
 constexpr int connectTimeoutMs = 3000;
 constexpr int answerTimeoutMs = 10000;
-constexpr int lockTimeoutMs = 10000;
 // A sender must deliver its whole message within this time.
 constexpr int defaultReceiveTimeoutMs = 5000;
 
@@ -142,15 +139,6 @@ QString SingleInstance::ServerName()
     // into the temporary folder (QLocalServer's default for a bare name).
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime).filePath(name) : name;
-}
-
-std::unique_ptr<QLockFile> SingleInstance::LockStart(const QString& lockFilePath)
-{
-    auto lock = std::make_unique<QLockFile>(lockFilePath);
-    if (!lock->tryLock(lockTimeoutMs))
-        throw Error(QStringLiteral("Another penmark process is starting; try again."));
-    OwnerOnly::Tighten(lockFilePath);
-    return lock;
 }
 
 bool SingleInstance::HandOver(const HandOverMessage& message, const QString& serverName)

@@ -6,10 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
 namespace penmark::host {
 
@@ -21,7 +18,7 @@ namespace penmark::host {
 // kernel who is on the other end of the connection (the peer's credentials):
 // a sender hands nothing to a listener of another user, and the listener
 // serves no sender of another user. A socket left behind by a crashed process
-// is removed. Start-up is serialised by a lock file so that two processes
+// is removed. Start-up is serialised by a StartLock so that two processes
 // started together do not both listen. The listener refuses (and never acts
 // on) a message that is larger than HandOverMessage::MaxBodySize, malformed,
 // or not complete within a few seconds.
@@ -34,11 +31,6 @@ public:
     // when PENMARK_DATA_DIR is set, a digest of that folder.
     static QString ServerName();
 
-    // Takes the lock that serialises starts; hold it from the hand-over
-    // attempt until Listen returned. Throws Error when another start keeps
-    // it for more than a few seconds.
-    static std::unique_ptr<QLockFile> LockStart(const QString& lockFilePath);
-
     // Hands `message` to the process listening on `serverName`. True once it
     // accepted the message; false when nobody listens there. Throws Error
     // when the listener belongs to another user, refuses the message or does
@@ -50,7 +42,7 @@ public:
     ~SingleInstance() override;
 
     // Starts listening; a socket file left on the name is removed first (hold
-    // the start lock). Throws Error when listening fails.
+    // the StartLock). Throws Error when listening fails.
     void Listen();
 
     // The full socket path while listening.

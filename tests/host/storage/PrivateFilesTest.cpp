@@ -5,14 +5,13 @@
 #include "app/foundation/LocalDatabase.h"
 #include "host/AppDelegate.h"
 #include "host/CredentialFiles.h"
-#include "host/SingleInstance.h"
+#include "host/StartLock.h"
 #include "platform/core/DataFolder.h"
 #include "platform/ui/ApplicationProperties.h"
 #include "support/TempDataDir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ TEST(PrivateFiles, EverythingTheApplicationMakesIsOwnerOnly)
 {
     // What must stay open while its files are checked.
     std::unique_ptr<LocalDatabase> database;
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<host::StartLock> lock;
     const Case cases[] = {
         {"every level of the data folder and of the database folder",
          [] {
@@ -88,7 +87,7 @@ TEST(PrivateFiles, EverythingTheApplicationMakesIsOwnerOnly)
         {"the start lock",
          [&lock] {
              const QString path = TempDataDir::File("start.lock");
-             lock = host::SingleInstance::LockStart(path);
+             lock = std::make_unique<host::StartLock>(path);
              return QStringList{path};
          }},
     };

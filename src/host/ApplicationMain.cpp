@@ -1,0 +1,91 @@
+#include "host/ApplicationMain.h"
+
+#include "app/shell/App.h"
+#include "host/AppDelegate.h"
+#include "host/Console.h"
+#include "host/FirstPaintProbe.h"
+#include "host/HandOverMessage.h"
+#include "host/HostTrace.h"
+#include "host/PlatformServices.h"
+#include "host/SingleInstance.h"
+#include "host/StartLock.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace penmark::host {
+
+namespace {
+
+void bringToFront(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+int ApplicationMain(char* programName, const HandOverMessage& message, StartLock& lock)
+{
+    // Qt sees only the program name: every argument is ours and was checked before.
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setDesktopFileName(QStringLiteral("penmark"));
+
+    SingleInstance instance;
+    try {
+        instance.Listen();
+    } catch (const Error& error) {
+        PrintLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));
+        return 1;
+    }
+    lock.Release();
+
+    // The file service must be known before the application object looks it
+    // up; the launch registers it again. A failure here is not fatal.
+    try {
+        RegisterPlatformServices();
+    } catch (const std::exception& error) {
+        // No logger exists yet: standard error is the log here.
+        PrintLine(stderr, QStringLiteral("penmark: the platform services could not be registered early: %1")
+                              .arg(ErrorText(error)));
+    }
+
+    AppDelegate delegate;
+    if (!delegate.FinishedLaunching()) {
+        PrintLine(stderr, QStringLiteral("penmark: the application could not start (see the log)."));
+        return 1;
+    }
+    IHostEntry& entry = delegate;
+    QWidget& window = *AppDelegate::Application()->Window();
+    FirstPaintProbe::Watch(window);
+
+    QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
+        bringToFront(window);
+        HostTrace::Write(QStringLiteral("activate"));
+    });
+    QObject::connect(&instance, &SingleInstance::LinkReceived, &window,
+                     [&window, &entry](const QString& link, const QString& source) {
+                         bringToFront(window);
+                         entry.OpenLink(link, source);
+                     });
+    QObject::connect(&instance, &SingleInstance::PushReceived, &window,
+                     [&entry](const QJsonObject& payload) { entry.ReceivePush(payload); });
+
+    // What this process was started with goes to the entry like a hand-over.
+    QTimer::singleShot(0, &window, [&entry, message] {
+        if (message.kind == HandOverMessage::Kind::Link)
+            entry.OpenLink(message.link, message.sourceApplication);
+        else if (message.kind == HandOverMessage::Kind::Push)
+            entry.ReceivePush(message.payload);
+    });
+
+    HostTrace::Write(QStringLiteral("listening"));
+    return app.exec();
+}
+
+} // namespace penmark::host
