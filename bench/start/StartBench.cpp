@@ -38,7 +38,7 @@ namespace {
 using penmark::host::HandOverMessage;
 using penmark::host::SingleInstance;
 
-constexpr int iterations = 21;
+constexpr int iterations = 31;
 
 // A command line and the environment it runs in, ready for posix_spawn.
 class Command

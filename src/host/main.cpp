@@ -33,7 +33,7 @@ ApplicationEntry loadApplication()
 {
     const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString path = QDir(QFileInfo(executable).path()).filePath(QStringLiteral(PENMARK_APPLICATION_MODULE));
-    void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!module)
         throw penmark::Error(QStringLiteral("The application module cannot be loaded: %1")
                                  .arg(QString::fromLocal8Bit(::dlerror())));
