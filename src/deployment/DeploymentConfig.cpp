@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace penmark::deployment {
@@ -86,7 +85,6 @@ void createInstallationKeys(const QString& path)
     const int fd = ::mkstemp(tempName.data()); // mkstemp creates mode 0600
     if (fd < 0)
         throw Error(QStringLiteral("The installation key file %1 cannot be created").arg(path));
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
     qsizetype written = 0;
     while (written < content.size()) {
         const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
