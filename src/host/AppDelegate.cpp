@@ -123,18 +123,26 @@ bool AppDelegate::FinishedLaunching()
         });
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Penmark"));
 
-        // 3. The logger.
+        // 3. Platform services and native renderers, registered before the
+        //    application object exists: its root page reads the device
+        //    information while it is built.
+        RegisterPlatformServices();
+        RegisterDeviceServices();
+        RegisterSignatureRenderer();
+        PdfViewRenderer::Register();
+
+        // 4. The logger.
         logger = std::make_unique<FileStore>();
         HostTrace::Write(QStringLiteral("logger"));
 
-        // 4. The application object, with this delegate as host and data-path provider.
+        // 5. The application object, with this delegate as host and data-path provider.
         app = std::make_unique<App>(this, logger.get(), this);
         s_application = app.get();
         HostTrace::Write(QStringLiteral("app"));
         if (const QString aside = app->Properties().MovedAsidePath(); !aside.isEmpty())
             log(propertiesMovedAside.arg(aside));
 
-        // 5. Show the application's window with its main page.
+        // 6. Show the application's window with its main page.
         QWidget* window = app->Window();
         window->setWindowTitle(QStringLiteral("Penmark"));
         window->resize(800, 600);
@@ -142,12 +150,6 @@ bool AppDelegate::FinishedLaunching()
         HostTrace::Write(QStringLiteral("shown"),
                          {{QStringLiteral("rootPage"), App::RootPage() != nullptr &&
                                                            app->MainPage() == App::RootPage()}});
-
-        // 6. Platform services.
-        RegisterPlatformServices();
-        RegisterDeviceServices();
-        RegisterSignatureRenderer();
-        PdfViewRenderer::Register();
 
         // 7. Notification permission (alert, sound and badge).
         StartTask(

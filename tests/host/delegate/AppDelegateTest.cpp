@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLabel>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,12 @@ TEST_F(Delegate, ColdStartMakesLoggerAndAppAndShowsTheRootPage)
     EXPECT_EQ(app->Host(), &delegate);
     ASSERT_NE(App::RootPage(), nullptr);
     EXPECT_EQ(app->MainPage(), App::RootPage());
+    // The device service is there before the root page is built: its footer
+    // carries the device value.
+    ASSERT_TRUE(App::RootPage()->DeviceInfo.has_value());
+    const QString device = DocumentPage::DeviceText(*App::RootPage()->DeviceInfo);
+    EXPECT_FALSE(device.isEmpty());
+    EXPECT_TRUE(App::RootPage()->FooterLabel->text().endsWith(device));
     EXPECT_TRUE(app->Window()->isVisible());
     EXPECT_EQ(delegate.SourceApplication(), QStringLiteral(""));
     EXPECT_FALSE(delegate.MessageFlag());
