@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/soap/ContractList.h"
+#include "platform/soap/ContractRegistry.h"
 #include "platform/soap/DateTime.h"
 #include "platform/soap/XsdText.h"
 
@@ -36,11 +37,17 @@ QJsonValue floatingValue(double value)
     return XsdText::FromDouble(value);
 }
 
-QJsonValue recordValue(const DataContract* record)
+QJsonValue recordValue(const DataContract* record, const ContractDescription& declared)
 {
     if (!record)
         return QJsonValue::Null;
-    return DataContractJson::ToJson(*record);
+    return DataContractJson::ToJson(*record, &declared);
+}
+
+// The type member's text: "Name:#Namespace".
+QString typeText(const ContractDescription& type)
+{
+    return type.Name() + QStringLiteral(":#") + type.Namespace();
 }
 
 QJsonValue toValue(const FieldDescription& field, const void* storage)
@@ -74,14 +81,14 @@ QJsonValue toValue(const FieldDescription& field, const void* storage)
         return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
     }
     case FieldKind::Record:
-        return recordValue(as<std::shared_ptr<DataContract>>(storage).get());
+        return recordValue(as<std::shared_ptr<DataContract>>(storage).get(), field.itemType());
     case FieldKind::List: {
         const auto& list = as<std::shared_ptr<ContractList>>(storage);
         if (!list)
             return QJsonValue::Null;
         QJsonArray array;
         for (qsizetype i = 0; i < list->Count(); ++i)
-            array.append(recordValue(list->ItemAt(i).get()));
+            array.append(recordValue(list->ItemAt(i).get(), list->ItemType()));
         return array;
     }
     }
@@ -91,9 +98,10 @@ QJsonValue toValue(const FieldDescription& field, const void* storage)
 class Reader
 {
 public:
-    Reader(const FieldDescription& field, const ContractDescription& type)
+    Reader(const FieldDescription& field, const ContractDescription& type, const ContractRegistry* known)
         : m_field(field)
         , m_type(type)
+        , m_known(known)
     {
     }
 
@@ -229,20 +237,50 @@ private:
             return nullptr;
         if (!value.isObject())
             throwWrongValue(value, "an object");
-        return DataContractJson::FromJson(value.toObject(), type);
+        return DataContractJson::FromJson(value.toObject(), type, m_known);
     }
 
     const FieldDescription& m_field;
     const ContractDescription& m_type;
+    const ContractRegistry* m_known;
 };
+
+// The class an object names in its type member: the declared one, or a known
+// class derived from it.
+const ContractDescription& namedType(const QJsonObject& object, const ContractDescription& declared,
+                                     const ContractRegistry* known)
+{
+    const auto member = object.constFind(DataContractJson::TypeMember);
+    if (member == object.constEnd())
+        return declared;
+    const QString text = member->toString();
+    const qsizetype separator = text.indexOf(QLatin1String(":#"));
+    const QString name = separator < 0 ? text : text.left(separator);
+    const ContractDescription* type = nullptr;
+    if (name == declared.Name())
+        type = &declared;
+    else if (known)
+        type = known->Find(name);
+    if (!type || (separator >= 0 && text.mid(separator + 2) != type->Namespace())) {
+        throw Error(QStringLiteral("An object in a %1 member names the type \"%2\", which is not a known contract class.")
+                        .arg(declared.Name(), text.left(80)));
+    }
+    if (!type->IsA(declared)) {
+        throw Error(QStringLiteral("An object in a %1 member names the contract class %2, which is not a %1.")
+                        .arg(declared.Name(), type->Name()));
+    }
+    return *type;
+}
 
 } // namespace
 
-QJsonObject DataContractJson::ToJson(const DataContract& record)
+QJsonObject DataContractJson::ToJson(const DataContract& record, const ContractDescription* declared)
 {
     const ContractDescription& type = record.ContractType();
     const auto& fields = type.Fields();
     QJsonObject object;
+    if (declared && declared != &type)
+        object.insert(TypeMember, typeText(type));
     for (std::size_t i = 0; i < fields.size(); ++i)
         object.insert(type.FieldName(i), toValue(*fields[i], fields[i]->storage(record)));
     return object;
@@ -253,20 +291,23 @@ QByteArray DataContractJson::ToJsonText(const DataContract& record)
     return QJsonDocument(ToJson(record)).toJson(QJsonDocument::Compact);
 }
 
-std::shared_ptr<DataContract> DataContractJson::FromJson(const QJsonObject& object, const ContractDescription& type)
+std::shared_ptr<DataContract> DataContractJson::FromJson(const QJsonObject& object, const ContractDescription& declared,
+                                                        const ContractRegistry* known)
 {
+    const ContractDescription& type = namedType(object, declared, known);
     std::shared_ptr<DataContract> record = type.Create();
     const auto& fields = type.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto member = object.constFind(type.FieldName(i));
         if (member == object.constEnd())
             continue;
-        Reader(*fields[i], type).read(*member, fields[i]->storage(*record));
+        Reader(*fields[i], type, known).read(*member, fields[i]->storage(*record));
     }
     return record;
 }
 
-std::shared_ptr<DataContract> DataContractJson::FromJsonText(const QByteArray& json, const ContractDescription& type)
+std::shared_ptr<DataContract> DataContractJson::FromJsonText(const QByteArray& json, const ContractDescription& type,
+                                                            const ContractRegistry* known)
 {
     if (json.trimmed() == "null")
         return nullptr;
@@ -276,7 +317,7 @@ std::shared_ptr<DataContract> DataContractJson::FromJsonText(const QByteArray& j
         throw Error(QStringLiteral("The JSON text cannot be read (offset %1): %2").arg(error.offset).arg(error.errorString()));
     if (!document.isObject())
         throw Error(QStringLiteral("The JSON text holds no %1 object.").arg(type.Name()));
-    return FromJson(document.object(), type);
+    return FromJson(document.object(), type, known);
 }
 
 } // namespace penmark::soap

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/soap/ContractList.h"
+#include "platform/soap/ContractRegistry.h"
 #include "platform/soap/DateTime.h"
 #include "platform/soap/XsdText.h"
 
@@ -61,13 +62,21 @@ private:
 
     void writeNil() { m_w.writeAttribute(xsiNamespace(), m_nilName, m_trueText); }
 
-    void writeRecord(const DataContract* record, const QString& defaultNs)
+    // A record in a slot of class `declared`. A record of a derived class
+    // names its class in i:type, so that a reader creates that class.
+    void writeRecord(const DataContract* record, const ContractDescription& declared, const QString& defaultNs)
     {
-        if (!record)
+        if (!record) {
             writeNil();
-        else
-            writeRecordContent(*record, defaultNs);
+            return;
+        }
+        const ContractDescription& actual = record->ContractType();
+        if (&actual != &declared)
+            DataContractXml::WriteTypeAttribute(m_w, actual, defaultNs);
+        writeRecordContent(*record, defaultNs);
     }
+
+    void writeText(QStringView text) { DataContractXml::WriteText(m_w, text); }
 
     void writeValue(const FieldDescription& field, const void* storage, const QString& defaultNs)
     {
@@ -77,7 +86,7 @@ private:
             if (text.isNull())
                 writeNil();
             else
-                m_w.writeCharacters(text);
+                writeText(text);
             break;
         }
         case FieldKind::Bytes: {
@@ -121,7 +130,7 @@ private:
             break;
         }
         case FieldKind::Record:
-            writeRecord(as<std::shared_ptr<DataContract>>(storage).get(), defaultNs);
+            writeRecord(as<std::shared_ptr<DataContract>>(storage).get(), field.itemType(), defaultNs);
             break;
         case FieldKind::List: {
             const auto& list = as<std::shared_ptr<ContractList>>(storage);
@@ -135,7 +144,7 @@ private:
                 m_w.writeStartElement(itemType.Name());
                 if (itemNs != defaultNs)
                     m_w.writeDefaultNamespace(itemNs);
-                writeRecord(list->ItemAt(i).get(), itemNs);
+                writeRecord(list->ItemAt(i).get(), itemType, itemNs);
                 m_w.writeEndElement();
             }
             break;
@@ -151,18 +160,24 @@ private:
 class Reader
 {
 public:
-    explicit Reader(QXmlStreamReader& reader)
+    Reader(QXmlStreamReader& reader, const ContractRegistry* known, const QXmlStreamNamespaceDeclarations& inScope)
         : m_r(reader)
+        , m_known(known)
     {
+        if (!inScope.isEmpty())
+            m_scopes.append(inScope);
     }
 
-    std::shared_ptr<DataContract> readRecordElement(const ContractDescription& type)
+    // Reads the record element the reader stands on, whose slot is of class
+    // `declared` (the element may name a derived class in i:type).
+    std::shared_ptr<DataContract> readRecordElement(const ContractDescription& declared)
     {
+        const Scope scope(*this);
         if (isNil()) {
             m_r.skipCurrentElement();
             return nullptr;
         }
-        std::shared_ptr<DataContract> record = type.Create();
+        std::shared_ptr<DataContract> record = namedType(declared).Create();
         readRecordContent(*record);
         return record;
     }
@@ -178,10 +193,72 @@ public:
     }
 
 private:
+    // The namespace declarations of the element being read, in force until
+    // its end element; i:type names are resolved against them.
+    class Scope
+    {
+    public:
+        explicit Scope(Reader& reader)
+            : m_reader(reader)
+        {
+            m_reader.m_scopes.append(m_reader.m_r.namespaceDeclarations());
+        }
+        ~Scope() { m_reader.m_scopes.removeLast(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Reader& m_reader;
+    };
+
     template<class T>
     static T& as(void* storage)
     {
         return *static_cast<T*>(storage);
+    }
+
+    // The namespace bound to `prefix` (empty: the default namespace, which
+    // is no namespace when none is declared); nullopt when it is unbound.
+    std::optional<QString> namespaceOf(QStringView prefix) const
+    {
+        for (auto scope = m_scopes.crbegin(); scope != m_scopes.crend(); ++scope) {
+            for (auto declaration = scope->crbegin(); declaration != scope->crend(); ++declaration) {
+                if (declaration->prefix() == prefix)
+                    return declaration->namespaceUri().toString();
+            }
+        }
+        if (prefix.isEmpty())
+            return QString();
+        return std::nullopt;
+    }
+
+    // The class of the record element the reader stands on: the declared
+    // one, or the class its i:type attribute names, which must be known and
+    // derive from the declared one.
+    const ContractDescription& namedType(const ContractDescription& declared) const
+    {
+        const QXmlStreamAttributes attributes = m_r.attributes();
+        if (!attributes.hasAttribute(XmlSchemaInstanceNamespace, QLatin1String("type")))
+            return declared;
+        const QStringView qualified = attributes.value(XmlSchemaInstanceNamespace, QLatin1String("type"));
+        const qsizetype colon = qualified.indexOf(u':');
+        const QStringView prefix = colon < 0 ? QStringView() : qualified.left(colon);
+        const QStringView name = qualified.mid(colon + 1);
+        const std::optional<QString> ns = namespaceOf(prefix);
+        const ContractDescription* type = nullptr;
+        if (name == declared.Name())
+            type = &declared;
+        else if (m_known)
+            type = m_known->Find(name);
+        if (!type || !ns || *ns != type->Namespace()) {
+            throw Error(QStringLiteral("The element %1 names the type \"%2\", which is not a known contract class.")
+                            .arg(m_r.name().toString(), quoted(qualified)));
+        }
+        if (!type->IsA(declared)) {
+            throw Error(QStringLiteral("The element %1 names the contract class %2, which is not a %3.")
+                            .arg(m_r.name().toString(), type->Name(), declared.Name()));
+        }
+        return *type;
     }
 
     bool isNil() const
@@ -309,6 +386,7 @@ private:
             break;
         case FieldKind::List: {
             auto& stored = as<std::shared_ptr<ContractList>>(storage);
+            const Scope scope(*this);
             if (isNil()) {
                 m_r.skipCurrentElement();
                 stored.reset();
@@ -326,22 +404,56 @@ private:
     }
 
     QXmlStreamReader& m_r;
+    const ContractRegistry* m_known;
+    QList<QXmlStreamNamespaceDeclarations> m_scopes;
 };
 
 } // namespace
 
+void DataContractXml::WriteText(QXmlStreamWriter& writer, QStringView text)
+{
+    // A conforming reader turns a raw CR (and CR LF) into LF; a character
+    // reference keeps it.
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', start)) {
+        if (cr > start)
+            writer.writeCharacters(text.mid(start, cr - start).toString());
+        writer.writeEntityReference(QStringLiteral("#xD"));
+        start = cr + 1;
+    }
+    if (start == 0)
+        writer.writeCharacters(text.toString());
+    else if (start < text.size())
+        writer.writeCharacters(text.mid(start).toString());
+}
+
+void DataContractXml::WriteTypeAttribute(QXmlStreamWriter& writer, const ContractDescription& type,
+                                         QStringView defaultNs)
+{
+    if (type.Namespace() == defaultNs) {
+        writer.writeAttribute(xsiNamespace(), QStringLiteral("type"), type.Name());
+        return;
+    }
+    const QString prefix = QStringLiteral("t");
+    writer.writeNamespace(type.Namespace(), prefix);
+    writer.writeAttribute(xsiNamespace(), QStringLiteral("type"), prefix + u':' + type.Name());
+}
+
 void DataContractXml::WriteElement(QXmlStreamWriter& writer, QStringView elementName, QStringView ns,
-                                   const DataContract* record)
+                                   const DataContract* record, const ContractDescription* declared)
 {
     const QString nsText = ns.toString();
     writer.writeStartElement(elementName.toString());
     writer.writeDefaultNamespace(nsText);
     writer.writeNamespace(xsiNamespace(), QStringLiteral("i"));
     Writer out(writer);
-    if (record)
+    if (record) {
+        if (declared && &record->ContractType() != declared)
+            WriteTypeAttribute(writer, record->ContractType(), nsText);
         out.writeRecordContent(*record, nsText);
-    else
+    } else {
         writer.writeAttribute(xsiNamespace(), QStringLiteral("nil"), QStringLiteral("true"));
+    }
     writer.writeEndElement();
 }
 
@@ -354,16 +466,19 @@ QByteArray DataContractXml::ToXml(const DataContract& record)
     return xml;
 }
 
-std::shared_ptr<DataContract> DataContractXml::ReadElement(QXmlStreamReader& reader, const ContractDescription& type)
+std::shared_ptr<DataContract> DataContractXml::ReadElement(QXmlStreamReader& reader, const ContractDescription& type,
+                                                           const ContractRegistry* known,
+                                                           const QXmlStreamNamespaceDeclarations& inScope)
 {
-    Reader in(reader);
+    Reader in(reader, known, inScope);
     return in.readRecordElement(type);
 }
 
-std::shared_ptr<DataContract> DataContractXml::FromXml(const QByteArray& xml, const ContractDescription& type)
+std::shared_ptr<DataContract> DataContractXml::FromXml(const QByteArray& xml, const ContractDescription& type,
+                                                       const ContractRegistry* known)
 {
     QXmlStreamReader reader(xml);
-    Reader in(reader);
+    Reader in(reader, known, {});
     if (!reader.readNextStartElement()) {
         in.throwIfFailed();
         throw Error(QStringLiteral("The XML text holds no element."));

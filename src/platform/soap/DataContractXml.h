@@ -5,13 +5,15 @@
 #include <QByteArray>
 #include <QLatin1String>
 #include <QStringView>
+#include <QXmlStreamReader>
 
 #include <memory>
 
-class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace penmark::soap {
+
+class ContractRegistry;
 
 // Namespace of the XML Schema instance attributes (i:nil, i:type).
 inline constexpr QLatin1String XmlSchemaInstanceNamespace{"http://www.w3.org/2001/XMLSchema-instance"};
@@ -25,7 +27,16 @@ inline constexpr QLatin1String XmlSchemaInstanceNamespace{"http://www.w3.org/200
 // floats and doubles in their XML Schema forms (NaN, INF, -INF), enumerations
 // as their number, a list as a sequence of item elements named after the item
 // class. A null text, bytes, record, list or list item, and a nullable without
-// a value, is an element marked i:nil="true".
+// a value, is an element marked i:nil="true". A carriage return in a text is
+// written as the reference &#xD;, which readers keep (a raw one they would
+// turn into a line feed).
+//
+// A record whose class derives from the class of its slot (a property, a list
+// item or an operation's parameter) names its class in i:type, as a qualified
+// name in the class's namespace; a reader creates that class. The reader
+// looks the name up in the registry of known classes it is given: an unknown
+// name, or a class that does not derive from the slot's, is an error (never a
+// silent base object).
 //
 // Reading matches child elements by name: unknown elements are skipped,
 // missing ones leave the property at its default, and a value that is not of
@@ -37,23 +48,38 @@ class DataContractXml
 public:
     // Writes `record` (may be null) as the element `elementName` in namespace
     // `ns`. The element declares its namespace as default and the prefix "i".
+    // `declared` is the class of the slot; when the record is of another
+    // (derived) class the element names it in i:type.
     static void WriteElement(QXmlStreamWriter& writer, QStringView elementName, QStringView ns,
-                             const DataContract* record);
+                             const DataContract* record, const ContractDescription* declared = nullptr);
     // The record as a UTF-8 XML document whose root element is named after
     // its class.
     static QByteArray ToXml(const DataContract& record);
 
+    // Writes a text as element content, carriage returns as &#xD;.
+    static void WriteText(QXmlStreamWriter& writer, QStringView text);
+    // Writes the i:type attribute that names `type` on the element just
+    // started, whose default namespace is `defaultNs`.
+    static void WriteTypeAttribute(QXmlStreamWriter& writer, const ContractDescription& type, QStringView defaultNs);
+
     // Reads the element the reader stands on (its start element) as a record
-    // of class `type` (or null when it is marked nil) and leaves the reader on
-    // its end element.
-    static std::shared_ptr<DataContract> ReadElement(QXmlStreamReader& reader, const ContractDescription& type);
+    // of class `type` or of the known derived class it names in i:type (null
+    // when it is marked nil), and leaves the reader on its end element.
+    // `known` resolves the names in i:type (without it, only `type` itself
+    // may be named); `inScope` holds the namespace declarations of the
+    // element's ancestors, outermost first, against which i:type prefixes are
+    // resolved.
+    static std::shared_ptr<DataContract> ReadElement(QXmlStreamReader& reader, const ContractDescription& type,
+                                                     const ContractRegistry* known = nullptr,
+                                                     const QXmlStreamNamespaceDeclarations& inScope = {});
     // Reads a document whose root element is a record of class `type`.
-    static std::shared_ptr<DataContract> FromXml(const QByteArray& xml, const ContractDescription& type);
+    static std::shared_ptr<DataContract> FromXml(const QByteArray& xml, const ContractDescription& type,
+                                                 const ContractRegistry* known = nullptr);
 
     template<class T>
-    static std::shared_ptr<T> FromXml(const QByteArray& xml)
+    static std::shared_ptr<T> FromXml(const QByteArray& xml, const ContractRegistry* known = nullptr)
     {
-        return std::static_pointer_cast<T>(FromXml(xml, T::Description()));
+        return std::static_pointer_cast<T>(FromXml(xml, T::Description(), known));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "SampleRecords.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using namespace penmark;
 using penmark::soap::DataContractJson;
 using penmark::test::SampleItem;
 using penmark::test::SampleRecord;
+using penmark::test::SpecialItem;
 
 namespace {
 
@@ -62,6 +64,62 @@ TEST(DataContractJson, IgnoresUnknownMembersAndKeepsDefaultsForMissingOnes)
     EXPECT_TRUE(record->Text().isNull());
     EXPECT_EQ(record->Item(), nullptr);
     EXPECT_EQ(DataContractJson::FromJsonText<SampleRecord>("null"), nullptr);
+}
+
+TEST(DataContractJson, NamesTheClassOfADerivedRecordInABaseSlot)
+{
+    SampleRecord record;
+    auto special = std::make_shared<SpecialItem>();
+    special->SetName(QStringLiteral("n"));
+    special->SetExtra(QStringLiteral("e"));
+    record.SetItem(special);
+    auto items = std::make_shared<soap::RecordList<SampleItem>>();
+    items->append(std::make_shared<SampleItem>());
+    items->append(special);
+    record.SetItems(items);
+
+    const QJsonObject json = DataContractJson::ToJson(record);
+    const QJsonObject expectedItem = object(R"({"__type": "SpecialItem:#urn:test:special",
+                                                "Name": "n", "Count": 0, "Extra": "e"})");
+    EXPECT_EQ(json.value(u"Item").toObject(), expectedItem);
+    EXPECT_EQ(json.value(u"Items").toArray().at(0).toObject(), object(R"({"Name": null, "Count": 0})"));
+    EXPECT_EQ(json.value(u"Items").toArray().at(1).toObject(), expectedItem);
+
+    const auto back = DataContractJson::FromJson<SampleRecord>(json, &test::SampleContracts());
+    const auto item = std::dynamic_pointer_cast<SpecialItem>(back->Item());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Extra(), QStringLiteral("e"));
+    EXPECT_EQ(&back->Items()->at(0)->ContractType(), &SampleItem::Description());
+    EXPECT_EQ(&back->Items()->at(1)->ContractType(), &SpecialItem::Description());
+    EXPECT_EQ(DataContractJson::ToJson(*back), json);
+}
+
+TEST(DataContractJson, RefusesATypeNameItCannotCreateInTheSlot)
+{
+    const struct {
+        const char* json;
+        const soap::ContractRegistry* known;
+        const char* message;
+    } cases[] = {
+        {R"({"Item": {"__type": "Unknown:#urn:test"}})", &test::SampleContracts(),
+         "An object in a SampleItem member names the type \"Unknown:#urn:test\", which is not a known contract class."},
+        {R"({"Item": {"__type": "SpecialItem:#urn:test:special"}})", nullptr,
+         "An object in a SampleItem member names the type \"SpecialItem:#urn:test:special\", which is not a known "
+         "contract class."},
+        {R"({"Item": {"__type": "SpecialItem:#urn:test"}})", &test::SampleContracts(),
+         "An object in a SampleItem member names the type \"SpecialItem:#urn:test\", which is not a known contract "
+         "class."},
+        {R"({"Items": [{"__type": "SampleRecord:#urn:test"}]})", &test::SampleContracts(),
+         "An object in a SampleItem member names the contract class SampleRecord, which is not a SampleItem."},
+    };
+    for (const auto& c : cases) {
+        try {
+            DataContractJson::FromJsonText<SampleRecord>(c.json, c.known);
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+        }
+    }
 }
 
 TEST(DataContractJson, NamesTheMemberOfAValueOfTheWrongType)

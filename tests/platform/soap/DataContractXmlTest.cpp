@@ -17,6 +17,7 @@ using namespace penmark;
 using penmark::soap::DataContractXml;
 using penmark::test::SampleItem;
 using penmark::test::SampleRecord;
+using penmark::test::SpecialItem;
 
 namespace {
 
@@ -166,6 +167,126 @@ TEST(DataContractXml, NamesTheElementOfAValueOfTheWrongType)
         try {
             read(xml);
             ADD_FAILURE() << "no error for " << c.xml;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST(DataContractXml, KeepsCarriageReturnsThroughAConformingReader)
+{
+    // A raw CR would reach any reader as LF (CR LF as a single LF).
+    const struct {
+        QString text;
+        const char* written;
+    } cases[] = {
+        {QStringLiteral("a\r\nb"), "a&#xD;\nb"},
+        {QStringLiteral("\r"), "&#xD;"},
+        {QStringLiteral("x\r\ry\r"), "x&#xD;&#xD;y&#xD;"},
+        {QStringLiteral("no return\n"), "no return\n"},
+    };
+    for (const auto& c : cases) {
+        SampleRecord record;
+        record.SetText(c.text);
+        const std::string xml = test::ToXmlText(record);
+        EXPECT_NE(xml.find(std::string("<Text>") + c.written + "</Text>"), std::string::npos) << xml;
+        EXPECT_EQ(read(xml)->Text(), c.text) << xml;
+    }
+}
+
+// A record of a derived class in slots typed as its base: a property and a
+// list item. The derived class lives in another namespace, so its name is
+// written with a prefix.
+const char* const DerivedSample = R"(
+<SampleRecord xmlns="urn:test" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">
+  <Text i:nil="true"/><Bytes i:nil="true"/><Number>0</Number><Flag>false</Flag><Single>0</Single><Real>0</Real>
+  <When>0001-01-01T00:00:00</When><MaybeWhen i:nil="true"/><MaybeNumber i:nil="true"/><Choice>0</Choice>
+  <Item xmlns:t="urn:test:special" i:type="t:SpecialItem">
+    <Name>n</Name><Count>2</Count><Extra xmlns="urn:test:special">e</Extra>
+  </Item>
+  <Items>
+    <SampleItem><Name>plain</Name><Count>1</Count></SampleItem>
+    <SampleItem xmlns:t="urn:test:special" i:type="t:SpecialItem">
+      <Name>x</Name><Count>3</Count><Extra xmlns="urn:test:special" i:nil="true"/>
+    </SampleItem>
+  </Items>
+</SampleRecord>)";
+
+std::shared_ptr<SpecialItem> special(const char* name, qint32 count, const QString& extra)
+{
+    auto item = std::make_shared<SpecialItem>();
+    item->SetName(QString::fromUtf8(name));
+    item->SetCount(count);
+    item->SetExtra(extra);
+    return item;
+}
+
+TEST(DataContractXml, WritesAndReadsADerivedRecordInABaseSlot)
+{
+    SampleRecord record;
+    record.SetItem(special("n", 2, QStringLiteral("e")));
+    auto items = std::make_shared<soap::RecordList<SampleItem>>();
+    auto plain = std::make_shared<SampleItem>();
+    plain->SetName(QStringLiteral("plain"));
+    plain->SetCount(1);
+    items->append(plain);
+    items->append(special("x", 3, QString()));
+    record.SetItems(items);
+    EXPECT_EQ(test::ToXmlText(record), test::CompactXml(DerivedSample));
+
+    const auto back = DataContractXml::FromXml<SampleRecord>(QByteArray::fromStdString(test::CompactXml(DerivedSample)),
+                                                             &test::SampleContracts());
+    const auto item = std::dynamic_pointer_cast<SpecialItem>(back->Item());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Extra(), QStringLiteral("e"));
+    EXPECT_EQ(item->Count(), 2);
+    ASSERT_EQ(back->Items()->size(), 2);
+    EXPECT_EQ(&back->Items()->at(0)->ContractType(), &SampleItem::Description());
+    EXPECT_EQ(&back->Items()->at(1)->ContractType(), &SpecialItem::Description());
+    EXPECT_EQ(test::ToXmlText(*back), test::CompactXml(DerivedSample));
+}
+
+TEST(DataContractXml, ResolvesTheTypeNameAgainstTheNamespacesInScope)
+{
+    // The prefix is declared on the root, and an unprefixed name resolves to
+    // the default namespace in force.
+    const auto record = DataContractXml::FromXml<SampleRecord>(R"(
+        <SampleRecord xmlns="urn:test" xmlns:i="http://www.w3.org/2001/XMLSchema-instance" xmlns:s="urn:test:special">
+          <Items><SampleItem i:type="s:SpecialItem"><Extra xmlns="urn:test:special">a</Extra></SampleItem>
+                 <SampleItem i:type="SampleItem"><Name>b</Name></SampleItem></Items>
+          <Item xmlns="urn:test:special" i:type="SpecialItem"><Extra>c</Extra></Item>
+        </SampleRecord>)", &test::SampleContracts());
+    ASSERT_EQ(record->Items()->size(), 2);
+    EXPECT_EQ(std::static_pointer_cast<SpecialItem>(record->Items()->at(0))->Extra(), QStringLiteral("a"));
+    EXPECT_EQ(&record->Items()->at(1)->ContractType(), &SampleItem::Description());
+    EXPECT_EQ(std::dynamic_pointer_cast<SpecialItem>(record->Item())->Extra(), QStringLiteral("c"));
+}
+
+TEST(DataContractXml, RefusesATypeNameItCannotCreateInTheSlot)
+{
+    const struct {
+        const char* item;
+        const soap::ContractRegistry* known;
+        const char* message;
+    } cases[] = {
+        {R"(<Item i:type="Unknown"/>)", &test::SampleContracts(),
+         "The element Item names the type \"Unknown\", which is not a known contract class."},
+        {R"(<Item xmlns:s="urn:test:special" i:type="s:SpecialItem"/>)", nullptr,
+         "The element Item names the type \"s:SpecialItem\", which is not a known contract class."},
+        {R"(<Item i:type="SpecialItem"/>)", &test::SampleContracts(), // right name, wrong namespace
+         "The element Item names the type \"SpecialItem\", which is not a known contract class."},
+        {R"(<Item i:type="x:SpecialItem"/>)", &test::SampleContracts(), // undeclared prefix
+         "The element Item names the type \"x:SpecialItem\", which is not a known contract class."},
+        {R"(<Item i:type="SampleRecord"/>)", &test::SampleContracts(),
+         "The element Item names the contract class SampleRecord, which is not a SampleItem."},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray("<SampleRecord xmlns=\"urn:test\" "
+                                          "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">")
+                               + c.item + "</SampleRecord>";
+        try {
+            DataContractXml::FromXml<SampleRecord>(xml, c.known);
+            ADD_FAILURE() << "no error for " << c.item;
         } catch (const Error& error) {
             EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
         }

@@ -41,9 +41,22 @@ T& at(const FieldDescription& field, const DataContract& record)
     return *static_cast<T*>(field.storage(record));
 }
 
+// A new record for a slot of class `slot`: of that class or, depending on
+// `n`, of a registered class derived from it.
+std::shared_ptr<DataContract> createFor(const ContractDescription& slot, int n)
+{
+    QList<const ContractDescription*> candidates{&slot};
+    for (const ContractDescription* type : ServiceContracts().All()) {
+        if (type != &slot && type->IsA(slot))
+            candidates.append(type);
+    }
+    return candidates.at(n % candidates.size())->Create();
+}
+
 // Fills every field with a value drawn from `seed`: nulls, empty and
-// non-empty texts, negative numbers, fractions, all three date-time kinds,
-// nested records and lists (with a null item) down to `depth` levels.
+// non-empty texts (with line ends), negative numbers, fractions, all three
+// date-time kinds, nested records and lists (with a null item, and records of
+// derived classes in base-class slots) down to `depth` levels.
 void fill(DataContract& record, int seed, int depth)
 {
     const ContractDescription& type = record.ContractType();
@@ -54,7 +67,7 @@ void fill(DataContract& record, int seed, int depth)
         case FieldKind::Text:
             at<QString>(field, record) = n % 5 == 0 ? QString()
                                        : n % 5 == 1 ? QStringLiteral("")
-                                                    : QStringLiteral("t\u00e9xt <&>\"' %1").arg(n);
+                                                    : QStringLiteral("t\u00e9xt <&>\"'\r\n %1\r").arg(n);
             break;
         case FieldKind::Bytes:
             at<QByteArray>(field, record) = n % 5 == 0 ? QByteArray()
@@ -91,7 +104,7 @@ void fill(DataContract& record, int seed, int depth)
             auto& stored = at<std::shared_ptr<DataContract>>(field, record);
             stored.reset();
             if (depth > 0 && n % 6 != 0) {
-                stored = field.itemType().Create();
+                stored = createFor(field.itemType(), n);
                 fill(*stored, n + 1, depth - 1);
             }
             break;
@@ -105,7 +118,7 @@ void fill(DataContract& record, int seed, int depth)
                     for (int item = 0; item < 3; ++item) {
                         std::shared_ptr<DataContract> value;
                         if (item != 1) {
-                            value = stored->ItemType().Create();
+                            value = createFor(stored->ItemType(), n + item);
                             fill(*value, n + item, depth - 1);
                         }
                         stored->AppendItem(value);
@@ -208,10 +221,12 @@ TEST_F(ContractRoundTrip, EveryClassKeepsEveryValueThroughXmlAndJson)
             fill(*record, seed, 2);
             const QString path = type->Name() + QStringLiteral("#%1").arg(seed);
 
-            const auto fromXml = soap::DataContractXml::FromXml(soap::DataContractXml::ToXml(*record), *type);
+            const auto fromXml =
+                soap::DataContractXml::FromXml(soap::DataContractXml::ToXml(*record), *type, &ServiceContracts());
             expectSame(record.get(), fromXml.get(), path + QStringLiteral(" XML"));
 
-            const auto fromJson = soap::DataContractJson::FromJsonText(soap::DataContractJson::ToJsonText(*record), *type);
+            const auto fromJson = soap::DataContractJson::FromJsonText(soap::DataContractJson::ToJsonText(*record), *type,
+                                                                       &ServiceContracts());
             expectSame(record.get(), fromJson.get(), path + QStringLiteral(" JSON"));
         }
     }
