@@ -4,6 +4,7 @@
 #include "platform/soap/ContractList.h"
 #include "platform/soap/ContractRegistry.h"
 #include "platform/soap/DateTime.h"
+#include "platform/soap/SoapErrors.h"
 #include "platform/soap/XsdText.h"
 
 #include <QXmlStreamReader>
@@ -39,6 +40,39 @@ public:
     {
     }
 
+    // A record in a slot of class `declared`: nil, or its members (a record
+    // of a derived class first names its class in i:type, so that a reader
+    // creates that class).
+    void writeRecord(const DataContract* record, const ContractDescription& declared, const QString& defaultNs)
+    {
+        if (!record) {
+            writeNil();
+            return;
+        }
+        const ContractDescription& actual = record->ContractType();
+        if (&actual != &declared)
+            DataContractXml::WriteTypeAttribute(m_w, actual, defaultNs);
+        writeRecordContent(*record, defaultNs);
+    }
+
+    // A list: nil, or one element per item, named after the item class.
+    void writeList(const ContractList* list, const QString& defaultNs)
+    {
+        if (!list) {
+            writeNil();
+            return;
+        }
+        const ContractDescription& itemType = list->ItemType();
+        const QString& itemNs = itemType.Namespace();
+        for (qsizetype i = 0; i < list->Count(); ++i) {
+            m_w.writeStartElement(itemType.Name());
+            if (itemNs != defaultNs)
+                m_w.writeDefaultNamespace(itemNs);
+            writeRecord(list->ItemAt(i).get(), itemType, itemNs);
+            m_w.writeEndElement();
+        }
+    }
+
     void writeRecordContent(const DataContract& record, const QString& defaultNs)
     {
         const ContractDescription& type = record.ContractType();
@@ -61,20 +95,6 @@ private:
     }
 
     void writeNil() { m_w.writeAttribute(xsiNamespace(), m_nilName, m_trueText); }
-
-    // A record in a slot of class `declared`. A record of a derived class
-    // names its class in i:type, so that a reader creates that class.
-    void writeRecord(const DataContract* record, const ContractDescription& declared, const QString& defaultNs)
-    {
-        if (!record) {
-            writeNil();
-            return;
-        }
-        const ContractDescription& actual = record->ContractType();
-        if (&actual != &declared)
-            DataContractXml::WriteTypeAttribute(m_w, actual, defaultNs);
-        writeRecordContent(*record, defaultNs);
-    }
 
     void writeText(QStringView text) { DataContractXml::WriteText(m_w, text); }
 
@@ -132,23 +152,9 @@ private:
         case FieldKind::Record:
             writeRecord(as<std::shared_ptr<DataContract>>(storage).get(), field.itemType(), defaultNs);
             break;
-        case FieldKind::List: {
-            const auto& list = as<std::shared_ptr<ContractList>>(storage);
-            if (!list) {
-                writeNil();
-                break;
-            }
-            const ContractDescription& itemType = list->ItemType();
-            const QString& itemNs = itemType.Namespace();
-            for (qsizetype i = 0; i < list->Count(); ++i) {
-                m_w.writeStartElement(itemType.Name());
-                if (itemNs != defaultNs)
-                    m_w.writeDefaultNamespace(itemNs);
-                writeRecord(list->ItemAt(i).get(), itemType, itemNs);
-                m_w.writeEndElement();
-            }
+        case FieldKind::List:
+            writeList(as<std::shared_ptr<ContractList>>(storage).get(), defaultNs);
             break;
-        }
         }
     }
 
@@ -160,12 +166,13 @@ private:
 class Reader
 {
 public:
-    Reader(QXmlStreamReader& reader, const ContractRegistry* known, const QXmlStreamNamespaceDeclarations& inScope)
+    Reader(QXmlStreamReader& reader, const DataContractXml::ReadOptions& options)
         : m_r(reader)
-        , m_known(known)
+        , m_known(options.Known)
+        , m_quotas(options.Quotas)
     {
-        if (!inScope.isEmpty())
-            m_scopes.append(inScope);
+        if (!options.InScope.isEmpty())
+            m_scopes.append(options.InScope);
     }
 
     // Reads the record element the reader stands on, whose slot is of class
@@ -180,6 +187,42 @@ public:
         std::shared_ptr<DataContract> record = namedType(declared).Create();
         readRecordContent(*record);
         return record;
+    }
+
+    // Reads the list element the reader stands on into a new list made by
+    // `makeList` (null when the element is marked nil).
+    std::shared_ptr<ContractList> readListElement(std::shared_ptr<ContractList> (*makeList)())
+    {
+        const Scope scope(*this);
+        if (isNil()) {
+            m_r.skipCurrentElement();
+            return nullptr;
+        }
+        std::shared_ptr<ContractList> list = makeList();
+        const ContractDescription& itemType = list->ItemType();
+        while (m_r.readNextStartElement()) {
+            if (list->Count() >= m_quotas.MaxArrayLength)
+                throwQuota(QStringLiteral("list of %1 items").arg(m_quotas.MaxArrayLength));
+            list->AppendItem(readRecordElement(itemType));
+        }
+        throwIfFailed();
+        return list;
+    }
+
+    // The element's text; a null text for an element marked nil.
+    QString readText()
+    {
+        if (isNil()) {
+            m_r.skipCurrentElement();
+            return QString();
+        }
+        QString text = m_r.readElementText();
+        throwIfFailed();
+        if (text.size() > m_quotas.MaxStringContentLength)
+            throwQuota(QStringLiteral("text of %1 characters").arg(m_quotas.MaxStringContentLength));
+        if (text.isNull())
+            text = QString::fromLatin1("", 0);
+        return text;
     }
 
     void throwIfFailed()
@@ -201,6 +244,8 @@ private:
         explicit Scope(Reader& reader)
             : m_reader(reader)
         {
+            if (m_reader.m_scopes.size() > m_reader.m_quotas.MaxDepth)
+                m_reader.throwQuota(QStringLiteral("nesting depth of %1").arg(m_reader.m_quotas.MaxDepth));
             m_reader.m_scopes.append(m_reader.m_r.namespaceDeclarations());
         }
         ~Scope() { m_reader.m_scopes.removeLast(); }
@@ -261,6 +306,12 @@ private:
         return *type;
     }
 
+    [[noreturn]] void throwQuota(const QString& limit) const
+    {
+        throw QuotaExceededError(QStringLiteral("The element %1 exceeds the reader's limit of a %2.")
+                                     .arg(m_r.name().toString(), limit));
+    }
+
     bool isNil() const
     {
         const QStringView nil = m_r.attributes().value(XmlSchemaInstanceNamespace, QLatin1String("nil"));
@@ -282,20 +333,6 @@ private:
             readValue(field, field.storage(record), type);
         }
         throwIfFailed();
-    }
-
-    // The element's text; a null text for an element marked nil.
-    QString readText()
-    {
-        if (isNil()) {
-            m_r.skipCurrentElement();
-            return QString();
-        }
-        QString text = m_r.readElementText();
-        throwIfFailed();
-        if (text.isNull())
-            text = QString::fromLatin1("", 0);
-        return text;
     }
 
     [[noreturn]] void throwWrongValue(const FieldDescription& field, const ContractDescription& type,
@@ -335,6 +372,8 @@ private:
                 break;
             }
             as<QByteArray>(storage) = parse(field, type, text, XsdText::ToBytes(text), "xs:base64Binary");
+            if (as<QByteArray>(storage).size() > m_quotas.MaxArrayLength)
+                throwQuota(QStringLiteral("byte array of %1 bytes").arg(m_quotas.MaxArrayLength));
             break;
         }
         case FieldKind::Int:
@@ -384,27 +423,15 @@ private:
         case FieldKind::Record:
             as<std::shared_ptr<DataContract>>(storage) = readRecordElement(field.itemType());
             break;
-        case FieldKind::List: {
-            auto& stored = as<std::shared_ptr<ContractList>>(storage);
-            const Scope scope(*this);
-            if (isNil()) {
-                m_r.skipCurrentElement();
-                stored.reset();
-                break;
-            }
-            std::shared_ptr<ContractList> list = field.makeList();
-            const ContractDescription& itemType = list->ItemType();
-            while (m_r.readNextStartElement())
-                list->AppendItem(readRecordElement(itemType));
-            throwIfFailed();
-            stored = std::move(list);
+        case FieldKind::List:
+            as<std::shared_ptr<ContractList>>(storage) = readListElement(field.makeList);
             break;
-        }
         }
     }
 
     QXmlStreamReader& m_r;
     const ContractRegistry* m_known;
+    const ReaderQuotas m_quotas;
     QList<QXmlStreamNamespaceDeclarations> m_scopes;
 };
 
@@ -446,15 +473,22 @@ void DataContractXml::WriteElement(QXmlStreamWriter& writer, QStringView element
     writer.writeStartElement(elementName.toString());
     writer.writeDefaultNamespace(nsText);
     writer.writeNamespace(xsiNamespace(), QStringLiteral("i"));
-    Writer out(writer);
-    if (record) {
-        if (declared && &record->ContractType() != declared)
-            WriteTypeAttribute(writer, record->ContractType(), nsText);
-        out.writeRecordContent(*record, nsText);
-    } else {
+    if (record)
+        WriteRecordContent(writer, record, declared ? *declared : record->ContractType(), nsText);
+    else
         writer.writeAttribute(xsiNamespace(), QStringLiteral("nil"), QStringLiteral("true"));
-    }
     writer.writeEndElement();
+}
+
+void DataContractXml::WriteRecordContent(QXmlStreamWriter& writer, const DataContract* record,
+                                         const ContractDescription& declared, QStringView defaultNs)
+{
+    Writer(writer).writeRecord(record, declared, defaultNs.toString());
+}
+
+void DataContractXml::WriteListContent(QXmlStreamWriter& writer, const ContractList* list, QStringView defaultNs)
+{
+    Writer(writer).writeList(list, defaultNs.toString());
 }
 
 QByteArray DataContractXml::ToXml(const DataContract& record)
@@ -467,18 +501,30 @@ QByteArray DataContractXml::ToXml(const DataContract& record)
 }
 
 std::shared_ptr<DataContract> DataContractXml::ReadElement(QXmlStreamReader& reader, const ContractDescription& type,
-                                                           const ContractRegistry* known,
-                                                           const QXmlStreamNamespaceDeclarations& inScope)
+                                                           const ReadOptions& options)
 {
-    Reader in(reader, known, inScope);
-    return in.readRecordElement(type);
+    return Reader(reader, options).readRecordElement(type);
+}
+
+std::shared_ptr<ContractList> DataContractXml::ReadListElement(QXmlStreamReader& reader,
+                                                               std::shared_ptr<ContractList> (*makeList)(),
+                                                               const ReadOptions& options)
+{
+    return Reader(reader, options).readListElement(makeList);
+}
+
+QString DataContractXml::ReadText(QXmlStreamReader& reader, const ReadOptions& options)
+{
+    return Reader(reader, options).readText();
 }
 
 std::shared_ptr<DataContract> DataContractXml::FromXml(const QByteArray& xml, const ContractDescription& type,
                                                        const ContractRegistry* known)
 {
     QXmlStreamReader reader(xml);
-    Reader in(reader, known, {});
+    ReadOptions options;
+    options.Known = known;
+    Reader in(reader, options);
     if (!reader.readNextStartElement()) {
         in.throwIfFailed();
         throw Error(QStringLiteral("The XML text holds no element."));

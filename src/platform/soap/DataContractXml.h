@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/soap/DataContract.h"
+#include "platform/soap/ReaderQuotas.h"
 
 #include <QByteArray>
 #include <QLatin1String>
@@ -13,10 +14,24 @@ class QXmlStreamWriter;
 
 namespace penmark::soap {
 
+class ContractList;
 class ContractRegistry;
 
 // Namespace of the XML Schema instance attributes (i:nil, i:type).
 inline constexpr QLatin1String XmlSchemaInstanceNamespace{"http://www.w3.org/2001/XMLSchema-instance"};
+
+// How to read a value that stands inside a larger document.
+struct XmlReadOptions
+{
+    // Resolves the class names in i:type; without it, only the declared
+    // class itself may be named.
+    const ContractRegistry* Known = nullptr;
+    // The namespace declarations of the element's ancestors, outermost
+    // first, against which i:type prefixes are resolved.
+    QXmlStreamNamespaceDeclarations InScope;
+    // Limits on what is read; none by default.
+    ReaderQuotas Quotas = ReaderQuotas::Max();
+};
 
 // The data-contract XML form of records, driven by their descriptions.
 //
@@ -46,12 +61,23 @@ inline constexpr QLatin1String XmlSchemaInstanceNamespace{"http://www.w3.org/200
 class DataContractXml
 {
 public:
+    using ReadOptions = XmlReadOptions;
+
     // Writes `record` (may be null) as the element `elementName` in namespace
     // `ns`. The element declares its namespace as default and the prefix "i".
     // `declared` is the class of the slot; when the record is of another
     // (derived) class the element names it in i:type.
     static void WriteElement(QXmlStreamWriter& writer, QStringView elementName, QStringView ns,
                              const DataContract* record, const ContractDescription* declared = nullptr);
+    // Writes what goes inside a record's element once it is started (with
+    // `defaultNs` as its default namespace and the prefix "i" in scope): nil
+    // for a null record, otherwise i:type when its class is not `declared`,
+    // then its members.
+    static void WriteRecordContent(QXmlStreamWriter& writer, const DataContract* record,
+                                   const ContractDescription& declared, QStringView defaultNs);
+    // Writes what goes inside a list's element: nil for a null list,
+    // otherwise one element per item.
+    static void WriteListContent(QXmlStreamWriter& writer, const ContractList* list, QStringView defaultNs);
     // The record as a UTF-8 XML document whose root element is named after
     // its class.
     static QByteArray ToXml(const DataContract& record);
@@ -65,13 +91,17 @@ public:
     // Reads the element the reader stands on (its start element) as a record
     // of class `type` or of the known derived class it names in i:type (null
     // when it is marked nil), and leaves the reader on its end element.
-    // `known` resolves the names in i:type (without it, only `type` itself
-    // may be named); `inScope` holds the namespace declarations of the
-    // element's ancestors, outermost first, against which i:type prefixes are
-    // resolved.
     static std::shared_ptr<DataContract> ReadElement(QXmlStreamReader& reader, const ContractDescription& type,
-                                                     const ContractRegistry* known = nullptr,
-                                                     const QXmlStreamNamespaceDeclarations& inScope = {});
+                                                     const ReadOptions& options = {});
+    // Reads the element the reader stands on as a list made by `makeList`
+    // (null when it is marked nil).
+    static std::shared_ptr<ContractList> ReadListElement(QXmlStreamReader& reader,
+                                                         std::shared_ptr<ContractList> (*makeList)(),
+                                                         const ReadOptions& options = {});
+    // Reads the element the reader stands on as a text (null when it is
+    // marked nil; empty, never null, when it is empty).
+    static QString ReadText(QXmlStreamReader& reader, const ReadOptions& options = {});
+
     // Reads a document whose root element is a record of class `type`.
     static std::shared_ptr<DataContract> FromXml(const QByteArray& xml, const ContractDescription& type,
                                                  const ContractRegistry* known = nullptr);

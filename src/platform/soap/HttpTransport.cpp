@@ -1,0 +1,251 @@
+#include "platform/soap/HttpTransport.h"
+
+#include "platform/core/Error.h"
+#include "platform/soap/DefaultWebProxy.h"
+#include "platform/soap/SoapErrors.h"
+
+#include <QAuthenticator>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace penmark::soap {
+
+namespace {
+
+// The system's roots, read once; a binding's own authorities are added to
+// them.
+const QList<QSslCertificate>& systemRoots()
+{
+    static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    return roots;
+}
+
+QSslConfiguration tlsConfiguration(const BasicHttpBinding& binding)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!binding.CaCertificates.isEmpty())
+        tls.setCaCertificates(systemRoots() + binding.CaCertificates);
+    return tls;
+}
+
+QNetworkProxy httpProxy(const QUrl& address)
+{
+    return QNetworkProxy(QNetworkProxy::HttpProxy, address.host(), quint16(address.port(8080)));
+}
+
+QNetworkProxy proxyFor(const BasicHttpBinding& binding)
+{
+    if (binding.UseDefaultWebProxy) {
+        const QUrl address = DefaultWebProxy::Address();
+        return address.isEmpty() ? QNetworkProxy(QNetworkProxy::DefaultProxy) : httpProxy(address);
+    }
+    return binding.ProxyAddress.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : httpProxy(binding.ProxyAddress);
+}
+
+QString duration(std::chrono::milliseconds time)
+{
+    if (time.count() % 1000 != 0)
+        return QStringLiteral("%1 ms").arg(time.count());
+    const qint64 seconds = time.count() / 1000;
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+int milliseconds(std::chrono::milliseconds time)
+{
+    return int(std::clamp<qint64>(time.count(), 1, std::numeric_limits<int>::max()));
+}
+
+std::exception_ptr httpError(int status, const QString& message)
+{
+    return std::make_exception_ptr(HttpError(status, message));
+}
+
+} // namespace
+
+class HttpTransport::Exchange
+{
+public:
+    QNetworkReply* reply = nullptr;
+    Completion completion;
+    QTimer timer;
+    QString host;
+    qint64 sizeLimit = 0;
+    std::chrono::milliseconds receiveTimeout{0};
+    QStringList tlsErrors;
+};
+
+HttpTransport::HttpTransport(QObject* parent)
+    : QObject(parent)
+{
+    QObject::connect(&m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+                     [this](const QNetworkProxy& proxy, QAuthenticator* authenticator) {
+                         offerProxyCredentials(proxy, authenticator);
+                     });
+    // Authentication to the service itself is sent with the request (Basic);
+    // a 401 answer is the service's refusal and ends the call.
+}
+
+HttpTransport::~HttpTransport()
+{
+    AbortAll(std::make_exception_ptr(
+        CommunicationObjectError(QStringLiteral("The client was closed before the service answered."))));
+}
+
+quint64 HttpTransport::Post(const BasicHttpBinding& binding, const HttpCall& call, Completion completion)
+{
+    const quint64 id = m_nextId++;
+    auto* exchange = new Exchange;
+    exchange->completion = std::move(completion);
+    exchange->host = call.Url.host();
+    exchange->sizeLimit = std::min<qint64>(binding.MaxReceivedMessageSize, binding.MaxBufferSize);
+    exchange->receiveTimeout = binding.ReceiveTimeout;
+
+    QNetworkRequest request(call.Url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    request.setRawHeader(QByteArrayLiteral("SOAPAction"), '"' + call.Action.toUtf8() + '"');
+    if (!call.UserName.isEmpty()) {
+        const QByteArray token = (call.UserName + u':' + call.Password).toUtf8().toBase64();
+        request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Basic ") + token);
+    }
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const auto cookies = binding.AllowCookies ? QNetworkRequest::Automatic : QNetworkRequest::Manual;
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, cookies);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, cookies);
+    request.setTransferTimeout(milliseconds(binding.ReceiveTimeout));
+    if (call.Url.scheme() == u"https")
+        request.setSslConfiguration(tlsConfiguration(binding));
+
+    m_manager.setProxy(proxyFor(binding));
+    QNetworkReply* reply = m_manager.post(request, call.Body);
+    exchange->reply = reply;
+    m_pending.insert(id, exchange);
+
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [exchange](const QList<QSslError>& errors) {
+        for (const QSslError& error : errors)
+            exchange->tlsErrors.append(error.errorString());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this, id, exchange](qint64 received, qint64 total) {
+        if (std::max(received, total) > exchange->sizeLimit) {
+            Abort(id, std::make_exception_ptr(QuotaExceededError(
+                          QStringLiteral("The answer of the service exceeds the limit of %1 bytes.")
+                              .arg(exchange->sizeLimit))));
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, id] { finish(id); });
+
+    const std::chrono::milliseconds sendTimeout = binding.SendTimeout;
+    exchange->timer.setSingleShot(true);
+    exchange->timer.callOnTimeout(this, [this, id, sendTimeout, host = exchange->host] {
+        Abort(id, httpError(0, QStringLiteral("The service at %1 did not answer within %2.")
+                                   .arg(host, duration(sendTimeout))));
+    });
+    exchange->timer.start(milliseconds(sendTimeout));
+    return id;
+}
+
+void HttpTransport::Abort(quint64 id, std::exception_ptr reason)
+{
+    Exchange* exchange = m_pending.take(id);
+    if (!exchange)
+        return;
+    exchange->timer.stop();
+    QObject::disconnect(exchange->reply, nullptr, this, nullptr);
+    exchange->reply->abort();
+    exchange->reply->deleteLater();
+    const Completion completion = std::move(exchange->completion);
+    delete exchange;
+    completion(HttpAnswer{}, std::move(reason));
+}
+
+void HttpTransport::AbortAll(std::exception_ptr reason)
+{
+    const QList<quint64> ids = m_pending.keys();
+    for (quint64 id : ids)
+        Abort(id, reason);
+}
+
+void HttpTransport::finish(quint64 id)
+{
+    Exchange* exchange = m_pending.take(id);
+    if (!exchange)
+        return;
+    exchange->timer.stop();
+    QNetworkReply* reply = exchange->reply;
+    reply->deleteLater();
+    const Completion completion = std::move(exchange->completion);
+    const QString host = exchange->host;
+    const QStringList tlsErrors = exchange->tlsErrors;
+    const std::chrono::milliseconds receiveTimeout = exchange->receiveTimeout;
+    delete exchange;
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (status >= 300 && status < 400) {
+        const QString target = reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
+        completion({}, httpError(status, QStringLiteral("The service at %1 redirected the call (HTTP %2) to %3; "
+                                                        "redirections are not followed.")
+                                             .arg(host)
+                                             .arg(status)
+                                             .arg(target.isEmpty() ? QStringLiteral("no address") : target.left(200))));
+        return;
+    }
+    if (status == 401 || reply->error() == QNetworkReply::AuthenticationRequiredError) {
+        completion({}, httpError(401, QStringLiteral("The service at %1 refused the call: it requires valid "
+                                                     "credentials (HTTP 401).")
+                                          .arg(host)));
+        return;
+    }
+    if (status == 407 || reply->error() == QNetworkReply::ProxyAuthenticationRequiredError) {
+        completion({}, httpError(407, QStringLiteral("The proxy refused the call to %1: it requires valid "
+                                                     "credentials (HTTP 407).")
+                                          .arg(host)));
+        return;
+    }
+    if (status != 0) {
+        m_proxyOffers = 0;
+        HttpAnswer answer;
+        answer.Status = status;
+        answer.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        answer.Body = reply->readAll();
+        completion(answer, nullptr);
+        return;
+    }
+    QString message;
+    switch (reply->error()) {
+    case QNetworkReply::SslHandshakeFailedError:
+        message = QStringLiteral("The secure connection to %1 failed: %2")
+                      .arg(host, tlsErrors.isEmpty() ? reply->errorString() : tlsErrors.join(QStringLiteral("; ")));
+        break;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        message = QStringLiteral("The service at %1 sent nothing for %2.").arg(host, duration(receiveTimeout));
+        break;
+    default:
+        message = QStringLiteral("The service at %1 cannot be reached: %2").arg(host, reply->errorString());
+        break;
+    }
+    completion({}, httpError(0, message));
+}
+
+void HttpTransport::offerProxyCredentials(const QNetworkProxy&, QAuthenticator* authenticator)
+{
+    // Offered once per refusal run: the proxy asking again means it refused
+    // them, and the call then fails with 407 instead of asking for ever.
+    const std::optional<DefaultWebProxy::Credential> credential = DefaultWebProxy::Credentials();
+    if (!credential || m_proxyOffers >= 2)
+        return;
+    ++m_proxyOffers;
+    authenticator->setUser(credential->UserName);
+    authenticator->setPassword(credential->Password);
+}
+
+} // namespace penmark::soap

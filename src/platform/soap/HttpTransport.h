@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/soap/BasicHttpBinding.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <functional>
+
+class QAuthenticator;
+class QNetworkProxy;
+
+namespace penmark::soap {
+
+// One SOAP POST as the transport sends it.
+struct HttpCall
+{
+    QUrl Url;
+    QString Action;
+    QByteArray Body;
+    // Sent as HTTP Basic authorization when not empty (Transport security).
+    QString UserName;
+    QString Password;
+};
+
+// An HTTP answer that the caller reads: a 2xx answer, or an error status
+// whose body may hold a SOAP fault.
+struct HttpAnswer
+{
+    int Status = 0;
+    QString ReasonPhrase;
+    QByteArray Body;
+};
+
+// The HTTP(S) side of one channel: its own network access manager (so that
+// connections, cookies and trust are never shared between clients), POSTs
+// that follow the binding's security, proxy, time-outs and size limits, and
+// the calls in flight. Lives in, and is used from, the thread that made it.
+//
+// Failures reach the completion as exceptions: HttpError 401 and 407 (also
+// when the proxy refused the tunnel), HttpError with the status of a
+// redirection (never followed), HttpError 0 for a failed connection, a
+// failed TLS handshake (untrusted certificate, wrong host name, old
+// protocol) and a time-out, QuotaExceededError for an answer over the size
+// limit. Other statuses come back as an HttpAnswer.
+class HttpTransport : public QObject
+{
+public:
+    using Completion = std::function<void(const HttpAnswer& answer, std::exception_ptr error)>;
+
+    explicit HttpTransport(QObject* parent = nullptr);
+    ~HttpTransport() override;
+
+    // Starts a call; `completion` runs once, later, on this thread. Returns
+    // the call's id for Abort.
+    quint64 Post(const BasicHttpBinding& binding, const HttpCall& call, Completion completion);
+    // Ends a call in flight: its completion runs at once with `reason`.
+    void Abort(quint64 id, std::exception_ptr reason);
+    void AbortAll(std::exception_ptr reason);
+    qsizetype PendingCount() const { return m_pending.size(); }
+
+    QNetworkAccessManager& Manager() { return m_manager; }
+
+private:
+    class Exchange;
+
+    void finish(quint64 id);
+    void offerProxyCredentials(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+
+    QNetworkAccessManager m_manager;
+    QHash<quint64, Exchange*> m_pending;
+    quint64 m_nextId = 1;
+    int m_proxyOffers = 0;
+};
+
+} // namespace penmark::soap
