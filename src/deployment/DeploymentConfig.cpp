@@ -59,6 +59,25 @@ QString textMember(const QJsonObject& object, QLatin1String name, const QString&
     return value.toString();
 }
 
+QStringList textListMember(const QJsonObject& object, QLatin1String name, const QString& path)
+{
+    QStringList texts;
+    const QJsonValue value = object.value(name);
+    if (value.isUndefined() || value.isNull())
+        return texts;
+    const auto fail = [&] {
+        throw Error(QStringLiteral("The member \"%1\" of %2 must be a list of texts").arg(name, path));
+    };
+    if (!value.isArray())
+        fail();
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isString())
+            fail();
+        texts.append(item.toString());
+    }
+    return texts;
+}
+
 QJsonObject objectMember(const QJsonObject& object, QLatin1String name, const QString& path)
 {
     const QJsonValue value = object.value(name);
@@ -160,16 +179,10 @@ DeploymentConfig DeploymentConfig::Load(const QString& configPath, const QString
         fill(result.m_credentialKeyText, InstallCredential);
     }
 
-    const QJsonValue hosts = root.value(config::TrustedHosts);
-    if (!hosts.isUndefined() && !hosts.isNull()) {
-        if (!hosts.isArray())
-            throw Error(QStringLiteral("The member \"%1\" of %2 must be a list of texts").arg(config::TrustedHosts, configPath));
-        for (const QJsonValue& host : hosts.toArray()) {
-            if (!host.isString())
-                throw Error(QStringLiteral("The member \"%1\" of %2 must be a list of texts").arg(config::TrustedHosts, configPath));
-            result.m_trustedHosts.append(host.toString());
-        }
-    }
+    result.m_trustedHosts = textListMember(root, config::TrustedHosts, configPath);
+    const QDir configFolder = QFileInfo(configPath).absoluteDir();
+    for (const QString& file : textListMember(root, config::CaCertificates, configPath))
+        result.m_caCertificateFiles.append(QDir::cleanPath(configFolder.absoluteFilePath(file)));
 
     const QJsonObject push = objectMember(root, config::Push, configPath);
     result.m_push.ApiKey = textMember(push, config::PushApiKey, configPath);

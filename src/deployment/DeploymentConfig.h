@@ -17,6 +17,10 @@ namespace penmark::deployment {
 //       "credentialFile": "..."            key text of the client-certificate password file
 //     },
 //     "trustedHosts": ["host", ...],
+//     "caCertificates": ["ca.pem", ...],      certification authorities trusted
+//                                             beside the system's roots (PEM or
+//                                             DER files; relative paths are read
+//                                             from the file's own folder)
 //     "push": { "apiKey": "...", "senderId": "...", "applicationId": "..." }
 //   }
 //
@@ -29,6 +33,7 @@ inline constexpr QLatin1String SettingsSaltSuffix{"settingsSaltSuffix"};
 inline constexpr QLatin1String SettingsSaltReplacement{"settingsSaltReplacement"};
 inline constexpr QLatin1String CredentialKeyText{"credentialFile"};
 inline constexpr QLatin1String TrustedHosts{"trustedHosts"};
+inline constexpr QLatin1String CaCertificates{"caCertificates"};
 inline constexpr QLatin1String Push{"push"};
 inline constexpr QLatin1String PushApiKey{"apiKey"};
 inline constexpr QLatin1String PushSenderId{"senderId"};
@@ -47,7 +52,8 @@ struct PushKeys
     QString ApplicationId;
 };
 
-// The deployment configuration: key material, trusted hosts and push keys.
+// The deployment configuration: key material, trusted hosts, extra trusted
+// certification authorities and push keys.
 // None of these values is part of the program; they come from the file named
 // above or, for key material the file does not give, from a per-installation
 // file of random values readable by the user only (created on first load).
@@ -78,6 +84,9 @@ public:
     const QString& SettingsSaltReplacement() const { return m_settingsSaltReplacement; }
     const QString& CredentialKeyText() const { return m_credentialKeyText; }
     const QStringList& TrustedHosts() const { return m_trustedHosts; }
+    // Absolute paths of the certificate files of the authorities that TLS
+    // connections trust beside the system's roots; empty when none is named.
+    const QStringList& CaCertificateFiles() const { return m_caCertificateFiles; }
     const PushKeys& Push() const { return m_push; }
 
 private:
@@ -86,6 +95,7 @@ private:
     QString m_settingsSaltReplacement;
     QString m_credentialKeyText;
     QStringList m_trustedHosts;
+    QStringList m_caCertificateFiles;
     PushKeys m_push;
 };
 

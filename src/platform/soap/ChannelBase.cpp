@@ -72,7 +72,7 @@ AsyncResultPtr ChannelBase::BeginInvoke(QStringView operationName, const QList<S
     }
 
     auto result = std::make_shared<Invocation>(operation.Name, std::move(callback), std::move(asyncState));
-    m_transport.Post(binding, call, [this, result, &operation](const HttpAnswer& answer, std::exception_ptr error) {
+    m_transport.Post(binding, m_client.TrustedAuthorities(), call, [this, result, &operation](const HttpAnswer& answer, std::exception_ptr error) {
         if (!error) {
             try {
                 result->Complete(readAnswer(operation, answer));

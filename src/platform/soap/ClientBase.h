@@ -57,6 +57,11 @@ public:
     const ClientCredentials& Credentials() const { return m_credentials; }
     CommunicationState State() const { return m_state; }
 
+    // Certification authorities this client's connections trust beside the
+    // system's roots and the binding's own.
+    const QList<QSslCertificate>& TrustedAuthorities() const { return m_authorities; }
+    void SetTrustedAuthorities(QList<QSslCertificate> authorities) { m_authorities = std::move(authorities); }
+
     // The channel, made on first use.
     ChannelBase& InnerChannel();
 
@@ -98,6 +103,7 @@ private:
     std::shared_ptr<BasicHttpBinding> m_binding;
     EndpointAddress m_endpoint;
     ClientCredentials m_credentials;
+    QList<QSslCertificate> m_authorities;
     CommunicationState m_state = CommunicationState::Created;
     QObject m_context;
     std::unique_ptr<ChannelBase> m_channel;

@@ -27,13 +27,13 @@ const QList<QSslCertificate>& systemRoots()
     return roots;
 }
 
-QSslConfiguration tlsConfiguration(const BasicHttpBinding& binding)
+QSslConfiguration tlsConfiguration(const BasicHttpBinding& binding, const QList<QSslCertificate>& authorities)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!binding.CaCertificates.isEmpty())
-        tls.setCaCertificates(systemRoots() + binding.CaCertificates);
+    if (!binding.CaCertificates.isEmpty() || !authorities.isEmpty())
+        tls.setCaCertificates(systemRoots() + binding.CaCertificates + authorities);
     return tls;
 }
 
@@ -100,7 +100,8 @@ HttpTransport::~HttpTransport()
         CommunicationObjectError(QStringLiteral("The client was closed before the service answered."))));
 }
 
-quint64 HttpTransport::Post(const BasicHttpBinding& binding, const HttpCall& call, Completion completion)
+quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCertificate>& authorities,
+                            const HttpCall& call, Completion completion)
 {
     const quint64 id = m_nextId++;
     auto* exchange = new Exchange;
@@ -122,7 +123,7 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const HttpCall& cal
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, cookies);
     request.setTransferTimeout(milliseconds(binding.ReceiveTimeout));
     if (call.Url.scheme() == u"https")
-        request.setSslConfiguration(tlsConfiguration(binding));
+        request.setSslConfiguration(tlsConfiguration(binding, authorities));
 
     m_manager.setProxy(proxyFor(binding));
     QNetworkReply* reply = m_manager.post(request, call.Body);

@@ -57,8 +57,10 @@ public:
     ~HttpTransport() override;
 
     // Starts a call; `completion` runs once, later, on this thread. Returns
-    // the call's id for Abort.
-    quint64 Post(const BasicHttpBinding& binding, const HttpCall& call, Completion completion);
+    // the call's id for Abort. `authorities` are trusted beside the system's
+    // roots and the binding's own.
+    quint64 Post(const BasicHttpBinding& binding, const QList<QSslCertificate>& authorities, const HttpCall& call,
+                 Completion completion);
     // Ends a call in flight: its completion runs at once with `reason`.
     void Abort(quint64 id, std::exception_ptr reason);
     void AbortAll(std::exception_ptr reason);
