@@ -1,0 +1,74 @@
+#include "peer/PeerConnection.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace penmark::peer {
+
+PeerConnection::PeerConnection(QTcpSocket* socket, Answer answer, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_answer(std::move(answer))
+{
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &PeerConnection::readAvailable);
+    connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            deleteLater();
+    });
+}
+
+QByteArray PeerConnection::Serialize(const PeerResponse& response)
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.Status) + ' '
+                       + (response.Reason.isEmpty() ? ReasonPhrase(response.Status) : response.Reason) + "\r\n";
+    for (const auto& header : response.Headers)
+        bytes += header.first + ": " + header.second + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(response.Body.size()) + "\r\n";
+    if (response.CloseConnection)
+        bytes += "Connection: close\r\n";
+    bytes += "\r\n" + response.Body;
+    return bytes;
+}
+
+void PeerConnection::readAvailable()
+{
+    m_reader.Append(m_socket->readAll());
+    processNext();
+}
+
+void PeerConnection::processNext()
+{
+    while (!m_waiting) {
+        std::optional<PeerRequest> request = m_reader.Next();
+        if (!request) {
+            if (m_reader.Failed()) {
+                PeerResponse refusal = PeerResponse::Text(400, "The request cannot be read.");
+                refusal.CloseConnection = true;
+                send(refusal);
+            }
+            return;
+        }
+        const PeerResponse response = m_answer(*request);
+        if (response.DelayMs <= 0) {
+            send(response);
+            continue;
+        }
+        m_waiting = true;
+        QTimer::singleShot(response.DelayMs, this, [this, response] {
+            m_waiting = false;
+            send(response);
+            processNext();
+        });
+    }
+}
+
+void PeerConnection::send(const PeerResponse& response)
+{
+    m_socket->write(Serialize(response));
+    if (response.CloseConnection)
+        m_socket->disconnectFromHost();
+}
+
+} // namespace penmark::peer

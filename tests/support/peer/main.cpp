@@ -1,0 +1,99 @@
+// penmark-peer: the local peer of the services as a program, serving a
+// scripted scenario (see README.md). Prints where it listens and which
+// authority file to trust, then serves until it is stopped.
+
+#include "peer/LocalPeer.h"
+#include "peer/PeerScenario.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+
+using namespace penmark::peer;
+
+namespace {
+
+QJsonObject toJson(const PeerRequest& request)
+{
+    QJsonArray headers;
+    for (const auto& header : request.Headers)
+        headers.append(QJsonArray{QString::fromUtf8(header.first), QString::fromUtf8(header.second)});
+    return QJsonObject{{QStringLiteral("method"), QString::fromUtf8(request.Method)},
+                       {QStringLiteral("path"), request.Path},
+                       {QStringLiteral("headers"), headers},
+                       {QStringLiteral("body"), QString::fromUtf8(request.Body)}};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("penmark-peer"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local HTTPS peer of the Penmark services."));
+    parser.addHelpOption();
+    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Scenario file (JSON)."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption certificatesOption(
+        QStringLiteral("certificates"), QStringLiteral("Folder of the key material (made when missing)."),
+        QStringLiteral("folder"), QDir::temp().filePath(QStringLiteral("penmark-peer")));
+    const QCommandLineOption proxyPortOption(QStringLiteral("proxy-port"),
+                                             QStringLiteral("Port of the forward proxy, when the scenario has one."),
+                                             QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Appends every request as a JSON line."),
+                                       QStringLiteral("file"));
+    parser.addOptions({scenarioOption, portOption, certificatesOption, proxyPortOption, logOption});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    try {
+        const PeerScenario scenario =
+            parser.isSet(scenarioOption) ? PeerScenario::Load(parser.value(scenarioOption)) : PeerScenario();
+        LocalPeer peer(PeerCertificates::LoadOrGenerate(parser.value(certificatesOption)), scenario.Identity);
+        peer.Start(quint16(parser.value(portOption).toUInt()));
+        for (const PeerRoute& route : scenario.Routes)
+            peer.AddRoute(route);
+        if (scenario.ProxyCredentials) {
+            peer.StartProxy(scenario.ProxyCredentials->UserName, scenario.ProxyCredentials->Password,
+                            quint16(parser.value(proxyPortOption).toUInt()));
+        }
+
+        QFile log;
+        if (parser.isSet(logOption)) {
+            log.setFileName(parser.value(logOption));
+            if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+                throw std::runtime_error("The log file cannot be opened: " + log.errorString().toStdString());
+        }
+        peer.SetRequestObserver([&out, &log](const PeerRequest& request) {
+            out << request.Method << ' ' << request.Path;
+            if (!request.SoapAction().isEmpty())
+                out << ' ' << request.SoapAction();
+            out << Qt::endl;
+            if (log.isOpen()) {
+                log.write(QJsonDocument(toJson(request)).toJson(QJsonDocument::Compact) + '\n');
+                log.flush();
+            }
+        });
+
+        out << "listening at " << peer.BaseAddress().toString() << Qt::endl;
+        out << "trust the authority in " << peer.Certificates().CaFile() << Qt::endl;
+        if (scenario.ProxyCredentials)
+            out << "proxy at " << peer.ProxyAddress().toString() << Qt::endl;
+        return app.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "penmark-peer: %s\n", error.what());
+        return 1;
+    }
+}
