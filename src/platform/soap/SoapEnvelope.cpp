@@ -5,6 +5,7 @@
 #include "platform/soap/XsdText.h"
 
 #include <QXmlStreamReader>
+#include <QHash>
 #include <QXmlStreamWriter>
 
 #include <optional>
@@ -245,27 +246,53 @@ private:
     }
 
     // The detail element's content: its text when it holds only text,
-    // otherwise its content as XML.
+    // otherwise its content as XML, with the names and prefixes the service
+    // wrote (a prefix declared outside the detail is declared again where it
+    // is used).
     QString readDetail()
     {
         QString text;
         QString xml;
         QXmlStreamWriter writer(&xml);
         bool hasElements = false;
-        int depth = 0;
+        // The namespace each prefix ("" for the default) has in the copy,
+        // per open element.
+        QList<QHash<QString, QString>> scopes{{{QString(), QString()}}};
         while (!m_r.atEnd()) {
             m_r.readNext();
-            if (m_r.isEndElement() && depth == 0)
-                break;
             if (m_r.isStartElement()) {
                 hasElements = true;
-                ++depth;
+                QHash<QString, QString> scope = scopes.last();
+                writer.writeStartElement(m_r.qualifiedName().toString());
+                for (const QXmlStreamNamespaceDeclaration& declaration : m_r.namespaceDeclarations()) {
+                    const QString prefix = declaration.prefix().toString();
+                    scope.insert(prefix, declaration.namespaceUri().toString());
+                    if (prefix.isEmpty())
+                        writer.writeDefaultNamespace(declaration.namespaceUri().toString());
+                    else
+                        writer.writeNamespace(declaration.namespaceUri().toString(), prefix);
+                }
+                const QString prefix = m_r.prefix().toString();
+                const QString ns = m_r.namespaceUri().toString();
+                if (scope.value(prefix) != ns) {
+                    scope.insert(prefix, ns);
+                    if (prefix.isEmpty())
+                        writer.writeDefaultNamespace(ns);
+                    else
+                        writer.writeNamespace(ns, prefix);
+                }
+                for (const QXmlStreamAttribute& attribute : m_r.attributes())
+                    writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                scopes.append(scope);
             } else if (m_r.isEndElement()) {
-                --depth;
+                if (scopes.size() == 1)
+                    break;
+                scopes.removeLast();
+                writer.writeEndElement();
             } else if (m_r.isCharacters()) {
                 text += m_r.text();
+                writer.writeCharacters(m_r.text().toString());
             }
-            writer.writeCurrentToken(m_r);
         }
         throwIfFailed();
         return hasElements ? xml : text;
@@ -297,7 +324,9 @@ QByteArray SoapEnvelope::WriteRequest(const QString& ns, const OperationDescript
     writer.writeStartElement(ns, operation.RequestElementName);
     for (qsizetype i = 0; i < arguments.size(); ++i)
         writeArgument(writer, ns, operation, i, arguments.at(i));
-    writer.writeEndDocument();
+    writer.writeEndElement(); // request
+    writer.writeEndElement(); // Body
+    writer.writeEndElement(); // Envelope
     return message;
 }
 

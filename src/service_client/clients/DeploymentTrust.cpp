@@ -10,7 +10,8 @@ namespace penmark {
 QList<QSslCertificate> DeploymentTrust::CaCertificates()
 {
     QList<QSslCertificate> certificates;
-    for (const QString& path : deployment::DeploymentConfig::Load().CaCertificateFiles()) {
+    const deployment::DeploymentConfig config = deployment::DeploymentConfig::Load();
+    for (const QString& path : config.CaCertificateFiles()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("The certificate file %1 cannot be read: %2").arg(path, file.errorString()));

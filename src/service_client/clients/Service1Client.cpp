@@ -19,12 +19,12 @@ endpoint(std::shared_ptr<soap::BasicHttpBinding> binding, const QString& address
 } // namespace
 
 Service1Client::Service1Client()
-    : Service1Client(Endpoint{GetDefaultBinding(), GetDefaultEndpointAddress()})
+    : Service1Client(Configured{GetDefaultBinding(), GetDefaultEndpointAddress()})
 {
 }
 
 Service1Client::Service1Client(Service1EndpointConfiguration endpointConfiguration)
-    : Service1Client(Endpoint{GetBindingForEndpoint(endpointConfiguration), GetEndpointAddress(endpointConfiguration)})
+    : Service1Client(Configured{GetBindingForEndpoint(endpointConfiguration), GetEndpointAddress(endpointConfiguration)})
 {
 }
 
@@ -34,7 +34,7 @@ Service1Client::Service1Client(Service1EndpointConfiguration endpointConfigurati
 }
 
 Service1Client::Service1Client(Service1EndpointConfiguration endpointConfiguration, soap::EndpointAddress remoteAddress)
-    : Service1Client(Endpoint{GetBindingForEndpoint(endpointConfiguration), std::move(remoteAddress)})
+    : Service1Client(Configured{GetBindingForEndpoint(endpointConfiguration), std::move(remoteAddress)})
 {
 }
 
@@ -43,7 +43,7 @@ Service1Client::Service1Client(std::shared_ptr<soap::BasicHttpBinding> binding, 
 {
 }
 
-Service1Client::Service1Client(Endpoint endpoint)
+Service1Client::Service1Client(Configured endpoint)
     : GeneratedClient(std::move(endpoint.first), std::move(endpoint.second))
 {
 }

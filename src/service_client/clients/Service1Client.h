@@ -41,8 +41,8 @@ public:
     PENMARK_SERVICE1_OPERATIONS(PENMARK_CLIENT_MEMBERS)
 
 private:
-    using Endpoint = std::pair<std::shared_ptr<soap::BasicHttpBinding>, soap::EndpointAddress>;
-    explicit Service1Client(Endpoint endpoint);
+    using Configured = std::pair<std::shared_ptr<soap::BasicHttpBinding>, soap::EndpointAddress>;
+    explicit Service1Client(Configured endpoint);
 
     // For DefaultEndpoint: a fresh binding with the largest buffer and
     // message sizes (2147483647) and transport security; the built-in

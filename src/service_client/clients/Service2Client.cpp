@@ -19,12 +19,12 @@ endpoint(std::shared_ptr<soap::BasicHttpBinding> binding, const QString& address
 } // namespace
 
 Service2Client::Service2Client()
-    : Service2Client(Endpoint{GetDefaultBinding(), GetDefaultEndpointAddress()})
+    : Service2Client(Configured{GetDefaultBinding(), GetDefaultEndpointAddress()})
 {
 }
 
 Service2Client::Service2Client(Service2EndpointConfiguration endpointConfiguration)
-    : Service2Client(Endpoint{GetBindingForEndpoint(endpointConfiguration), GetEndpointAddress(endpointConfiguration)})
+    : Service2Client(Configured{GetBindingForEndpoint(endpointConfiguration), GetEndpointAddress(endpointConfiguration)})
 {
 }
 
@@ -34,7 +34,7 @@ Service2Client::Service2Client(Service2EndpointConfiguration endpointConfigurati
 }
 
 Service2Client::Service2Client(Service2EndpointConfiguration endpointConfiguration, soap::EndpointAddress remoteAddress)
-    : Service2Client(Endpoint{GetBindingForEndpoint(endpointConfiguration), std::move(remoteAddress)})
+    : Service2Client(Configured{GetBindingForEndpoint(endpointConfiguration), std::move(remoteAddress)})
 {
 }
 
@@ -43,7 +43,7 @@ Service2Client::Service2Client(std::shared_ptr<soap::BasicHttpBinding> binding, 
 {
 }
 
-Service2Client::Service2Client(Endpoint endpoint)
+Service2Client::Service2Client(Configured endpoint)
     : GeneratedClient(std::move(endpoint.first), std::move(endpoint.second))
 {
 }

@@ -138,18 +138,19 @@ PeerCertificates PeerCertificates::Generate(const QString& folder)
         PeerIdentity identity;
         X509* issuer;
         EVP_PKEY* issuerKey;
+        const char* commonName;
         const char* names;
     };
     const Leaf leaves[] = {
-        {PeerIdentity::Trusted, ca.get(), caKey.get(), LocalNames},
-        {PeerIdentity::Untrusted, stranger.get(), strangerKey.get(), LocalNames},
-        {PeerIdentity::WrongHost, ca.get(), caKey.get(), "DNS:wrong-host.invalid"},
+        {PeerIdentity::Trusted, ca.get(), caKey.get(), "127.0.0.1", LocalNames},
+        {PeerIdentity::Untrusted, stranger.get(), strangerKey.get(), "127.0.0.1", LocalNames},
+        {PeerIdentity::WrongHost, ca.get(), caKey.get(), "wrong-host.invalid", "DNS:wrong-host.invalid"},
     };
     long serial = 10;
     for (const Leaf& leaf : leaves) {
         const KeyPtr key = newKey();
         const CertPtr certificate =
-            newCertificate("127.0.0.1", key.get(), leaf.issuer, leaf.issuerKey, serial++, false, leaf.names);
+            newCertificate(leaf.commonName, key.get(), leaf.issuer, leaf.issuerKey, serial++, false, leaf.names);
         const QString name = IdentityName(leaf.identity);
         write(dir.filePath(name + QStringLiteral(".pem")), pem(certificate.get()) + pem(leaf.issuer));
         write(dir.filePath(name + QStringLiteral(".key")), pem(key.get()));
