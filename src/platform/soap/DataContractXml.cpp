@@ -8,7 +8,6 @@
 #include "platform/soap/XsdText.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <optional>
 
@@ -16,11 +15,6 @@ namespace penmark::soap {
 
 namespace {
 
-const QString& xsiNamespace()
-{
-    static const QString text(XmlSchemaInstanceNamespace);
-    return text;
-}
 
 // Longest part of an outside value quoted in an error message.
 constexpr qsizetype QuotedValueLimit = 60;
@@ -35,7 +29,7 @@ QString quoted(QStringView value)
 class Writer
 {
 public:
-    explicit Writer(QXmlStreamWriter& writer)
+    explicit Writer(XmlWriter& writer)
         : m_w(writer)
     {
     }
@@ -65,11 +59,11 @@ public:
         const ContractDescription& itemType = list->ItemType();
         const QString& itemNs = itemType.Namespace();
         for (qsizetype i = 0; i < list->Count(); ++i) {
-            m_w.writeStartElement(itemType.Name());
+            m_w.StartElement(itemType.Name());
             if (itemNs != defaultNs)
-                m_w.writeDefaultNamespace(itemNs);
+                m_w.DefaultNamespace(itemNs);
             writeRecord(list->ItemAt(i).get(), itemType, itemNs);
-            m_w.writeEndElement();
+            m_w.EndElement();
         }
     }
 
@@ -79,11 +73,11 @@ public:
         const auto& fields = type.Fields();
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const QString& fieldNs = type.FieldNamespace(i);
-            m_w.writeStartElement(type.FieldName(i));
+            m_w.StartElement(type.FieldName(i));
             if (fieldNs != defaultNs)
-                m_w.writeDefaultNamespace(fieldNs);
+                m_w.DefaultNamespace(fieldNs);
             writeValue(*fields[i], fields[i]->storage(record), fieldNs);
-            m_w.writeEndElement();
+            m_w.EndElement();
         }
     }
 
@@ -94,9 +88,9 @@ private:
         return *static_cast<const T*>(storage);
     }
 
-    void writeNil() { m_w.writeAttribute(xsiNamespace(), m_nilName, m_trueText); }
+    void writeNil() { m_w.Attribute(u"i:nil", u"true"); }
 
-    void writeText(QStringView text) { DataContractXml::WriteText(m_w, text); }
+    void writeText(QStringView text) { m_w.Text(text); }
 
     void writeValue(const FieldDescription& field, const void* storage, const QString& defaultNs)
     {
@@ -114,29 +108,29 @@ private:
             if (bytes.isNull())
                 writeNil();
             else
-                m_w.writeCharacters(XsdText::FromBytes(bytes));
+                m_w.PlainText(bytes.toBase64());
             break;
         }
         case FieldKind::Int:
         case FieldKind::Enum:
-            m_w.writeCharacters(XsdText::FromInt(as<qint32>(storage)));
+            m_w.PlainText(QByteArray::number(as<qint32>(storage)));
             break;
         case FieldKind::Bool:
-            m_w.writeCharacters(XsdText::FromBool(as<bool>(storage)));
+            m_w.PlainText(XsdText::FromBool(as<bool>(storage)));
             break;
         case FieldKind::Float:
-            m_w.writeCharacters(XsdText::FromFloat(as<float>(storage)));
+            m_w.PlainText(XsdText::FromFloat(as<float>(storage)));
             break;
         case FieldKind::Double:
-            m_w.writeCharacters(XsdText::FromDouble(as<double>(storage)));
+            m_w.PlainText(XsdText::FromDouble(as<double>(storage)));
             break;
         case FieldKind::DateTime:
-            m_w.writeCharacters(as<DateTime>(storage).ToXmlText());
+            m_w.PlainText(as<DateTime>(storage).ToXmlText());
             break;
         case FieldKind::NullableDateTime: {
             const auto& value = as<std::optional<DateTime>>(storage);
             if (value)
-                m_w.writeCharacters(value->ToXmlText());
+                m_w.PlainText(value->ToXmlText());
             else
                 writeNil();
             break;
@@ -144,7 +138,7 @@ private:
         case FieldKind::NullableInt: {
             const auto& value = as<std::optional<qint32>>(storage);
             if (value)
-                m_w.writeCharacters(XsdText::FromInt(*value));
+                m_w.PlainText(QByteArray::number(*value));
             else
                 writeNil();
             break;
@@ -158,9 +152,7 @@ private:
         }
     }
 
-    QXmlStreamWriter& m_w;
-    const QString m_nilName = QStringLiteral("nil");
-    const QString m_trueText = QStringLiteral("true");
+    XmlWriter& m_w;
 };
 
 class Reader
@@ -437,67 +429,46 @@ private:
 
 } // namespace
 
-void DataContractXml::WriteText(QXmlStreamWriter& writer, QStringView text)
-{
-    // A conforming reader turns a raw CR (and CR LF) into LF; a character
-    // reference keeps it.
-    qsizetype start = 0;
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', start)) {
-        if (cr > start)
-            writer.writeCharacters(text.mid(start, cr - start).toString());
-        writer.writeEntityReference(QStringLiteral("#xD"));
-        start = cr + 1;
-    }
-    if (start == 0)
-        writer.writeCharacters(text.toString());
-    else if (start < text.size())
-        writer.writeCharacters(text.mid(start).toString());
-}
-
-void DataContractXml::WriteTypeAttribute(QXmlStreamWriter& writer, const ContractDescription& type,
-                                         QStringView defaultNs)
+void DataContractXml::WriteTypeAttribute(XmlWriter& writer, const ContractDescription& type, QStringView defaultNs)
 {
     if (type.Namespace() == defaultNs) {
-        writer.writeAttribute(xsiNamespace(), QStringLiteral("type"), type.Name());
+        writer.Attribute(u"i:type", type.Name());
         return;
     }
-    const QString prefix = QStringLiteral("t");
-    writer.writeNamespace(type.Namespace(), prefix);
-    writer.writeAttribute(xsiNamespace(), QStringLiteral("type"), prefix + u':' + type.Name());
+    writer.Namespace(u"t", type.Namespace());
+    writer.Attribute(u"i:type", QStringLiteral("t:") + type.Name());
 }
 
-void DataContractXml::WriteElement(QXmlStreamWriter& writer, QStringView elementName, QStringView ns,
+void DataContractXml::WriteElement(XmlWriter& writer, QStringView elementName, QStringView ns,
                                    const DataContract* record, const ContractDescription* declared)
 {
-    const QString nsText = ns.toString();
-    writer.writeStartElement(elementName.toString());
-    writer.writeDefaultNamespace(nsText);
-    writer.writeNamespace(xsiNamespace(), QStringLiteral("i"));
+    writer.StartElement(elementName);
+    writer.DefaultNamespace(ns);
+    writer.Namespace(u"i", XmlSchemaInstanceNamespaceText());
     if (record)
-        WriteRecordContent(writer, record, declared ? *declared : record->ContractType(), nsText);
+        WriteRecordContent(writer, record, declared ? *declared : record->ContractType(), ns);
     else
-        writer.writeAttribute(xsiNamespace(), QStringLiteral("nil"), QStringLiteral("true"));
-    writer.writeEndElement();
+        writer.Attribute(u"i:nil", u"true");
+    writer.EndElement();
 }
 
-void DataContractXml::WriteRecordContent(QXmlStreamWriter& writer, const DataContract* record,
+void DataContractXml::WriteRecordContent(XmlWriter& writer, const DataContract* record,
                                          const ContractDescription& declared, QStringView defaultNs)
 {
     Writer(writer).writeRecord(record, declared, defaultNs.toString());
 }
 
-void DataContractXml::WriteListContent(QXmlStreamWriter& writer, const ContractList* list, QStringView defaultNs)
+void DataContractXml::WriteListContent(XmlWriter& writer, const ContractList* list, QStringView defaultNs)
 {
     Writer(writer).writeList(list, defaultNs.toString());
 }
 
 QByteArray DataContractXml::ToXml(const DataContract& record)
 {
-    QByteArray xml;
-    QXmlStreamWriter writer(&xml);
+    XmlWriter writer;
     const ContractDescription& type = record.ContractType();
     WriteElement(writer, type.Name(), type.Namespace(), &record);
-    return xml;
+    return writer.Take();
 }
 
 std::shared_ptr<DataContract> DataContractXml::ReadElement(QXmlStreamReader& reader, const ContractDescription& type,

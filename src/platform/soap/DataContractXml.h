@@ -2,6 +2,7 @@
 
 #include "platform/soap/DataContract.h"
 #include "platform/soap/ReaderQuotas.h"
+#include "platform/soap/XmlWriter.h"
 
 #include <QByteArray>
 #include <QLatin1String>
@@ -10,8 +11,6 @@
 
 #include <memory>
 
-class QXmlStreamWriter;
-
 namespace penmark::soap {
 
 class ContractList;
@@ -19,6 +18,11 @@ class ContractRegistry;
 
 // Namespace of the XML Schema instance attributes (i:nil, i:type).
 inline constexpr QLatin1String XmlSchemaInstanceNamespace{"http://www.w3.org/2001/XMLSchema-instance"};
+inline const QString& XmlSchemaInstanceNamespaceText()
+{
+    static const QString text(XmlSchemaInstanceNamespace);
+    return text;
+}
 
 // How to read a value that stands inside a larger document.
 struct XmlReadOptions
@@ -67,26 +71,24 @@ public:
     // `ns`. The element declares its namespace as default and the prefix "i".
     // `declared` is the class of the slot; when the record is of another
     // (derived) class the element names it in i:type.
-    static void WriteElement(QXmlStreamWriter& writer, QStringView elementName, QStringView ns,
-                             const DataContract* record, const ContractDescription* declared = nullptr);
+    static void WriteElement(XmlWriter& writer, QStringView elementName, QStringView ns, const DataContract* record,
+                             const ContractDescription* declared = nullptr);
     // Writes what goes inside a record's element once it is started (with
-    // `defaultNs` as its default namespace and the prefix "i" in scope): nil
-    // for a null record, otherwise i:type when its class is not `declared`,
-    // then its members.
-    static void WriteRecordContent(QXmlStreamWriter& writer, const DataContract* record,
-                                   const ContractDescription& declared, QStringView defaultNs);
+    // `defaultNs` as its default namespace and the prefix "i" bound to the
+    // XML Schema instance namespace): nil for a null record, otherwise i:type
+    // when its class is not `declared`, then its members.
+    static void WriteRecordContent(XmlWriter& writer, const DataContract* record, const ContractDescription& declared,
+                                   QStringView defaultNs);
     // Writes what goes inside a list's element: nil for a null list,
     // otherwise one element per item.
-    static void WriteListContent(QXmlStreamWriter& writer, const ContractList* list, QStringView defaultNs);
+    static void WriteListContent(XmlWriter& writer, const ContractList* list, QStringView defaultNs);
     // The record as a UTF-8 XML document whose root element is named after
     // its class.
     static QByteArray ToXml(const DataContract& record);
 
-    // Writes a text as element content, carriage returns as &#xD;.
-    static void WriteText(QXmlStreamWriter& writer, QStringView text);
     // Writes the i:type attribute that names `type` on the element just
     // started, whose default namespace is `defaultNs`.
-    static void WriteTypeAttribute(QXmlStreamWriter& writer, const ContractDescription& type, QStringView defaultNs);
+    static void WriteTypeAttribute(XmlWriter& writer, const ContractDescription& type, QStringView defaultNs);
 
     // Reads the element the reader stands on (its start element) as a record
     // of class `type` or of the known derived class it names in i:type (null

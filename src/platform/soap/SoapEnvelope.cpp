@@ -59,14 +59,14 @@ QString kindName(ValueKind kind)
                                     .arg(operation.Name, kindName(parameter.Kind)));
 }
 
-void writeArgument(QXmlStreamWriter& writer, const QString& ns, const OperationDescription& operation,
-                   qsizetype index, const SoapValue& argument)
+void writeArgument(XmlWriter& writer, const OperationDescription& operation, qsizetype index,
+                   const SoapValue& argument)
 {
     const ParameterDescription& parameter = operation.Parameters[std::size_t(index)];
-    writer.writeStartElement(ns, parameter.ElementName);
+    writer.StartElement(QStringLiteral("o:") + parameter.ElementName);
     if (IsNullValue(argument) && parameter.Kind != ValueKind::Int && parameter.Kind != ValueKind::Bool) {
-        writer.writeAttribute(instanceNamespace(), QStringLiteral("nil"), QStringLiteral("true"));
-        writer.writeEndElement();
+        writer.Attribute(u"i:nil", u"true");
+        writer.EndElement();
         return;
     }
     switch (parameter.Kind) {
@@ -74,21 +74,21 @@ void writeArgument(QXmlStreamWriter& writer, const QString& ns, const OperationD
         const auto* text = std::get_if<QString>(&argument);
         if (!text)
             throwArgumentMismatch(operation, index, parameter);
-        DataContractXml::WriteText(writer, *text);
+        writer.Text(*text);
         break;
     }
     case ValueKind::Int: {
         const auto* number = std::get_if<qint32>(&argument);
         if (!number)
             throwArgumentMismatch(operation, index, parameter);
-        writer.writeCharacters(XsdText::FromInt(*number));
+        writer.PlainText(QByteArray::number(*number));
         break;
     }
     case ValueKind::Bool: {
         const auto* flag = std::get_if<bool>(&argument);
         if (!flag)
             throwArgumentMismatch(operation, index, parameter);
-        writer.writeCharacters(XsdText::FromBool(*flag));
+        writer.PlainText(XsdText::FromBool(*flag));
         break;
     }
     case ValueKind::Record: {
@@ -96,7 +96,7 @@ void writeArgument(QXmlStreamWriter& writer, const QString& ns, const OperationD
         if (!record || !(*record)->ContractType().IsA(*parameter.ItemType))
             throwArgumentMismatch(operation, index, parameter);
         const QString& contractNs = parameter.ItemType->Namespace();
-        writer.writeDefaultNamespace(contractNs);
+        writer.DefaultNamespace(contractNs);
         DataContractXml::WriteRecordContent(writer, record->get(), *parameter.ItemType, contractNs);
         break;
     }
@@ -105,12 +105,12 @@ void writeArgument(QXmlStreamWriter& writer, const QString& ns, const OperationD
         if (!list || !(*list)->ItemType().IsA(*parameter.ItemType))
             throwArgumentMismatch(operation, index, parameter);
         const QString& contractNs = parameter.ItemType->Namespace();
-        writer.writeDefaultNamespace(contractNs);
+        writer.DefaultNamespace(contractNs);
         DataContractXml::WriteListContent(writer, list->get(), contractNs);
         break;
     }
     }
-    writer.writeEndElement();
+    writer.EndElement();
 }
 
 class ResponseReader
@@ -313,21 +313,19 @@ QByteArray SoapEnvelope::WriteRequest(const QString& ns, const OperationDescript
                                         .arg(operation.Parameters.size())
                                         .arg(arguments.size()));
     }
-    QByteArray message;
-    QXmlStreamWriter writer(&message);
-    writer.writeNamespace(envelopeNamespace(), QStringLiteral("s"));
-    writer.writeStartElement(envelopeNamespace(), QStringLiteral("Envelope"));
-    writer.writeStartElement(envelopeNamespace(), QStringLiteral("Body"));
-    writer.writeCharacters(QString()); // ends the body's start tag: the next declarations go to the request
-    writer.writeNamespace(ns, QStringLiteral("o"));
-    writer.writeNamespace(instanceNamespace(), QStringLiteral("i"));
-    writer.writeStartElement(ns, operation.RequestElementName);
+    XmlWriter writer;
+    writer.StartElement(QLatin1String("s:Envelope"));
+    writer.Namespace(u"s", envelopeNamespace());
+    writer.StartElement(QLatin1String("s:Body"));
+    writer.StartElement(QStringLiteral("o:") + operation.RequestElementName);
+    writer.Namespace(u"o", ns);
+    writer.Namespace(u"i", instanceNamespace());
     for (qsizetype i = 0; i < arguments.size(); ++i)
-        writeArgument(writer, ns, operation, i, arguments.at(i));
-    writer.writeEndElement(); // request
-    writer.writeEndElement(); // Body
-    writer.writeEndElement(); // Envelope
-    return message;
+        writeArgument(writer, operation, i, arguments.at(i));
+    writer.EndElement(); // request
+    writer.EndElement(); // Body
+    writer.EndElement(); // Envelope
+    return writer.Take();
 }
 
 SoapValue SoapEnvelope::ReadResponse(const QString& ns, const OperationDescription& operation,

@@ -4,7 +4,6 @@
 #include "SampleRecords.h"
 
 #include <QRegularExpression>
-#include <QXmlStreamWriter>
 
 #include <gmock/gmock.h>
 #include "support/GoldenXml.h"
@@ -135,10 +134,9 @@ TEST(DataContractXml, ReadsANilRootAsNull)
     EXPECT_EQ(read(QStringLiteral(R"(<SampleRecord xmlns:i="http://www.w3.org/2001/XMLSchema-instance" i:nil="true"/>)")),
               nullptr);
 
-    QByteArray xml;
-    QXmlStreamWriter writer(&xml);
+    soap::XmlWriter writer;
     DataContractXml::WriteElement(writer, u"request", u"urn:test", nullptr);
-    EXPECT_EQ(xml, R"(<request xmlns="urn:test" xmlns:i="http://www.w3.org/2001/XMLSchema-instance" i:nil="true"/>)");
+    EXPECT_EQ(writer.Data(), R"(<request xmlns="urn:test" xmlns:i="http://www.w3.org/2001/XMLSchema-instance" i:nil="true"/>)");
 }
 
 TEST(DataContractXml, NamesTheElementOfAValueOfTheWrongType)

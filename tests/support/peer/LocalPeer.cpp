@@ -25,6 +25,9 @@ protected:
             delete socket;
             return;
         }
+        // Answers go out at once (no waiting for acknowledgements to gather
+        // small writes), as a server's would.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setSslConfiguration(m_peer.m_tls);
         new PeerConnection(socket, [this](const PeerRequest& request) { return m_peer.Answer(request); }, &m_peer);
         // A client that refuses the certificate ends the handshake; the

@@ -3,6 +3,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace penmark::peer {
 
 PeerConnection::PeerConnection(QTcpSocket* socket, Answer answer, QObject* parent)
@@ -34,6 +40,13 @@ QByteArray PeerConnection::Serialize(const PeerResponse& response)
 
 void PeerConnection::readAvailable()
 {
+#ifdef Q_OS_LINUX
+    // Acknowledge at once: a client that holds back the last small piece of
+    // a large request until it is acknowledged would otherwise wait for the
+    // delayed acknowledgement (about 40 ms on loopback) on every call.
+    const int on = 1;
+    ::setsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
     m_reader.Append(m_socket->readAll());
     processNext();
 }
