@@ -1,16 +1,10 @@
 #pragma once
 
-#include "platform/soap/BasicHttpBinding.h"
-#include "platform/soap/EndpointAddress.h"
+#include "deployment/ServiceOperationTexts.h"
 #include "service_client/clients/GeneratedClient.h"
 #include "service_client/clients/IService1.h"
 #include "service_client/clients/Service1Channel.h"
 #include "service_client/clients/Service1CompletedEventArgs.h"
-
-#include <QString>
-
-#include <memory>
-#include <utility>
 
 namespace penmark {
 
@@ -29,29 +23,17 @@ class Service1Client : public GeneratedClient<Service1Client, Service1Channel>, 
     using Contract = IService1;
 
 public:
-    enum class Service1EndpointConfiguration : qint32 { DefaultEndpoint = 0 };
+    using Service1EndpointConfiguration = EndpointConfiguration;
+    // The built-in service address (of the default constructors).
+    static constexpr QLatin1String DefaultAddress = deployment::Service1DefaultAddress;
 
-    // The built-in address over the default binding.
-    Service1Client();
-    explicit Service1Client(Service1EndpointConfiguration endpointConfiguration);
-    Service1Client(Service1EndpointConfiguration endpointConfiguration, const QString& remoteAddress);
-    Service1Client(Service1EndpointConfiguration endpointConfiguration, soap::EndpointAddress remoteAddress);
-    Service1Client(std::shared_ptr<soap::BasicHttpBinding> binding, soap::EndpointAddress remoteAddress);
+    // (), (configuration), (configuration, address text),
+    // (configuration, address), (binding, address).
+    using GeneratedClient::GeneratedClient;
 
     PENMARK_SERVICE1_OPERATIONS(PENMARK_CLIENT_MEMBERS)
 
 private:
-    using Configured = std::pair<std::shared_ptr<soap::BasicHttpBinding>, soap::EndpointAddress>;
-    explicit Service1Client(Configured endpoint);
-
-    // For DefaultEndpoint: a fresh binding with the largest buffer and
-    // message sizes (2147483647) and transport security; the built-in
-    // address. Any other configuration throws InvalidOperationError.
-    static std::shared_ptr<soap::BasicHttpBinding> GetBindingForEndpoint(Service1EndpointConfiguration endpointConfiguration);
-    static soap::EndpointAddress GetEndpointAddress(Service1EndpointConfiguration endpointConfiguration);
-    static std::shared_ptr<soap::BasicHttpBinding> GetDefaultBinding();
-    static soap::EndpointAddress GetDefaultEndpointAddress();
-
     PENMARK_SERVICE1_OPERATIONS(PENMARK_CLIENT_ADAPTORS)
 };
 

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "platform/soap/BasicHttpBinding.h"
-#include "platform/soap/EndpointAddress.h"
+#include "deployment/ServiceOperationTexts.h"
 #include "service_client/clients/GeneratedClient.h"
 #include "service_client/clients/IService2.h"
 #include "service_client/clients/Service2Channel.h"
 #include "service_client/clients/Service2CompletedEventArgs.h"
-
-#include <QString>
-
-#include <memory>
-#include <utility>
 
 namespace penmark {
 
@@ -29,29 +23,17 @@ class Service2Client : public GeneratedClient<Service2Client, Service2Channel>, 
     using Contract = IService2;
 
 public:
-    enum class Service2EndpointConfiguration : qint32 { DefaultEndpoint = 0 };
+    using Service2EndpointConfiguration = EndpointConfiguration;
+    // The built-in service address (of the default constructors).
+    static constexpr QLatin1String DefaultAddress = deployment::Service2DefaultAddress;
 
-    // The built-in address over the default binding.
-    Service2Client();
-    explicit Service2Client(Service2EndpointConfiguration endpointConfiguration);
-    Service2Client(Service2EndpointConfiguration endpointConfiguration, const QString& remoteAddress);
-    Service2Client(Service2EndpointConfiguration endpointConfiguration, soap::EndpointAddress remoteAddress);
-    Service2Client(std::shared_ptr<soap::BasicHttpBinding> binding, soap::EndpointAddress remoteAddress);
+    // (), (configuration), (configuration, address text),
+    // (configuration, address), (binding, address).
+    using GeneratedClient::GeneratedClient;
 
     PENMARK_SERVICE2_OPERATIONS(PENMARK_CLIENT_MEMBERS)
 
 private:
-    using Configured = std::pair<std::shared_ptr<soap::BasicHttpBinding>, soap::EndpointAddress>;
-    explicit Service2Client(Configured endpoint);
-
-    // For DefaultEndpoint: a fresh binding with the largest buffer and
-    // message sizes (2147483647) and transport security; the built-in
-    // address. Any other configuration throws InvalidOperationError.
-    static std::shared_ptr<soap::BasicHttpBinding> GetBindingForEndpoint(Service2EndpointConfiguration endpointConfiguration);
-    static soap::EndpointAddress GetEndpointAddress(Service2EndpointConfiguration endpointConfiguration);
-    static std::shared_ptr<soap::BasicHttpBinding> GetDefaultBinding();
-    static soap::EndpointAddress GetDefaultEndpointAddress();
-
     PENMARK_SERVICE2_OPERATIONS(PENMARK_CLIENT_ADAPTORS)
 };
 
