@@ -1,6 +1,7 @@
 #include "platform/soap/AsyncResult.h"
 
 #include <QDebug>
+#include <QTimer>
 
 namespace penmark::soap {
 
@@ -45,8 +46,12 @@ void AsyncResult::finish(bool synchronously)
 {
     m_completed = true;
     m_completedSynchronously = synchronously;
-    // Keeps this handle alive while the callback and the waiting coroutines
-    // run (they may drop the last other reference).
+    // The posted call keeps this handle alive until it has run.
+    QTimer::singleShot(0, [self = shared_from_this()] { self->notify(); });
+}
+
+void AsyncResult::notify()
+{
     const AsyncResultPtr self = shared_from_this();
     if (AsyncCallback callback = std::move(m_callback)) {
         // A failure must not unwind into the network code that completes

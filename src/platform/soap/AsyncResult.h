@@ -20,10 +20,12 @@ using AsyncResultPtr = std::shared_ptr<AsyncResult>;
 using AsyncCallback = std::function<void(const AsyncResultPtr& result)>;
 
 // The handle of one started operation (the result of a Begin method). The
-// stack completes it once, with a value or a failure; then the callback given
-// to Begin runs, then every awaiting coroutine resumes. The End method takes
-// the outcome exactly once. A handle belongs to the thread of the client that
-// made it.
+// stack completes it once, with a value or a failure; then, from the event
+// loop of the thread that completed it (never from inside the network code,
+// so that a callback or a resumed coroutine may let the client go), the
+// callback given to Begin runs and every awaiting coroutine resumes. The End
+// method takes the outcome exactly once. A handle belongs to the thread of
+// the client that made it.
 //
 //     auto started = client.BeginService1Op10(text, {}, {});
 //     co_await *started;                         // or: in the callback
@@ -65,6 +67,7 @@ public:
 
 private:
     void finish(bool synchronously);
+    void notify();
 
     AsyncCallback m_callback;
     QVariant m_asyncState;

@@ -143,4 +143,24 @@ TEST_F(TaskWrapperTest, CloseWaitsForTheCallInFlight)
     EXPECT_EQ(RunTask(std::move(call)), QStringLiteral("late"));
 }
 
+TEST_F(TaskWrapperTest, AClientLeftToItsRunningTasksGoesAwayWhenTheyEnd)
+{
+    // As the service layer does: the call and the close run on, unawaited,
+    // after the wrapper is gone; the client lives until both have ended.
+    peer::PeerResponse slow = Result<Service1Op10Operation>(QStringLiteral("late"));
+    slow.DelayMs = 100;
+    Answer<Service1Op10Operation>({slow});
+    std::weak_ptr<Service1Client> watched;
+    {
+        auto client = Client1();
+        watched = client;
+        Service1TaskWrapper wrapper(client);
+        QCoro::Task<QString> call = wrapper.Service1Op10TaskAsync(QStringLiteral("q"));
+        QCoro::Task<void> close = wrapper.CloseTaskAsync();
+    }
+    EXPECT_FALSE(watched.expired());
+    EXPECT_TRUE(test::WaitUntil([&] { return watched.expired(); }));
+    EXPECT_EQ(Requests().size(), 1);
+}
+
 } // namespace
