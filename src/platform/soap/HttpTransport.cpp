@@ -190,6 +190,8 @@ void HttpTransport::finish(quint64 id)
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (status != 0 && status != 407)
+        m_proxyOffers = 0; // the proxy let the call through
     if (status >= 300 && status < 400) {
         const QString target = reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
         completion({}, httpError(status, QStringLiteral("The service at %1 redirected the call (HTTP %2) to %3; "
@@ -212,7 +214,6 @@ void HttpTransport::finish(quint64 id)
         return;
     }
     if (status != 0) {
-        m_proxyOffers = 0;
         HttpAnswer answer;
         answer.Status = status;
         answer.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deployment/ServiceOperationTexts.h"
-#include "service_client/clients/GeneratedClient.h"
+#include "service_client/clients/ServiceClientBase.h"
 #include "service_client/clients/IService1.h"
 #include "service_client/clients/Service1Channel.h"
 #include "service_client/clients/Service1CompletedEventArgs.h"
@@ -17,7 +17,7 @@ namespace penmark {
 // Clients are made for one service call and closed after it; the system makes
 // them with a binding and an address. The deployment's extra certification
 // authorities are trusted beside the system's roots.
-class Service1Client : public GeneratedClient<Service1Client, Service1Channel>, public IService1
+class Service1Client : public ServiceClientBase<Service1Client, Service1Channel>, public IService1
 {
     using Self = Service1Client;
     using Contract = IService1;
@@ -29,7 +29,7 @@ public:
 
     // (), (configuration), (configuration, address text),
     // (configuration, address), (binding, address).
-    using GeneratedClient::GeneratedClient;
+    using ServiceClientBase::ServiceClientBase;
 
     PENMARK_SERVICE1_OPERATIONS(PENMARK_CLIENT_MEMBERS)
 

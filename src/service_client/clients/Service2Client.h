@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deployment/ServiceOperationTexts.h"
-#include "service_client/clients/GeneratedClient.h"
+#include "service_client/clients/ServiceClientBase.h"
 #include "service_client/clients/IService2.h"
 #include "service_client/clients/Service2Channel.h"
 #include "service_client/clients/Service2CompletedEventArgs.h"
@@ -17,7 +17,7 @@ namespace penmark {
 // Clients are made for one service call and closed after it; the system makes
 // them with a binding and an address. The deployment's extra certification
 // authorities are trusted beside the system's roots.
-class Service2Client : public GeneratedClient<Service2Client, Service2Channel>, public IService2
+class Service2Client : public ServiceClientBase<Service2Client, Service2Channel>, public IService2
 {
     using Self = Service2Client;
     using Contract = IService2;
@@ -29,7 +29,7 @@ public:
 
     // (), (configuration), (configuration, address text),
     // (configuration, address), (binding, address).
-    using GeneratedClient::GeneratedClient;
+    using ServiceClientBase::ServiceClientBase;
 
     PENMARK_SERVICE2_OPERATIONS(PENMARK_CLIENT_MEMBERS)
 

@@ -21,7 +21,7 @@ namespace penmark {
 // the event-based form, the cookie container, and the trust of the
 // deployment's extra certification authorities.
 template<class Derived, class TChannel>
-class GeneratedClient : public soap::ClientBase
+class ServiceClientBase : public soap::ClientBase
 {
 public:
     using OpenCloseEvent = soap::Event<Derived&, const soap::AsyncCompletedEventArgs&>;
@@ -30,25 +30,25 @@ public:
     // Each constructor computes the binding before the address (braced
     // initialisers are evaluated in order). The built-in address over the
     // default binding:
-    GeneratedClient()
-        : GeneratedClient(Configured{GetDefaultBinding(), GetDefaultEndpointAddress()})
+    ServiceClientBase()
+        : ServiceClientBase(Configured{GetDefaultBinding(), GetDefaultEndpointAddress()})
     {
     }
-    explicit GeneratedClient(EndpointConfiguration endpointConfiguration)
-        : GeneratedClient(Configured{GetBindingForEndpoint(endpointConfiguration),
+    explicit ServiceClientBase(EndpointConfiguration endpointConfiguration)
+        : ServiceClientBase(Configured{GetBindingForEndpoint(endpointConfiguration),
                                      GetEndpointAddress(endpointConfiguration)})
     {
     }
-    GeneratedClient(EndpointConfiguration endpointConfiguration, const QString& remoteAddress)
-        : GeneratedClient(Configured{GetBindingForEndpoint(endpointConfiguration), soap::EndpointAddress(remoteAddress)})
+    ServiceClientBase(EndpointConfiguration endpointConfiguration, const QString& remoteAddress)
+        : ServiceClientBase(Configured{GetBindingForEndpoint(endpointConfiguration), soap::EndpointAddress(remoteAddress)})
     {
     }
-    GeneratedClient(EndpointConfiguration endpointConfiguration, soap::EndpointAddress remoteAddress)
-        : GeneratedClient(Configured{GetBindingForEndpoint(endpointConfiguration), std::move(remoteAddress)})
+    ServiceClientBase(EndpointConfiguration endpointConfiguration, soap::EndpointAddress remoteAddress)
+        : ServiceClientBase(Configured{GetBindingForEndpoint(endpointConfiguration), std::move(remoteAddress)})
     {
     }
     // The one the system uses.
-    GeneratedClient(std::shared_ptr<soap::BasicHttpBinding> binding, soap::EndpointAddress remoteAddress)
+    ServiceClientBase(std::shared_ptr<soap::BasicHttpBinding> binding, soap::EndpointAddress remoteAddress)
         : ClientBase(std::move(binding), std::move(remoteAddress))
     {
         SetTrustedAuthorities(DeploymentTrust::CaCertificates());
@@ -100,8 +100,8 @@ protected:
 
 private:
     using Configured = std::pair<std::shared_ptr<soap::BasicHttpBinding>, soap::EndpointAddress>;
-    explicit GeneratedClient(Configured endpoint)
-        : GeneratedClient(std::move(endpoint.first), std::move(endpoint.second))
+    explicit ServiceClientBase(Configured endpoint)
+        : ServiceClientBase(std::move(endpoint.first), std::move(endpoint.second))
     {
     }
 
