@@ -71,7 +71,18 @@ bool Overlay::Blocks(QObject* receiver, const QEvent* event) const
     QWidget* page = parentWidget();
     if (!widget || !page || widget == this || isAncestorOf(widget))
         return false;
-    return widget == page || page->isAncestorOf(widget);
+    if (widget == page)
+        return true;
+    if (!page->isAncestorOf(widget))
+        return false;
+    // A shown overlay stacked above this one (a later popup, a busy overlay
+    // over a panel) lies over it: its content takes input.
+    QWidget* sibling = widget;
+    while (sibling->parentWidget() != page)
+        sibling = sibling->parentWidget();
+    auto* above = qobject_cast<Overlay*>(sibling);
+    const QObjectList& stacking = page->children();
+    return !(above && above->isVisible() && stacking.indexOf(above) > stacking.indexOf(this));
 }
 
 bool Overlay::event(QEvent* event)

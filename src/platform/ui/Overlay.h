@@ -8,7 +8,8 @@ namespace penmark::ui {
 // A widget that covers its parent completely and, while it is shown, swallows
 // every input event (mouse, wheel, touch, tablet, keys, shortcuts) meant for
 // the parent or any other widget inside the parent. Widgets inside the
-// overlay itself, and other windows (dialogs), receive input as usual.
+// overlay itself, inside a shown overlay stacked above it in the same
+// parent, and other windows (dialogs), receive input as usual.
 // Used for busy overlays, confirmation panels and popup pages.
 //
 // An overlay starts hidden; show() raises it over its siblings and moves the

@@ -33,6 +33,12 @@ QCoro::Task<void> PopupNavigation::PopAllAsync()
     co_return;
 }
 
+QCoro::Task<void> PopupNavigation::RemovePageAsync(ContentPage* page)
+{
+    popups().Remove(page);
+    co_return;
+}
+
 QList<ContentPage*> PopupNavigation::PopupStack()
 {
     return popups().Pages();

@@ -20,6 +20,10 @@ public:
     // Removes the top popup (nothing when none is shown); the page is retired.
     static QCoro::Task<void> PopAsync();
     static QCoro::Task<void> PopAllAsync();
+    // Removes `page` wherever it lies in the popup stack (the popups above it
+    // stay); nothing when it is not shown as a popup, so a page may ask to
+    // be closed more than once. The page is retired.
+    static QCoro::Task<void> RemovePageAsync(ContentPage* page);
     // Bottom first.
     static QList<ContentPage*> PopupStack();
 };

@@ -44,6 +44,18 @@ bool ResourceDictionary::ApplyStyle(QWidget* widget, const QString& key) const
     return true;
 }
 
+void ResourceDictionary::SetStyleApplier(StyleApplier value)
+{
+    applier = std::move(value);
+}
+
+bool ResourceDictionary::Apply(QWidget* widget, const QString& key) const
+{
+    if (!widget)
+        return false;
+    return applier ? applier(widget, key, *this) : ApplyStyle(widget, key);
+}
+
 void ResourceDictionary::SetValue(const QString& key, const QVariant& value)
 {
     values.insert(key, value);
@@ -83,6 +95,7 @@ void ResourceDictionary::Clear()
     styles.clear();
     values.clear();
     templates.clear();
+    applier = nullptr;
 }
 
 } // namespace penmark::ui

@@ -37,20 +37,36 @@ void WindowPageStack::Push(ContentPage* page)
     page->SendAppearing();
 }
 
-void WindowPageStack::PopTop()
+void WindowPageStack::removeAt(qsizetype index)
 {
-    prune();
-    if (entries.isEmpty())
-        return;
-    Entry top = entries.takeLast();
-    top.host->hide();
-    top.page->SendDisappearing();
-    if (!entries.isEmpty())
+    const bool wasTop = index == entries.size() - 1;
+    Entry removed = entries.takeAt(index);
+    removed.host->hide();
+    removed.page->SendDisappearing();
+    if (wasTop && !entries.isEmpty())
         entries.last().host->setFocus();
     // The host goes with its page, which may outlive the pop while a workflow
     // still runs on it.
-    QObject::connect(top.page, &QObject::destroyed, top.host, &QObject::deleteLater);
-    top.page->Retire();
+    QObject::connect(removed.page, &QObject::destroyed, removed.host, &QObject::deleteLater);
+    removed.page->Retire();
+}
+
+void WindowPageStack::PopTop()
+{
+    prune();
+    if (!entries.isEmpty())
+        removeAt(entries.size() - 1);
+}
+
+void WindowPageStack::Remove(ContentPage* page)
+{
+    prune();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        if (entries.at(index).page == page) {
+            removeAt(index);
+            return;
+        }
+    }
 }
 
 QList<ContentPage*> WindowPageStack::Pages()

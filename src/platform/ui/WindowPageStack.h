@@ -25,6 +25,9 @@ public:
     void Push(ContentPage* page);
     // Removes the top page (nothing when none is shown); it is retired.
     void PopTop();
+    // Removes `page` wherever it lies (the pages above it stay); nothing
+    // when the stack does not hold it. It is retired.
+    void Remove(ContentPage* page);
     // Bottom first.
     QList<ContentPage*> Pages();
 
@@ -35,6 +38,7 @@ private:
         QPointer<ContentPage> page;
     };
     void prune();
+    void removeAt(qsizetype index);
 
     QString missingWindow;
     bool transparent;

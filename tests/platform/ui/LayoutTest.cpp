@@ -1,8 +1,10 @@
 #include "platform/ui/AbsoluteLayout.h"
 #include "platform/ui/Command.h"
 #include "platform/ui/FlexLayout.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/GridLength.h"
 #include "platform/ui/LayoutPass.h"
+#include "platform/ui/MarginBox.h"
 #include "platform/ui/StackLayout.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -324,4 +326,55 @@ TEST(StackLayout, PlacesChildrenByTheirOptions)
         EXPECT_EQ(first->geometry(), c.first) << c.name;
         EXPECT_EQ(second->geometry(), c.second) << c.name;
     }
+}
+
+TEST(Frame, SizeRequestsAreTakenWhenThereIsRoomAndGivenUpWhenNot)
+{
+    for (const int pageWidth : {1000, 390}) {
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* frame = new Frame;
+        frame->SetContent(new QLabel(QStringLiteral("content")));
+        frame->SetWidthRequest(750);
+        frame->SetHeightRequest(300);
+        column->addWidget(frame, 0, Qt::AlignCenter);
+        page.resize(pageWidth, 800);
+        page.show();
+        ForceLayout(&page);
+
+        EXPECT_EQ(frame->width(), std::min(750, pageWidth)) << pageWidth;
+        EXPECT_EQ(frame->height(), 300) << pageWidth;
+        EXPECT_EQ(frame->Content()->geometry().topLeft(), QPoint(Frame::DefaultPadding, Frame::DefaultPadding));
+    }
+}
+
+TEST(MarginBox, HidingTheWidgetGivesItsMarginBack)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* button = new QPushButton(QStringLiteral("kept apart"));
+    button->setFixedHeight(40);
+    auto* margined = new MarginBox(button, QMargins(10, 10, 10, 10));
+    column->addWidget(margined);
+    auto* below = box(nullptr, 50, 20);
+    column->addWidget(below);
+    column->addStretch(1);
+    page.resize(200, 300);
+    page.show();
+    ForceLayout(&page);
+    EXPECT_EQ(button->geometry().topLeft(), QPoint(10, 10));
+    EXPECT_EQ(below->y(), 60);
+
+    button->hide();
+    ForceLayout(&page);
+    EXPECT_TRUE(margined->isHidden());
+    EXPECT_EQ(below->y(), 0);
+
+    button->show();
+    ForceLayout(&page);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(below->y(), 60);
 }

@@ -169,6 +169,33 @@ TEST(PopupNavigation, APopupBlocksInputBelowUntilPopped)
     EXPECT_FALSE(gone);
 }
 
+TEST(PopupNavigation, RemovingAPageTakesOnlyThatPageAndMayBeRepeated)
+{
+    Application app;
+    app.SetMainPage(new ContentPage);
+    auto* lower = new RecordingPage;
+    auto* upper = new RecordingPage;
+    int lowerGone = 0;
+    QObject::connect(lower, &ContentPage::Disappearing, [&] { ++lowerGone; });
+    auto* upperButton = new QPushButton(QStringLiteral("upper"), upper);
+    int upperClicks = 0;
+    QObject::connect(upperButton, &QPushButton::clicked, [&] { ++upperClicks; });
+    test::RunTask(PopupNavigation::PushAsync(lower));
+    test::RunTask(PopupNavigation::PushAsync(upper));
+    QTest::mouseClick(upperButton, Qt::LeftButton);
+    EXPECT_EQ(upperClicks, 1) << "the popup below kept the input from the one above";
+
+    test::RunTask(PopupNavigation::RemovePageAsync(lower));
+    EXPECT_EQ(PopupNavigation::PopupStack(), QList<ContentPage*>{upper});
+    EXPECT_EQ(lowerGone, 1);
+    EXPECT_EQ(upper->events, QStringList{QStringLiteral("appearing")});
+
+    // A second request for the same page leaves the page above it alone.
+    test::RunTask(PopupNavigation::RemovePageAsync(lower));
+    EXPECT_EQ(PopupNavigation::PopupStack(), QList<ContentPage*>{upper});
+    test::RunTask(PopupNavigation::PopAllAsync());
+}
+
 TEST(PopupNavigation, NeedsAnApplication)
 {
     auto* page = new ContentPage;
