@@ -47,6 +47,9 @@ inline constexpr QLatin1String PointListVersion{"_version"};
 // data; the empty text means the pointing device was not determined.
 inline constexpr QLatin1String InputTypeFinger{"finger"};
 inline constexpr QLatin1String InputTypeStylus{"stylus"};
+// The input-type text of a signature made with a signing certificate instead
+// of a pen (it carries no points).
+inline constexpr QLatin1String InputTypeCertificate{"certificate"};
 
 // Member names of a signing item's stamp size: JSON text in the item's size
 // bytes, {"Width": 200, "Height": 80} (points). The service that builds the

@@ -5,6 +5,7 @@
 #include "app/foundation/IFileService.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
+#include "service_client/contracts/Service1Record22.h"
 
 #include <QCoreApplication>
 
@@ -62,6 +63,13 @@ std::optional<QString> ServiceAccess::GenerateRandomKey(int n) const
         AppLog::Failure(tr("Could not make a random key."), error);
         return std::nullopt;
     }
+}
+
+QCoro::Task<std::shared_ptr<Service1Record22>> ServiceAccess::Service1OperationCAsync(RequestDefinition,
+                                                                                     QByteArray)
+{
+    throw Error(tr("Signing with a certificate is not available yet."));
+    co_return std::shared_ptr<Service1Record22>();
 }
 
 } // namespace penmark

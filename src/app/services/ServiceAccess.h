@@ -1,12 +1,18 @@
 #pragma once
 
 #include "app/foundation/Certificate.h"
+#include "app/foundation/RequestDefinition.h"
 
+#include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace penmark {
+
+class Service1Record22;
 
 // The one object through which the application reaches the two SOAP
 // services (AppState::Access() is the shared instance). This part holds the
@@ -31,6 +37,14 @@ public:
     // U+0000 inside the text). Used as the key text of a document. Nothing
     // when n is negative or the generator fails (logged as an error).
     std::optional<QString> GenerateRandomKey(int n) const;
+
+    // The certificate operation of the capture page: sends the request of
+    // `definition` with `certificateData` (the DER bytes of the signing
+    // certificate) in the request header and answers the service's record:
+    // its Value163 says whether the service agreed, its Value179 is the value
+    // to sign. Not available yet: the task fails with penmark::Error.
+    QCoro::Task<std::shared_ptr<Service1Record22>> Service1OperationCAsync(RequestDefinition definition,
+                                                                          QByteArray certificateData);
 };
 
 } // namespace penmark

@@ -291,6 +291,8 @@ QStringList Theme::EntryKeys()
 void Theme::Build(ui::ResourceDictionary& resources)
 {
     resources.Clear();
+    // Pages below the shell take keyed styles through the dictionary.
+    resources.SetStyleApplier(&Theme::Apply);
 
     BoolToTextConverter converter;
     converter.SetTrueObject(ConverterTrueText);

@@ -42,7 +42,8 @@ public:
     // Every entry key, in the order the theme adds them (36 entries).
     static QStringList EntryKeys();
 
-    // Fills `resources` (after clearing it).
+    // Fills `resources` (after clearing it) and makes Apply its style
+    // applier (ResourceDictionary::Apply).
     static void Build(ui::ResourceDictionary& resources);
 
     // The style-sheet text of every style (implicit rules and style-class

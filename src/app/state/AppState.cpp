@@ -37,6 +37,7 @@ struct SharedState
     double sharedDouble1 = 0;
     double sharedDouble2 = 0;
     QVariant captureContext;
+    std::optional<Certificate> signingCertificate;
     std::shared_ptr<Service1Record17> currentJob;
     std::shared_ptr<RequestHolder> currentRequest;
     int signingPageMode = 0;
@@ -241,6 +242,16 @@ QVariant AppState::CaptureContext()
 void AppState::SetCaptureContext(const QVariant& context)
 {
     state().captureContext = context;
+}
+
+std::optional<Certificate> AppState::SigningCertificate()
+{
+    return state().signingCertificate;
+}
+
+void AppState::SetSigningCertificate(const std::optional<Certificate>& certificate)
+{
+    state().signingCertificate = certificate;
 }
 
 std::shared_ptr<Service1Record17> AppState::CurrentJob()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/Certificate.h"
 #include "app/state/AppConfig.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace penmark {
 
@@ -88,6 +90,11 @@ public:
     // The capture page's context object for the second signing mode.
     static QVariant CaptureContext();
     static void SetCaptureContext(const QVariant& context);
+
+    // The certificate the capture page signs with in its certificate mode:
+    // nothing until one was read.
+    static std::optional<Certificate> SigningCertificate();
+    static void SetSigningCertificate(const std::optional<Certificate>& certificate);
 
     // The signing job in progress (null when none).
     static std::shared_ptr<Service1Record17> CurrentJob();
