@@ -2,7 +2,9 @@
 
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
+#include "app/signing/ISigningCertificateService.h"
 #include "host/AppDataFiles.h"
+#include "host/SigningCertificateService.h"
 #include "platform/ui/DependencyService.h"
 
 namespace penmark::host {
@@ -10,6 +12,7 @@ namespace penmark::host {
 void RegisterPlatformServices()
 {
     ui::DependencyService::Register<IFileService, AppDataFiles>();
+    ui::DependencyService::Register<ISigningCertificateService, SigningCertificateService>();
     // Protected texts written under an earlier device identifier are opened
     // with the candidates the file service knows.
     CryptoService::SetDeviceIdCandidatesSource([]() -> std::optional<QStringList> {

@@ -3,7 +3,8 @@
 namespace penmark::host {
 
 // Registers the desktop platform services with the service lookup
-// (penmark::ui::DependencyService): IFileService -> AppDataFiles. Called once
+// (penmark::ui::DependencyService): IFileService -> AppDataFiles,
+// ISigningCertificateService -> SigningCertificateService. Called once
 // at start-up, before the application object is made.
 void RegisterPlatformServices();
 

@@ -1,0 +1,285 @@
+// The element tree of the signature capture page (its constructor and
+// InitializeComponent); the handlers are in SignatureCapturePage.cpp.
+#include "app/signing/SignatureCapturePage.h"
+
+#include "app/signing/SignatureView.h"
+#include "app/signing/SigningStyle.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/GridLength.h"
+#include "platform/ui/MarginBox.h"
+#include "platform/ui/RendererRegistry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace penmark {
+
+const QString SignatureCapturePage::DoneText = QStringLiteral("OK");
+const QString SignatureCapturePage::ValuePlaceholder = QStringLiteral("–");
+const QString SignatureCapturePage::NoCertificateText = QStringLiteral("No certificate read yet");
+
+namespace {
+
+const QString HandwritingTitle = QStringLiteral("Your signature");
+const QString ItemCaption = QStringLiteral("Signing:");
+const QString ClearText = QStringLiteral("Clear");
+const QString CancelText = QStringLiteral("Cancel");
+const QString CertificateTitle = QStringLiteral("Certificate");
+const QString CertificateTitleBefore = QStringLiteral("Sign \u201c");
+const QString CertificateTitleAfter = QStringLiteral("\u201d with a certificate");
+const QString CertificateSubtitle = QStringLiteral("  (digital signature)");
+const QString HolderCaption = QStringLiteral("Holder:");
+// The same caption as the third detail of the signing pages.
+const QString DateCaption = QStringLiteral("Date:");
+const QString ThumbprintCaption = QStringLiteral("Thumbprint:");
+const QString IssuerCaption = QStringLiteral("Issuer:");
+const QString ReadCertificateText = QStringLiteral("Read certificate");
+
+// The width of every column of the two button rows (the signing pages'
+// second details column).
+const QString ButtonColumnWidth = QStringLiteral("*");
+
+constexpr int CardWidth = 750;
+constexpr int HandwritingCardHeight = 305;
+constexpr int CertificateCardHeight = 210;
+constexpr int PadHeight = 150;
+constexpr int PadMargin = 10;
+constexpr int WideButtonWidth = 240;
+constexpr int CaptionWidth = 115;
+constexpr int NameWidth = 600;
+
+// The page's own style sheet.
+const QString PageStyleSheet = QStringLiteral(
+    "*[class=\"SeparatorClass\"] { background-color: #c0c0c0; border: none;"
+    " min-height: 1px; max-height: 1px; margin: 4px 0px 4px 0px; }\n"
+    "QFrame[class=\"PadFrameClass\"] { background-color: white; border: 1px dashed #999999; }\n");
+
+QLabel* label(const QString& text = QString())
+{
+    auto* result = new QLabel(text);
+    result->setTextFormat(Qt::PlainText);
+    return result;
+}
+
+QWidget* separator()
+{
+    auto* line = new QFrame;
+    SigningStyle::SetClass(line, QStringLiteral("SeparatorClass"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+ui::Frame* padFrame()
+{
+    auto* frame = new ui::Frame;
+    SigningStyle::SetClass(frame, QStringLiteral("PadFrameClass"));
+    frame->SetPadding(QMargins());
+    return frame;
+}
+
+// A row of three equal columns.
+QGridLayout* buttonRow(QVBoxLayout* column)
+{
+    auto* row = new QGridLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
+    return row;
+}
+
+void finishButtonRow(QGridLayout* row)
+{
+    const QString widths = ButtonColumnWidth + QLatin1Char(',') + ButtonColumnWidth + QLatin1Char(',') +
+                           ButtonColumnWidth;
+    ui::ApplyColumnDefinitions(row, ui::GridLength::ParseList(widths));
+}
+
+QPushButton* button(const QString& text, QGridLayout* row, int column, Qt::Alignment vertical,
+                    const QString& style)
+{
+    auto* result = new QPushButton(text);
+    row->addWidget(result, 0, column, vertical);
+    SigningStyle::Apply(result, style);
+    return result;
+}
+
+// The wide button of a row: up to its requested width, narrower when the
+// card is.
+void requestWidth(QWidget* widget, int width)
+{
+    widget->setMaximumWidth(width);
+    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+}
+
+// A caption and its value side by side, both at the start of the row.
+QHBoxLayout* captionRow(QVBoxLayout* column, QLabel* caption, QLabel* value)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
+    row->addWidget(caption, 0, Qt::AlignLeft);
+    SigningStyle::Apply(caption, SigningStyle::CaptionLabelStyle);
+    caption->setFixedWidth(CaptionWidth);
+    row->addWidget(value, 1, Qt::AlignLeft);
+    SigningStyle::Apply(value, SigningStyle::ValueLabelStyle);
+    return row;
+}
+
+} // namespace
+
+SignatureCapturePage::SignatureCapturePage(const QString& itemText, const QVariant& captureReference,
+                                           bool certificateMode, QWidget* parent)
+    : ui::ContentPage(parent)
+{
+    InitializeComponent();
+    ItemTextLabel->setText(itemText);
+    connect(SignaturePad, &SignatureView::SignatureExported, this, &SignatureCapturePage::OnSignatureExported);
+    connect(SignaturePad, &SignatureView::CloseRequested, this, &SignatureCapturePage::OnCloseRequested);
+    SignaturePad->ItemTag = captureReference;
+    CertificateMode = certificateMode;
+    HandwritingCard->setVisible(!certificateMode);
+    CertificateCard->setVisible(certificateMode);
+    if (certificateMode) {
+        CertificateSignButton->hide();
+        CertificateTitleLabel->setText(CertificateTitleBefore + itemText + CertificateTitleAfter);
+    }
+}
+
+void SignatureCapturePage::InitializeComponent()
+{
+    setObjectName(QStringLiteral("SignatureCapturePage"));
+    setStyleSheet(PageStyleSheet);
+
+    CaptureRoot = new QWidget;
+    CaptureRoot->setObjectName(QStringLiteral("CaptureRoot"));
+    auto* root = new QGridLayout(CaptureRoot);
+    root->setContentsMargins(0, 0, 0, 0);
+    SetContent(CaptureRoot);
+
+    HandwritingCard = new ui::Frame;
+    HandwritingCard->setObjectName(QStringLiteral("HandwritingCard"));
+    root->addWidget(HandwritingCard, 0, 0);
+    SigningStyle::Apply(HandwritingCard, SigningStyle::CardStyle);
+    HandwritingCard->SetWidthRequest(CardWidth);
+    HandwritingCard->SetHeightRequest(HandwritingCardHeight);
+    HandwritingCard->SetContent(buildHandwritingCard());
+
+    CertificateCard = new ui::Frame;
+    CertificateCard->setObjectName(QStringLiteral("CertificateCard"));
+    root->addWidget(CertificateCard, 0, 0);
+    SigningStyle::Apply(CertificateCard, SigningStyle::CardStyle);
+    CertificateCard->SetWidthRequest(CardWidth);
+    CertificateCard->SetHeightRequest(CertificateCardHeight);
+    CertificateCard->SetPadding(QMargins(20, 20, 20, 20));
+    CertificateCard->SetContent(buildCertificateCard());
+}
+
+QWidget* SignatureCapturePage::buildHandwritingCard()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto* title = label(HandwritingTitle);
+    column->addWidget(title);
+    SigningStyle::Apply(title, SigningStyle::TitleLabelStyle);
+    column->addWidget(separator());
+
+    ItemTextLabel = label();
+    ItemTextLabel->setObjectName(QStringLiteral("ItemTextLabel"));
+    auto* itemRow = new QHBoxLayout;
+    column->addLayout(itemRow);
+    auto* caption = label(ItemCaption);
+    itemRow->addWidget(caption);
+    SigningStyle::Apply(caption, SigningStyle::CaptionLabelStyle);
+    itemRow->addWidget(ItemTextLabel, 1);
+    SigningStyle::Apply(ItemTextLabel, SigningStyle::ValueLabelStyle);
+
+    SignaturePad = new SignatureView(this);
+    SignaturePad->setObjectName(QStringLiteral("SignaturePad"));
+    auto* frame = padFrame();
+    padWidget = ui::RendererRegistry::CreateNative(SignaturePad, frame);
+    if (!padWidget)
+        padWidget = new QWidget(frame);
+    padWidget->setFixedHeight(PadHeight);
+    frame->SetContent(padWidget);
+    column->addWidget(new ui::MarginBox(frame, QMargins(PadMargin, PadMargin, PadMargin, PadMargin)));
+    column->addWidget(separator());
+
+    auto* buttons = buttonRow(column);
+    auto* clear = button(ClearText, buttons, 0, {}, SigningStyle::ClearButtonStyle);
+    auto* cancel = button(CancelText, buttons, 1, {}, SigningStyle::CancelButtonStyle);
+    auto* done = button(DoneText, buttons, 2, Qt::AlignVCenter, SigningStyle::DoneButtonStyle);
+    requestWidth(done, WideButtonWidth);
+    finishButtonRow(buttons);
+    clear->setObjectName(QStringLiteral("ClearButton"));
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    done->setObjectName(QStringLiteral("DoneButton"));
+    connect(clear, &QPushButton::clicked, this, &SignatureCapturePage::OnClearClicked);
+    connect(cancel, &QPushButton::clicked, this, &SignatureCapturePage::OnCancelClicked);
+    connect(done, &QPushButton::clicked, this, &SignatureCapturePage::OnDoneClicked);
+    column->addStretch(1);
+    return content;
+}
+
+QWidget* SignatureCapturePage::buildCertificateCard()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto* titleRow = new QHBoxLayout;
+    column->addLayout(titleRow);
+    CertificateTitleLabel = label(CertificateTitle);
+    CertificateTitleLabel->setObjectName(QStringLiteral("CertificateTitleLabel"));
+    titleRow->addWidget(CertificateTitleLabel);
+    SigningStyle::Apply(CertificateTitleLabel, SigningStyle::TitleLabelStyle);
+    auto* subtitle = label(CertificateSubtitle);
+    titleRow->addWidget(subtitle, 1);
+    SigningStyle::Apply(subtitle, SigningStyle::SubtitleLabelStyle);
+    column->addWidget(separator());
+
+    CertificateCaptionLabel = label(HolderCaption);
+    CertificateCaptionLabel->setObjectName(QStringLiteral("CertificateCaptionLabel"));
+    CertificateNameLabel = label(NoCertificateText);
+    CertificateNameLabel->setObjectName(QStringLiteral("CertificateNameLabel"));
+    captionRow(column, CertificateCaptionLabel, CertificateNameLabel);
+    CertificateNameLabel->setMaximumWidth(NameWidth);
+
+    // The other captions take the first caption's width.
+    const std::pair<QString, QLabel**> rows[] = {{DateCaption, &CertificateDateLabel},
+                                                 {ThumbprintCaption, &CertificateIdLabel},
+                                                 {IssuerCaption, &CertificateDetailLabel}};
+    const QString names[] = {QStringLiteral("CertificateDateLabel"), QStringLiteral("CertificateIdLabel"),
+                             QStringLiteral("CertificateDetailLabel")};
+    int index = 0;
+    for (const auto& [caption, value] : rows) {
+        *value = label(ValuePlaceholder);
+        (*value)->setObjectName(names[index++]);
+        captionRow(column, label(caption), *value);
+    }
+
+    column->addWidget(padFrame());
+    column->addWidget(separator());
+
+    auto* buttons = buttonRow(column);
+    auto* read = button(ReadCertificateText, buttons, 0, {}, SigningStyle::CertificateButtonStyle);
+    auto* cancel = button(CancelText, buttons, 1, {}, SigningStyle::CertificateCancelButtonStyle);
+    CertificateSignButton = button(DoneText, buttons, 2, Qt::AlignVCenter, SigningStyle::CertificateButtonStyle);
+    CertificateSignButton->setObjectName(QStringLiteral("CertificateSignButton"));
+    requestWidth(CertificateSignButton, WideButtonWidth);
+    finishButtonRow(buttons);
+    read->setObjectName(QStringLiteral("ReadCertificateButton"));
+    cancel->setObjectName(QStringLiteral("CertificateCancelButton"));
+    connect(read, &QPushButton::clicked, this, &SignatureCapturePage::OnReadCertificateClicked);
+    connect(cancel, &QPushButton::clicked, this, &SignatureCapturePage::OnCancelClicked);
+    connect(CertificateSignButton, &QPushButton::clicked, this, &SignatureCapturePage::OnCertificateSignClicked);
+    column->addStretch(1);
+    return content;
+}
+
+} // namespace penmark

@@ -1,0 +1,116 @@
+// The signature capture page in handwriting mode: what it hands back, when,
+// and which page it closes.
+#include "CaptureFixture.h"
+#include "host/widget/PadFixtures.h"
+
+#include <QImage>
+
+#include <functional>
+
+using namespace penmark;
+using namespace penmark::test;
+
+namespace {
+
+void drawStroke(host::InkPresenter* pad, QPointF from, QPointF to)
+{
+    PenDriver pen(PenDriver::Device::Tablet, pad);
+    pen.Down(from);
+    pen.Move((from + to) / 2);
+    pen.Up(to);
+}
+
+} // namespace
+
+TEST_F(CaptureFixture, DrawingThenDoneHandsBackPointsAndImageOnceAndClosesOnlyThisPage)
+{
+    auto* below = new ui::ContentPage;
+    RunTask(ui::PopupNavigation::PushAsync(below));
+    SignatureCapturePage* page = show();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page->SignaturePad->ItemTag, QVariant(QStringLiteral("ref-1")));
+    ASSERT_NE(pad(page), nullptr);
+    drawStroke(pad(page), {20, 20}, {120, 60});
+
+    click(page, "DoneButton");
+    // A cancel that arrives before the page has gone changes nothing.
+    click(page, "CancelButton");
+
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_EQ(senders.first(), page);
+    ASSERT_TRUE(results.first().has_value());
+    const SignatureResult& result = *results.first();
+    ASSERT_TRUE(result.Points.has_value());
+    EXPECT_EQ(result.Points->size(), 3);
+    EXPECT_EQ(result.Points->last().Pressure, -1);
+    EXPECT_EQ(result.InputType, QStringLiteral("stylus"));
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(result.Image, "PNG"));
+    EXPECT_TRUE(page->Result.has_value());
+
+    // The close was asked for twice and runs after the handler: the page
+    // below stays.
+    EXPECT_TRUE(WaitUntil([&] { return onlyPopupIs(below); }));
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(senders.size(), 1);
+}
+
+TEST_F(CaptureFixture, LeavingWithoutSigningHandsBackNothingAndClearsThePad)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SignatureCapturePage*)> leave;
+    };
+    const Case cases[] = {
+        {"cancel button", [](SignatureCapturePage* page) { click(page, "CancelButton"); }},
+        {"the pad's close request", [](SignatureCapturePage* page) { page->SignaturePad->RaiseCloseRequested(); }},
+    };
+    for (const Case& c : cases) {
+        senders.clear();
+        results.clear();
+        hidden = 0;
+        SignatureCapturePage* page = show();
+        drawStroke(pad(page), {20, 20}, {120, 60});
+
+        c.leave(page);
+
+        ASSERT_EQ(senders.size(), 1) << c.name;
+        EXPECT_EQ(senders.first(), page) << c.name;
+        EXPECT_FALSE(results.first().has_value()) << c.name;
+        EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); })) << c.name;
+        EXPECT_EQ(hidden, 1) << c.name;
+        EXPECT_EQ(pointsWhenHidden, 0) << c.name << ": the pad keeps the ink of a signature not handed back";
+    }
+}
+
+TEST_F(CaptureFixture, ClearEmptiesThePadAndDoneHandsBackOnlyWhatFollowed)
+{
+    SignatureCapturePage* page = show();
+    drawStroke(pad(page), {20, 20}, {120, 60});
+
+    click(page, "ClearButton");
+    EXPECT_TRUE(pad(page)->Points().isEmpty());
+    EXPECT_TRUE(senders.isEmpty());
+    EXPECT_TRUE(onlyPopupIs(page));
+
+    drawStroke(pad(page), {40, 30}, {40, 30});
+    click(page, "DoneButton");
+    ASSERT_EQ(senders.size(), 1);
+    ASSERT_TRUE(results.first() && results.first()->Points);
+    for (const SignaturePoint& point : *results.first()->Points)
+        EXPECT_EQ(QPoint(point.X, point.Y), QPoint(40, 30));
+}
+
+TEST_F(CaptureFixture, DoneWithoutANativePadClosesAndHandsBackNothing)
+{
+    ui::RendererRegistry::Unregister(SignatureView::staticMetaObject);
+    SignatureCapturePage* page = show();
+
+    click(page, "DoneButton");
+
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_EQ(senders.first(), page);
+    EXPECT_FALSE(results.first().has_value());
+    EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); }));
+}

@@ -1,0 +1,48 @@
+// What the signing pages take from the application theme exists there.
+#include "app/shell/App.h"
+#include "app/shell/Theme.h"
+#include "app/signing/SignatureCapturePage.h"
+#include "app/signing/SigningStyle.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Frame.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+
+TEST(SigningStyle, EveryStyleTheSigningPagesTakeIsInTheTheme)
+{
+    const QStringList themeKeys = Theme::EntryKeys();
+    for (const QString& key : SigningStyle::Keys())
+        EXPECT_TRUE(themeKeys.contains(key)) << key.toStdString();
+}
+
+TEST(SigningStyle, TheCapturePagesDoneTextIsTheAlertButtonText)
+{
+    EXPECT_EQ(SignatureCapturePage::DoneText, App::AlertButtonText);
+}
+
+TEST(SigningStyle, StylesComeThroughTheApplicationsResources)
+{
+    ui::Application app;
+    Theme::Build(app.Resources());
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* button = new QPushButton(QStringLiteral("Sign"));
+    column->addWidget(button);
+    auto* card = new ui::Frame;
+    column->addWidget(card);
+
+    SigningStyle::Apply(button, SigningStyle::OutlineButtonStyle);
+    SigningStyle::Apply(card, SigningStyle::CardStyle);
+
+    EXPECT_EQ(button->property(Theme::StyleClassProperty).toString(), SigningStyle::OutlineButtonStyle);
+    EXPECT_EQ(button->minimumSize(), QSize(140, 40)) << "the theme's sizes were not applied";
+    // A card's width is a request: it gives way on a narrower page.
+    EXPECT_EQ(card->WidthRequest(), 500);
+    EXPECT_EQ(card->minimumWidth(), 0);
+    EXPECT_EQ(column->itemAt(column->indexOf(card))->alignment(), Qt::AlignCenter) << "placement missing";
+}
