@@ -30,8 +30,8 @@ const QString SigningPageLayout::PlaceholderText = QStringLiteral("…");
 const QString SigningPageLayout::SummaryOnlineText = QStringLiteral("Sent to the server");
 const QString SigningPageLayout::SummaryLocalText = QStringLiteral("Kept on this device");
 const QString SigningPageLayout::BusyText = QStringLiteral("Please wait…");
-const QString SigningPageLayout::ConfirmSubmitText = QStringLiteral("Submit without signature");
-const QString SigningPageLayout::ConfirmCancelText = QStringLiteral("Back to the document");
+const QString SigningPageLayout::ConfirmSubmitText = QStringLiteral("Submit unsigned");
+const QString SigningPageLayout::ConfirmCancelText = QStringLiteral("Cancel");
 
 namespace {
 
@@ -190,6 +190,20 @@ private:
     QPointer<QWidget> above;
 };
 
+// A wrapping label that asks for one line: it wraps only when its row is
+// narrower than its text.
+class OneLineFirstLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+};
+
 // ---- The builder --------------------------------------------------------------------------------
 
 class Builder
@@ -288,12 +302,19 @@ private:
 
     void header()
     {
+        // At the end of the row; the value wraps when the row is too short.
         auto* row = new QHBoxLayout;
-        row->addWidget(label(v.headerCaption, QStringLiteral("HeaderClass")));
-        e.HeaderValueLabel = named(label(QString(), QStringLiteral("HeaderClass")), "HeaderValueLabel");
+        row->addStretch(1);
+        auto* caption = label(v.headerCaption, QStringLiteral("HeaderClass"));
+        caption->setWordWrap(false);
+        row->addWidget(caption, 0, Qt::AlignTop);
+        e.HeaderValueLabel = named(new OneLineFirstLabel, "HeaderValueLabel");
+        e.HeaderValueLabel->setTextFormat(Qt::PlainText);
+        e.HeaderValueLabel->setWordWrap(true);
+        SigningStyle::SetClass(e.HeaderValueLabel, QStringLiteral("HeaderClass"));
         styled(e.HeaderValueLabel, QStringLiteral("color: %1;").arg(HeaderValueColor.name()));
         row->addWidget(e.HeaderValueLabel);
-        stack->addWidget(padded(row, RowPadding), 0, Qt::AlignRight);
+        stack->addWidget(padded(row, RowPadding));
     }
 
     QLabel* detailValue(const char* name, bool placeholder)

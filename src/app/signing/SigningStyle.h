@@ -28,8 +28,10 @@ QStringList Keys();
 
 // Gives `widget` the theme's style `key` (through the running application's
 // resources; nothing without an application or theme). Place the widget in
-// its parent's layout first. A frame's width and height from the style are
-// requests (ui::Frame), so a card shrinks on a page narrower than it.
+// its parent's layout first. A frame (ui::Frame) takes the theme's frame
+// styles, and their width and height become requests, so a card shrinks on
+// a page narrower than it. A label that wraps keeps the full width of its
+// row (only the style's vertical placement applies).
 void Apply(QWidget* widget, const QString& key);
 
 // The dynamic property that names a widget's class in its page's own style

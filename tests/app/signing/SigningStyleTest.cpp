@@ -6,6 +6,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Frame.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,9 +37,13 @@ TEST(SigningStyle, StylesComeThroughTheApplicationsResources)
     column->addWidget(button);
     auto* card = new ui::Frame;
     column->addWidget(card);
+    auto* wrapped = new QLabel(QStringLiteral("a text long enough to wrap on a narrow page"));
+    wrapped->setWordWrap(true);
+    column->addWidget(wrapped);
 
     SigningStyle::Apply(button, SigningStyle::OutlineButtonStyle);
     SigningStyle::Apply(card, SigningStyle::CardStyle);
+    SigningStyle::Apply(wrapped, SigningStyle::AcceptLabelStyle);
 
     EXPECT_EQ(button->property(Theme::StyleClassProperty).toString(), SigningStyle::OutlineButtonStyle);
     EXPECT_EQ(button->minimumSize(), QSize(140, 40)) << "the theme's sizes were not applied";
@@ -45,4 +51,10 @@ TEST(SigningStyle, StylesComeThroughTheApplicationsResources)
     EXPECT_EQ(card->WidthRequest(), 500);
     EXPECT_EQ(card->minimumWidth(), 0);
     EXPECT_EQ(column->itemAt(column->indexOf(card))->alignment(), Qt::AlignCenter) << "placement missing";
+    page.resize(600, 400);
+    page.show();
+    const QImage drawn = card->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white)) << "the card did not take the frame style";
+    // Placed at its own width, a wrapping label would lose lines.
+    EXPECT_EQ(column->itemAt(column->indexOf(wrapped))->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment());
 }
