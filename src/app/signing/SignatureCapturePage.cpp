@@ -14,6 +14,7 @@
 #include "platform/ui/DependencyService.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/MessagingCenter.h"
+#include "platform/ui/ModalNavigation.h"
 #include "platform/ui/PopupNavigation.h"
 #include "service_client/contracts/Service1Record22.h"
 
@@ -104,7 +105,12 @@ void SignatureCapturePage::ClosePage()
         return;
     closing = true;
     ui::MainThread::BeginInvokeOnMainThread([page = QPointer<SignatureCapturePage>(this)] {
-        if (page)
+        if (!page)
+            return;
+        // Shown as a popup, or as a modal page where popups are not used.
+        if (ui::ModalNavigation::ModalStack().contains(page))
+            StartTask(ui::ModalNavigation::RemovePageAsync(page), QStringLiteral("Closing the signature page"));
+        else
             StartTask(ui::PopupNavigation::RemovePageAsync(page), QStringLiteral("Closing the signature page"));
     });
 }

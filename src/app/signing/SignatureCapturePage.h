@@ -41,7 +41,8 @@ class Frame;
 // and no payload; the listener reads Result from the sender. Later done,
 // sign or cancel requests do nothing. Closing is posted to the main thread,
 // so it runs after the handler that asked for it, and removes this page from
-// the popups (and nothing else) however often it is asked for.
+// the popups, or from the modal pages when it was shown as one, and nothing
+// else, however often it is asked for.
 //
 // Appearing sends CaptureShownMessage and disappearing CaptureHiddenMessage
 // (sender type ui::ContentPage, as the host subscribes); a page that

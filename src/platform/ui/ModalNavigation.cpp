@@ -45,6 +45,18 @@ QCoro::Task<void> ModalNavigation::PopModalAsync()
     co_return;
 }
 
+QCoro::Task<void> ModalNavigation::RemovePageAsync(ContentPage* page)
+{
+    const QList<ContentPage*> stack = modals().Pages();
+    if (!page || stack.isEmpty())
+        co_return;
+    if (stack.last() == page) {
+        co_await PopModalAsync();
+        co_return;
+    }
+    modals().Remove(page);
+}
+
 QList<ContentPage*> ModalNavigation::ModalStack()
 {
     return modals().Pages();

@@ -20,6 +20,10 @@ public:
     static QCoro::Task<void> PushModalAsync(ContentPage* page);
     // Removes the top modal page (nothing when none is shown); it is retired.
     static QCoro::Task<void> PopModalAsync();
+    // Removes `page` wherever it lies in the modal stack (the pages above it
+    // stay; the top one uncovers the page below it as PopModalAsync does);
+    // nothing when it is not shown modally. The page is retired.
+    static QCoro::Task<void> RemovePageAsync(ContentPage* page);
     // Bottom first.
     static QList<ContentPage*> ModalStack();
 };

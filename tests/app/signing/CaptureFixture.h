@@ -12,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DependencyService.h"
 #include "platform/ui/MessagingCenter.h"
+#include "platform/ui/ModalNavigation.h"
 #include "platform/ui/PopupNavigation.h"
 #include "platform/ui/RendererRegistry.h"
 #include "support/RecordingLogger.h"
@@ -73,6 +74,8 @@ protected:
     void TearDown() override
     {
         RunTask(ui::PopupNavigation::PopAllAsync());
+        while (!ui::ModalNavigation::ModalStack().isEmpty())
+            RunTask(ui::ModalNavigation::PopModalAsync());
         ui::DependencyService::Unregister<ISigningCertificateService>();
         SignatureCapturePage::SetCertificateOperation({});
         ui::RendererRegistry::Unregister(SignatureView::staticMetaObject);

@@ -22,11 +22,25 @@ void drawStroke(host::InkPresenter* pad, QPointF from, QPointF to)
 
 } // namespace
 
-TEST_F(CaptureFixture, DrawingThenDoneHandsBackPointsAndImageOnceAndClosesOnlyThisPage)
+// How the page is shown: as a popup, or as a modal page.
+struct Navigation
 {
+    const char* name;
+    QCoro::Task<void> (*push)(ui::ContentPage*);
+    QList<ui::ContentPage*> (*stack)();
+};
+
+class CaptureShownAs : public CaptureFixture, public testing::WithParamInterface<Navigation>
+{
+};
+
+TEST_P(CaptureShownAs, DrawingThenDoneHandsBackPointsAndImageOnceAndClosesOnlyThisPage)
+{
+    const Navigation& shownAs = GetParam();
     auto* below = new ui::ContentPage;
-    RunTask(ui::PopupNavigation::PushAsync(below));
-    SignatureCapturePage* page = show();
+    RunTask(shownAs.push(below));
+    auto* page = new SignatureCapturePage(QStringLiteral("Lease contract"), QStringLiteral("ref-1"), false);
+    RunTask(shownAs.push(page));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(page->SignaturePad->ItemTag, QVariant(QStringLiteral("ref-1")));
     ASSERT_NE(pad(page), nullptr);
@@ -50,10 +64,17 @@ TEST_F(CaptureFixture, DrawingThenDoneHandsBackPointsAndImageOnceAndClosesOnlyTh
 
     // The close was asked for twice and runs after the handler: the page
     // below stays.
-    EXPECT_TRUE(WaitUntil([&] { return onlyPopupIs(below); }));
+    EXPECT_TRUE(WaitUntil([&] { return shownAs.stack() == QList<ui::ContentPage*>{below}; }));
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(senders.size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Navigations, CaptureShownAs,
+                         testing::Values(Navigation{"popup", &ui::PopupNavigation::PushAsync,
+                                                    &ui::PopupNavigation::PopupStack},
+                                         Navigation{"modal", &ui::ModalNavigation::PushModalAsync,
+                                                    &ui::ModalNavigation::ModalStack}),
+                         [](const testing::TestParamInfo<Navigation>& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFixture, LeavingWithoutSigningHandsBackNothingAndClearsThePad)
 {

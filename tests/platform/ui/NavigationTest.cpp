@@ -232,6 +232,28 @@ TEST(ModalNavigation, AModalPageCoversThePageBelowUntilPopped)
     EXPECT_FALSE(gone);
 }
 
+TEST(ModalNavigation, RemovingAPageUncoversOnlyWhenItWasOnTop)
+{
+    Application app;
+    auto* root = new RecordingPage;
+    app.SetMainPage(root);
+    auto* first = new RecordingPage;
+    auto* second = new RecordingPage;
+    test::RunTask(ModalNavigation::PushModalAsync(first));
+    test::RunTask(ModalNavigation::PushModalAsync(second));
+    root->events.clear();
+
+    test::RunTask(ModalNavigation::RemovePageAsync(first));
+    EXPECT_EQ(ModalNavigation::ModalStack(), QList<ContentPage*>{second});
+    EXPECT_TRUE(root->events.isEmpty()) << "the root is still covered";
+    test::RunTask(ModalNavigation::RemovePageAsync(first));
+    EXPECT_EQ(ModalNavigation::ModalStack(), QList<ContentPage*>{second}) << "a second request removes nothing";
+
+    test::RunTask(ModalNavigation::RemovePageAsync(second));
+    EXPECT_TRUE(ModalNavigation::ModalStack().isEmpty());
+    EXPECT_EQ(root->events, QStringList{QStringLiteral("appearing")});
+}
+
 TEST(ContentPage, BusyOverlaySwallowsInput)
 {
     Application app;
