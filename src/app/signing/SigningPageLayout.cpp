@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace penmark {
@@ -457,11 +458,10 @@ private:
         preview->setIconSize(QSize(24, 24));
         preview->setFixedSize(40, 40);
         QObject::connect(preview, &QPushButton::clicked, page, [&hooks = hooks] { hooks.OnPreviewClicked(); });
-        const Qt::Alignment corner = Qt::AlignRight | Qt::AlignTop;
-        if (v.decoratedPreview)
-            cell->addWidget(new ui::MarginBox(preview, QMargins(0, 14, 10, 0)), 0, 0, corner);
-        else
-            cell->addWidget(preview, 0, 0, corner);
+        // Clear of the document's vertical scroll bar.
+        const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        const QMargins margin = v.decoratedPreview ? QMargins(0, 14, 10 + scrollBar, 0) : QMargins(0, 0, scrollBar, 0);
+        cell->addWidget(new ui::MarginBox(preview, margin), 0, 0, Qt::AlignRight | Qt::AlignTop);
         stack->addWidget(grid, 1);
     }
 
