@@ -101,8 +101,6 @@ public:
     // The pad's native widget (from the renderer registry; an empty widget
     // when no renderer is registered).
     QWidget* PadWidget() const { return padWidget; }
-    // Whether the page has handed back (and asked to be closed).
-    bool HasHandedBack() const { return handedBack; }
 
     // Event handlers, wired to the page's buttons and the pad's events.
     void OnSignatureExported(const SignatureResult& result);

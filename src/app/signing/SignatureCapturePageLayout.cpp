@@ -64,14 +64,6 @@ QLabel* label(const QString& text = QString())
     return result;
 }
 
-QWidget* separator()
-{
-    auto* line = new QFrame;
-    SigningStyle::SetClass(line, QStringLiteral("SeparatorClass"));
-    line->setFixedHeight(1);
-    return line;
-}
-
 ui::Frame* padFrame()
 {
     auto* frame = new ui::Frame;
@@ -80,37 +72,36 @@ ui::Frame* padFrame()
     return frame;
 }
 
-// A row of three equal columns.
-QGridLayout* buttonRow(QVBoxLayout* column)
+// One button of a card's button row.
+struct RowButton
+{
+    QString text;
+    QString style;
+    const char* name;
+    void (SignatureCapturePage::*handler)();
+};
+
+// The button row of a card: three equal columns; the last button is the
+// wide one, up to its requested width and narrower when the card is.
+QPushButton* buttonRow(SignatureCapturePage* page, QVBoxLayout* column, const RowButton (&buttons)[3])
 {
     auto* row = new QGridLayout;
     row->setContentsMargins(0, 0, 0, 0);
     column->addLayout(row);
-    return row;
-}
-
-void finishButtonRow(QGridLayout* row)
-{
-    const QString widths = ButtonColumnWidth + QLatin1Char(',') + ButtonColumnWidth + QLatin1Char(',') +
-                           ButtonColumnWidth;
+    QPushButton* last = nullptr;
+    for (int index = 0; index < 3; ++index) {
+        const RowButton& wanted = buttons[index];
+        last = new QPushButton(wanted.text);
+        last->setObjectName(QLatin1String(wanted.name));
+        row->addWidget(last, 0, index, index == 2 ? Qt::AlignVCenter : Qt::Alignment());
+        SigningStyle::Apply(last, wanted.style);
+        QObject::connect(last, &QPushButton::clicked, page, wanted.handler);
+    }
+    last->setMaximumWidth(WideButtonWidth);
+    last->setSizePolicy(QSizePolicy::Expanding, last->sizePolicy().verticalPolicy());
+    const QString widths = QStringList(3, ButtonColumnWidth).join(QLatin1Char(','));
     ui::ApplyColumnDefinitions(row, ui::GridLength::ParseList(widths));
-}
-
-QPushButton* button(const QString& text, QGridLayout* row, int column, Qt::Alignment vertical,
-                    const QString& style)
-{
-    auto* result = new QPushButton(text);
-    row->addWidget(result, 0, column, vertical);
-    SigningStyle::Apply(result, style);
-    return result;
-}
-
-// The wide button of a row: up to its requested width, narrower when the
-// card is.
-void requestWidth(QWidget* widget, int width)
-{
-    widget->setMaximumWidth(width);
-    widget->setSizePolicy(QSizePolicy::Expanding, widget->sizePolicy().verticalPolicy());
+    return last;
 }
 
 // A caption and its value side by side, both at the start of the row.
@@ -186,7 +177,7 @@ QWidget* SignatureCapturePage::buildHandwritingCard()
     auto* title = label(HandwritingTitle);
     column->addWidget(title);
     SigningStyle::Apply(title, SigningStyle::TitleLabelStyle);
-    column->addWidget(separator());
+    column->addWidget(SigningStyle::Separator());
 
     ItemTextLabel = label();
     ItemTextLabel->setObjectName(QStringLiteral("ItemTextLabel"));
@@ -207,20 +198,12 @@ QWidget* SignatureCapturePage::buildHandwritingCard()
     padWidget->setFixedHeight(PadHeight);
     frame->SetContent(padWidget);
     column->addWidget(new ui::MarginBox(frame, QMargins(PadMargin, PadMargin, PadMargin, PadMargin)));
-    column->addWidget(separator());
+    column->addWidget(SigningStyle::Separator());
 
-    auto* buttons = buttonRow(column);
-    auto* clear = button(ClearText, buttons, 0, {}, SigningStyle::ClearButtonStyle);
-    auto* cancel = button(CancelText, buttons, 1, {}, SigningStyle::CancelButtonStyle);
-    auto* done = button(DoneText, buttons, 2, Qt::AlignVCenter, SigningStyle::DoneButtonStyle);
-    requestWidth(done, WideButtonWidth);
-    finishButtonRow(buttons);
-    clear->setObjectName(QStringLiteral("ClearButton"));
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    done->setObjectName(QStringLiteral("DoneButton"));
-    connect(clear, &QPushButton::clicked, this, &SignatureCapturePage::OnClearClicked);
-    connect(cancel, &QPushButton::clicked, this, &SignatureCapturePage::OnCancelClicked);
-    connect(done, &QPushButton::clicked, this, &SignatureCapturePage::OnDoneClicked);
+    buttonRow(this, column,
+              {{ClearText, SigningStyle::ClearButtonStyle, "ClearButton", &SignatureCapturePage::OnClearClicked},
+               {CancelText, SigningStyle::CancelButtonStyle, "CancelButton", &SignatureCapturePage::OnCancelClicked},
+               {DoneText, SigningStyle::DoneButtonStyle, "DoneButton", &SignatureCapturePage::OnDoneClicked}});
     column->addStretch(1);
     return content;
 }
@@ -241,7 +224,7 @@ QWidget* SignatureCapturePage::buildCertificateCard()
     auto* subtitle = label(CertificateSubtitle);
     titleRow->addWidget(subtitle, 1);
     SigningStyle::Apply(subtitle, SigningStyle::SubtitleLabelStyle);
-    column->addWidget(separator());
+    column->addWidget(SigningStyle::Separator());
 
     CertificateCaptionLabel = label(HolderCaption);
     CertificateCaptionLabel->setObjectName(QStringLiteral("CertificateCaptionLabel"));
@@ -264,20 +247,16 @@ QWidget* SignatureCapturePage::buildCertificateCard()
     }
 
     column->addWidget(padFrame());
-    column->addWidget(separator());
+    column->addWidget(SigningStyle::Separator());
 
-    auto* buttons = buttonRow(column);
-    auto* read = button(ReadCertificateText, buttons, 0, {}, SigningStyle::CertificateButtonStyle);
-    auto* cancel = button(CancelText, buttons, 1, {}, SigningStyle::CertificateCancelButtonStyle);
-    CertificateSignButton = button(DoneText, buttons, 2, Qt::AlignVCenter, SigningStyle::CertificateButtonStyle);
-    CertificateSignButton->setObjectName(QStringLiteral("CertificateSignButton"));
-    requestWidth(CertificateSignButton, WideButtonWidth);
-    finishButtonRow(buttons);
-    read->setObjectName(QStringLiteral("ReadCertificateButton"));
-    cancel->setObjectName(QStringLiteral("CertificateCancelButton"));
-    connect(read, &QPushButton::clicked, this, &SignatureCapturePage::OnReadCertificateClicked);
-    connect(cancel, &QPushButton::clicked, this, &SignatureCapturePage::OnCancelClicked);
-    connect(CertificateSignButton, &QPushButton::clicked, this, &SignatureCapturePage::OnCertificateSignClicked);
+    CertificateSignButton = buttonRow(
+        this, column,
+        {{ReadCertificateText, SigningStyle::CertificateButtonStyle, "ReadCertificateButton",
+          &SignatureCapturePage::OnReadCertificateClicked},
+         {CancelText, SigningStyle::CertificateCancelButtonStyle, "CertificateCancelButton",
+          &SignatureCapturePage::OnCancelClicked},
+         {DoneText, SigningStyle::CertificateButtonStyle, "CertificateSignButton",
+          &SignatureCapturePage::OnCertificateSignClicked}});
     column->addStretch(1);
     return content;
 }

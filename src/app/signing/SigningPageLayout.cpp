@@ -229,21 +229,21 @@ public:
         page->SetContent(e.ContentStack);
 
         header();
-        stack->addWidget(separator());
+        stack->addWidget(SigningStyle::Separator());
         if (v.detailGrids) {
             detailGrid();
             summaryGrid();
         } else {
             detailRows();
         }
-        stack->addWidget(separator());
+        stack->addWidget(SigningStyle::Separator());
         message();
-        stack->addWidget(separator());
+        stack->addWidget(SigningStyle::Separator());
         document();
         if (v.oneBottomBar) {
             bottomBar();
         } else {
-            stack->addWidget(separator());
+            stack->addWidget(SigningStyle::Separator());
             acceptRow();
             stack->addWidget(e.AcceptRow);
             buttonBar();
@@ -276,14 +276,6 @@ private:
     {
         target->setStyleSheet(target->styleSheet() + QStringLiteral("\nQLabel#%1 { %2 }").arg(target->objectName(), rule));
         return target;
-    }
-
-    static QWidget* separator()
-    {
-        auto* line = new QFrame;
-        SigningStyle::SetClass(line, QStringLiteral("SeparatorClass"));
-        line->setFixedHeight(1);
-        return line;
     }
 
     static QWidget* padded(QLayout* layout, const QMargins& padding)
@@ -413,7 +405,7 @@ private:
                                value == e.DetailValueLabel3;
             details->AddWidget(value, grows ? 1 : 0);
         }
-        stack->addWidget(separator());
+        stack->addWidget(SigningStyle::Separator());
         optionalLabels();
         for (const auto& [caption, value] : {std::pair{e.OptionalCaptionLabel1, e.OptionalValueLabel1},
                                              std::pair{e.OptionalCaptionLabel2, e.OptionalValueLabel2}}) {
@@ -546,7 +538,7 @@ private:
         auto* title = label(PanelTitle);
         column->addWidget(title);
         SigningStyle::Apply(title, SigningStyle::TitleLabelStyle);
-        column->addWidget(separator());
+        column->addWidget(SigningStyle::Separator());
         auto* text = label(PanelText);
         text->setContentsMargins(0, 5, 0, 0);
         column->addWidget(text);

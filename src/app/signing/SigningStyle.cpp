@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Frame.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QStringList>
@@ -61,6 +62,14 @@ void SetClass(QWidget* widget, const QString& styleClass)
 {
     if (widget)
         widget->setProperty(ClassProperty, styleClass);
+}
+
+QWidget* Separator()
+{
+    auto* line = new QFrame;
+    SetClass(line, QStringLiteral("SeparatorClass"));
+    line->setFixedHeight(1);
+    return line;
 }
 
 } // namespace penmark::SigningStyle

@@ -39,4 +39,7 @@ void Apply(QWidget* widget, const QString& key);
 inline constexpr const char* ClassProperty = "class";
 void SetClass(QWidget* widget, const QString& styleClass);
 
+// A separator line of class SeparatorClass (its look is in the page's sheet).
+QWidget* Separator();
+
 } // namespace penmark::SigningStyle
