@@ -47,7 +47,7 @@ public:
     // server, or are kept on this device.
     static const QString SummaryOnlineText;
     static const QString SummaryLocalText;
-    // The text shown next to the busy spinner.
+    // The text shown next to the busy spinner (the root page's busy text).
     static const QString BusyText;
     // The confirmation panel's two buttons.
     static const QString ConfirmSubmitText;

@@ -1,7 +1,10 @@
-// What the signing pages take from the application theme exists there.
+// What the signing pages take from the application theme exists there, and
+// the texts they share with other pages are the same.
+#include "app/pages/requests/DocumentPage.h"
 #include "app/shell/App.h"
 #include "app/shell/Theme.h"
 #include "app/signing/SignatureCapturePage.h"
+#include "app/signing/SigningPageLayout.h"
 #include "app/signing/SigningStyle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Frame.h"
@@ -22,9 +25,10 @@ TEST(SigningStyle, EveryStyleTheSigningPagesTakeIsInTheTheme)
         EXPECT_TRUE(themeKeys.contains(key)) << key.toStdString();
 }
 
-TEST(SigningStyle, TheCapturePagesDoneTextIsTheAlertButtonText)
+TEST(SigningStyle, TextsSharedWithOtherPagesAreTheirs)
 {
     EXPECT_EQ(SignatureCapturePage::DoneText, App::AlertButtonText);
+    EXPECT_EQ(SigningPageLayout::BusyText, DocumentPage::BusyText);
 }
 
 TEST(SigningStyle, StylesComeThroughTheApplicationsResources)
