@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace penmark::ui {
 
@@ -105,8 +106,19 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Resize)
             cover();
         else if (event->type() == QEvent::ChildAdded && isVisible()
-                 && static_cast<QChildEvent*>(event)->child() != this)
-            QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+                 && static_cast<QChildEvent*>(event)->child() != this) {
+            // Content added to the parent goes below the overlay; a later
+            // overlay (a popup over a popup) stays above it. The child is
+            // still being made now: look at what it is once it is.
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QMetaObject::invokeMethod(
+                this,
+                [this, child] {
+                    if (!qobject_cast<Overlay*>(child.data()))
+                        raise();
+                },
+                Qt::QueuedConnection);
+        }
     }
     if (filtering && Blocks(watched, event)) {
         event->accept();

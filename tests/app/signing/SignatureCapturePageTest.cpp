@@ -14,7 +14,7 @@ namespace {
 
 void drawStroke(host::InkPresenter* pad, QPointF from, QPointF to)
 {
-    PenDriver pen(PenDriver::Device::Tablet, pad);
+    PenDriver pen(PenDriver::Device::Touch, pad);
     pen.Down(from);
     pen.Move((from + to) / 2);
     pen.Up(to);
@@ -57,7 +57,7 @@ TEST_P(CaptureShownAs, DrawingThenDoneHandsBackPointsAndImageOnceAndClosesOnlyTh
     ASSERT_TRUE(result.Points.has_value());
     EXPECT_EQ(result.Points->size(), 3);
     EXPECT_EQ(result.Points->last().Pressure, -1);
-    EXPECT_EQ(result.InputType, QStringLiteral("stylus"));
+    EXPECT_EQ(result.InputType, QStringLiteral("finger"));
     QImage image;
     EXPECT_TRUE(image.loadFromData(result.Image, "PNG"));
     EXPECT_TRUE(page->Result.has_value());

@@ -180,8 +180,13 @@ TEST(PopupNavigation, RemovingAPageTakesOnlyThatPageAndMayBeRepeated)
     auto* upperButton = new QPushButton(QStringLiteral("upper"), upper);
     int upperClicks = 0;
     QObject::connect(upperButton, &QPushButton::clicked, [&] { ++upperClicks; });
+    app.Window()->resize(300, 200);
+    app.Window()->show();
     test::RunTask(PopupNavigation::PushAsync(lower));
     test::RunTask(PopupNavigation::PushAsync(upper));
+    QCoreApplication::processEvents();
+    const QPoint onButton = upperButton->mapTo(app.Window(), upperButton->rect().center());
+    EXPECT_EQ(app.Window()->childAt(onButton), upperButton) << "the popup below rose over the one above";
     QTest::mouseClick(upperButton, Qt::LeftButton);
     EXPECT_EQ(upperClicks, 1) << "the popup below kept the input from the one above";
 
