@@ -149,22 +149,20 @@ void SignatureCapturePage::InitializeComponent()
     root->setContentsMargins(0, 0, 0, 0);
     SetContent(CaptureRoot);
 
-    HandwritingCard = new ui::Frame;
-    HandwritingCard->setObjectName(QStringLiteral("HandwritingCard"));
-    root->addWidget(HandwritingCard, 0, 0);
-    SigningStyle::Apply(HandwritingCard, SigningStyle::CardStyle);
-    HandwritingCard->SetWidthRequest(CardWidth);
-    HandwritingCard->SetHeightRequest(HandwritingCardHeight);
-    HandwritingCard->SetContent(buildHandwritingCard());
-
-    CertificateCard = new ui::Frame;
-    CertificateCard->setObjectName(QStringLiteral("CertificateCard"));
-    root->addWidget(CertificateCard, 0, 0);
-    SigningStyle::Apply(CertificateCard, SigningStyle::CardStyle);
-    CertificateCard->SetWidthRequest(CardWidth);
-    CertificateCard->SetHeightRequest(CertificateCardHeight);
+    // Both cards lie in the one cell of the root; the mode shows one.
+    const auto card = [root](const char* name, int height, QWidget* content) {
+        auto* frame = new ui::Frame;
+        frame->setObjectName(QLatin1String(name));
+        root->addWidget(frame, 0, 0);
+        SigningStyle::Apply(frame, SigningStyle::CardStyle);
+        frame->SetWidthRequest(CardWidth);
+        frame->SetHeightRequest(height);
+        frame->SetContent(content);
+        return frame;
+    };
+    HandwritingCard = card("HandwritingCard", HandwritingCardHeight, buildHandwritingCard());
+    CertificateCard = card("CertificateCard", CertificateCardHeight, buildCertificateCard());
     CertificateCard->SetPadding(QMargins(20, 20, 20, 20));
-    CertificateCard->SetContent(buildCertificateCard());
 }
 
 QWidget* SignatureCapturePage::buildHandwritingCard()
