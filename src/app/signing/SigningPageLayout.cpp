@@ -556,8 +556,10 @@ private:
             auto* flex = new ui::FlexLayout(bar);
             flexPair(flex, SpreadJustify);
             flex->SetAlignItems(ui::FlexLayout::AlignItems::Center);
+            // Up to 780 wide and at least 45 high; on a narrow page the
+            // buttons wrap onto a second line.
             bar->setMaximumWidth(780);
-            bar->setFixedHeight(45);
+            bar->setMinimumHeight(45);
             confirm->setFixedWidth(220);
             flex->AddWidget(close);
             flex->AddWidget(confirm);
