@@ -188,7 +188,25 @@ DeploymentConfig DeploymentConfig::Load(const QString& configPath, const QString
     result.m_push.ApiKey = textMember(push, config::PushApiKey, configPath);
     result.m_push.SenderId = textMember(push, config::PushSenderId, configPath);
     result.m_push.ApplicationId = textMember(push, config::PushApplicationId, configPath);
+    result.m_anonymousAccessText = textMember(root, config::AnonymousAccessText, configPath);
     return result;
+}
+
+bool DeploymentConfig::IsTrustedHost(const QString& host) const
+{
+    const auto normalised = [](QString name) {
+        if (name.endsWith(u'.'))
+            name.chop(1);
+        return name.toLower();
+    };
+    const QString wanted = normalised(host);
+    if (wanted.isEmpty())
+        return false;
+    for (const QString& trusted : m_trustedHosts) {
+        if (normalised(trusted) == wanted)
+            return true;
+    }
+    return false;
 }
 
 } // namespace penmark::deployment

@@ -16,12 +16,15 @@ namespace penmark::deployment {
 //       "settingsSaltReplacement": "...",  salt when device value + suffix is empty
 //       "credentialFile": "..."            key text of the client-certificate password file
 //     },
-//     "trustedHosts": ["host", ...],
+//     "trustedHosts": ["host", ...],          the only hosts that are sent
+//                                             credentials or session tokens
 //     "caCertificates": ["ca.pem", ...],      certification authorities trusted
 //                                             beside the system's roots (PEM or
 //                                             DER files; relative paths are read
 //                                             from the file's own folder)
-//     "push": { "apiKey": "...", "senderId": "...", "applicationId": "..." }
+//     "push": { "apiKey": "...", "senderId": "...", "applicationId": "..." },
+//     "anonymousAccessText": "..."           authorization parameter of the JSON
+//                                             commands sent without a session
 //   }
 //
 // Every member is optional. Key material that the file does not give is taken
@@ -38,6 +41,7 @@ inline constexpr QLatin1String Push{"push"};
 inline constexpr QLatin1String PushApiKey{"apiKey"};
 inline constexpr QLatin1String PushSenderId{"senderId"};
 inline constexpr QLatin1String PushApplicationId{"applicationId"};
+inline constexpr QLatin1String AnonymousAccessText{"anonymousAccessText"};
 } // namespace config
 
 // Environment variable that names the deployment configuration file; without
@@ -83,11 +87,19 @@ public:
     const QString& SettingsSaltSuffix() const { return m_settingsSaltSuffix; }
     const QString& SettingsSaltReplacement() const { return m_settingsSaltReplacement; }
     const QString& CredentialKeyText() const { return m_credentialKeyText; }
+    // Host names (or addresses) of the services that may be sent
+    // credentials and session tokens; empty when the file names none.
     const QStringList& TrustedHosts() const { return m_trustedHosts; }
+    // Whether `host` (a URL's host part) is one of TrustedHosts: compared
+    // without regard to letter case and to a final dot; an empty host never is.
+    bool IsTrustedHost(const QString& host) const;
     // Absolute paths of the certificate files of the authorities that TLS
     // connections trust beside the system's roots; empty when none is named.
     const QStringList& CaCertificateFiles() const { return m_caCertificateFiles; }
     const PushKeys& Push() const { return m_push; }
+    // The parameter of the authorization header of JSON commands sent
+    // without a session token; empty when the file names none.
+    const QString& AnonymousAccessText() const { return m_anonymousAccessText; }
 
 private:
     QString m_settingsKeyMaterial;
@@ -97,6 +109,7 @@ private:
     QStringList m_trustedHosts;
     QStringList m_caCertificateFiles;
     PushKeys m_push;
+    QString m_anonymousAccessText;
 };
 
 } // namespace penmark::deployment

@@ -1,0 +1,23 @@
+#pragma once
+
+// The kind texts of a request (its Kind element) on which the request run
+// dispatches. Request senders must write them exactly so.
+
+#include "deployment/RequestTexts.h"
+
+#include <QLatin1String>
+
+namespace penmark::deployment::kind {
+
+// A signing request.
+inline constexpr QLatin1String SignKind{"Sign"};
+// A device registration: sent to the request endpoint and to the service,
+// then the request put aside resumes.
+inline constexpr QLatin1String RegisterKind{"Register"};
+// A status report.
+inline constexpr QLatin1String StatusKind{"Status"};
+// A signing request kept in a local file: the signing page opens with the
+// request's own job.
+inline constexpr QLatin1String LocalSignKind = request::LocalFileKind;
+
+} // namespace penmark::deployment::kind
