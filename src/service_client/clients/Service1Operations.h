@@ -10,7 +10,10 @@
 // and its result is the submission result record (Service1Record45); the job
 // upload request (Service1Record01) to Service1Op03; the service-client
 // factory's request (Service1Record33) to Service1Op11; the two job
-// operations (Service1Record15) are Service1Op02 and Service1Op14. Records of
+// operations (Service1Record15) are Service1Op02, which answers the signing
+// job (Service1Record17), and Service1Op14, the certificate operation, which
+// answers whether the service agreed and the value to sign
+// (Service1Record22). Records of
 // derived classes (Service1Record07, 09, 13, 21, 29) and lists of records are
 // the second-level values of Service1Op08, 09, 12, 15 and 18.
 #include "service_client/contracts/Service1Record01.h"
@@ -22,11 +25,11 @@
 #include "service_client/contracts/Service1Record13.h"
 #include "service_client/contracts/Service1Record14.h"
 #include "service_client/contracts/Service1Record15.h"
+#include "service_client/contracts/Service1Record17.h"
 #include "service_client/contracts/Service1Record18.h"
 #include "service_client/contracts/Service1Record21.h"
 #include "service_client/contracts/Service1Record22.h"
 #include "service_client/contracts/Service1Record23.h"
-#include "service_client/contracts/Service1Record24.h"
 #include "service_client/contracts/Service1Record26.h"
 #include "service_client/contracts/Service1Record27.h"
 #include "service_client/contracts/Service1Record29.h"
@@ -61,19 +64,19 @@
 
 #define PENMARK_SERVICE1_OPERATIONS(OP) \
     OP(Service1Op01, std::shared_ptr<Service1Record45>, (std::shared_ptr<Service1Record18>))                                               \
-    OP(Service1Op02, std::shared_ptr<Service1Record24>, (std::shared_ptr<Service1Record15>))                                               \
+    OP(Service1Op02, std::shared_ptr<Service1Record17>, (std::shared_ptr<Service1Record15>))                                               \
     OP(Service1Op03, std::shared_ptr<Service1Record47>, (std::shared_ptr<Service1Record01>))                                               \
     OP(Service1Op04, std::shared_ptr<Service1Record47>, (std::shared_ptr<Service1Record38>))                                               \
     OP(Service1Op05, std::shared_ptr<Service1Record30>, (std::shared_ptr<Service1Record54>))                                               \
     OP(Service1Op06, bool, (std::shared_ptr<Service1Record23>))                                                                            \
-    OP(Service1Op07, std::shared_ptr<Service1Record22>, (std::shared_ptr<Service1Record27>))                                               \
+    OP(Service1Op07, std::shared_ptr<Service1Record26>, (std::shared_ptr<Service1Record27>))                                               \
     OP(Service1Op08, std::shared_ptr<Service1Record09>, (std::shared_ptr<Service1Record07>))                                               \
     OP(Service1Op09, std::shared_ptr<Service1Record21>, (std::shared_ptr<Service1Record13>))                                               \
     OP(Service1Op10, QString, (QString))                                                                                                   \
     OP(Service1Op11, std::shared_ptr<Service1Record14>, (std::shared_ptr<Service1Record33>))                                               \
     OP(Service1Op12, std::shared_ptr<Service1Record29>, (std::shared_ptr<Service1Record35>))                                               \
     OP(Service1Op13, std::shared_ptr<Service1Record39>, (QString, QString, std::shared_ptr<Service1Record41>))                             \
-    OP(Service1Op14, std::shared_ptr<Service1Record26>, (std::shared_ptr<Service1Record15>))                                               \
+    OP(Service1Op14, std::shared_ptr<Service1Record22>, (std::shared_ptr<Service1Record15>))                                               \
     OP(Service1Op15, soap::RecordListPtr<Service1Record11>, (std::shared_ptr<Service1Record44>))                                           \
     OP(Service1Op16, qint32, (QString, QString, QString, std::shared_ptr<Service1Record12>))                                               \
     OP(Service1Op17, std::shared_ptr<Service1Record12>, (QString, QString, QString, QString))                                              \

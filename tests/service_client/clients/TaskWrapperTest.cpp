@@ -21,7 +21,7 @@ class TaskWrapperTest : public test::ServicePeerTest
 TEST_F(TaskWrapperTest, CarriesEveryKindOfArgumentAndResult)
 {
     Answer<Service1Op02Operation>({Result<Service1Op02Operation>(
-        QStringLiteral("<Value151>accepted</Value151><Value003><Value027>c</Value027></Value003>"))});
+        QStringLiteral("<Value001>accepted</Value001><Value003><Value027>c</Value027></Value003>"))});
     Answer<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("text &amp; more"))});
     Answer<Service2Op05Operation>({Result<Service2Op05Operation>(QStringLiteral("true"))});
     Answer<Service1Op22Operation>({Result<Service1Op22Operation>(QStringLiteral("-42"))});
@@ -31,7 +31,7 @@ TEST_F(TaskWrapperTest, CarriesEveryKindOfArgumentAndResult)
     request->SetValue158(QStringLiteral("payload"));
     const auto record = RunTask(first.Service1Op02TaskAsync(request));
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->Value151(), QStringLiteral("accepted"));
+    EXPECT_EQ(record->Value001(), QStringLiteral("accepted"));
     ASSERT_TRUE(record->Value003());
     EXPECT_EQ(record->Value003()->Value027(), QStringLiteral("c"));
 
@@ -79,16 +79,16 @@ TEST_F(TaskWrapperTest, EachCallIsANewRequestAlsoAfterAFailure)
 {
     // The two job operations take the same request type and answer different
     // records; the first call of Service1Op14 fails, its repetition succeeds.
-    Answer<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value151>two</Value151>"))});
+    Answer<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>two</Value001>"))});
     Answer<Service1Op14Operation>({peer::SoapAnswers::Fault(QStringLiteral("s:Server"), QStringLiteral("busy")),
-                                   Result<Service1Op14Operation>(QStringLiteral("<Value181>fourteen</Value181>"))});
+                                   Result<Service1Op14Operation>(QStringLiteral("<Value179>fourteen</Value179>"))});
     Service1TaskWrapper wrapper(Client1());
     const auto request = std::make_shared<Service1Record15>();
 
-    EXPECT_EQ(RunTask(wrapper.Service1Op02TaskAsync(request))->Value151(), QStringLiteral("two"));
+    EXPECT_EQ(RunTask(wrapper.Service1Op02TaskAsync(request))->Value001(), QStringLiteral("two"));
     EXPECT_THROW(RunTask(wrapper.Service1Op14TaskAsync(request)), soap::FaultException);
-    const std::shared_ptr<Service1Record26> again = RunTask(wrapper.Service1Op14TaskAsync(request));
-    EXPECT_EQ(again->Value181(), QStringLiteral("fourteen"));
+    const std::shared_ptr<Service1Record22> again = RunTask(wrapper.Service1Op14TaskAsync(request));
+    EXPECT_EQ(again->Value179(), QStringLiteral("fourteen"));
     EXPECT_EQ(Requests().size(), 3);
 }
 
