@@ -1,5 +1,7 @@
 #include "peer/PeerScenario.h"
 
+#include "peer/CommandService.h"
+#include "peer/EndpointService.h"
 #include "peer/LocalPeer.h"
 #include "peer/SoapAnswers.h"
 
@@ -132,7 +134,18 @@ PeerScenario PeerScenario::Parse(const QByteArray& json, const QString& folder)
         route.Handler = PeerRoute::Scripted(std::move(responses));
         scenario.Routes.append(std::move(route));
     }
+    if (root.contains(QLatin1String("requestEndpoint")))
+        scenario.Routes.append(
+            EndpointService::FromScenario(root.value(QLatin1String("requestEndpoint")).toObject(), folder).Route());
+    if (root.contains(QLatin1String("commandService")))
+        scenario.Routes.append(
+            CommandService::FromScenario(root.value(QLatin1String("commandService")).toObject(), folder).Route());
     return scenario;
+}
+
+PeerResponse PeerScenario::ParseAnswer(const QJsonObject& object, const QString& folder, const QString& soapAction)
+{
+    return response(object, soapAction, folder);
 }
 
 void PeerScenario::Apply(LocalPeer& peer) const

@@ -3,6 +3,7 @@
 #include "peer/PeerCertificates.h"
 #include "peer/PeerRoute.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,11 @@ struct PeerScenario
     // Throws std::runtime_error naming the file and the fault.
     static PeerScenario Load(const QString& path);
     static PeerScenario Parse(const QByteArray& json, const QString& folder);
+
+    // One answer of a route's "responses" (soapAction: the route's, for
+    // "soap" answers without a namespace; folder: where "bodyFile" is read).
+    static PeerResponse ParseAnswer(const QJsonObject& object, const QString& folder,
+                                    const QString& soapAction = QString());
 
     // Adds the routes to the peer (and starts its proxy when asked).
     void Apply(LocalPeer& peer) const;
