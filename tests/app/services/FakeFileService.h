@@ -34,7 +34,12 @@ public:
     }
     void WriteDataFile(const QByteArray&) override {}
     QString ReadDataFile() override { return QString(); }
-    bool WriteFormattedFile(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool WriteFormattedFile(const QString& identifier, const QString& recordKey, const QString& value,
+                            const QString& status) override
+    {
+        records.append({folder.value_or(QStringLiteral("<none>")), identifier, recordKey, value, status});
+        return true;
+    }
     QStringList GetDeviceIdCandidates() override { return {}; }
     void SaveFile(const QString& fileName, const QByteArray& content) override { files.insert(fileName, content); }
     void JobFinished(const QString&) override {}
@@ -48,6 +53,8 @@ public:
     QMap<QString, QByteArray> files;
     std::optional<QByteArray> certificate;
     std::optional<QString> secret;
+    // Every formatted record: folder at the time, identifier, key, value, status.
+    QList<QStringList> records;
 };
 
 } // namespace penmark::test

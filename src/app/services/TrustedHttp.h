@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace penmark {
+
+// An HTTP answer that arrived: its status and body.
+struct HttpAnswer
+{
+    int Status = 0;
+    QByteArray Body;
+};
+
+// What the request endpoint client and the JSON command client share: the
+// check of the address they may send credentials to, TLS, the proxy with the
+// stored proxy credentials, and turning a reply into an answer or a failure.
+class TrustedHttp
+{
+public:
+    // Throws penmark::Error, naming `service` and the host, unless `address`
+    // is an absolute https address whose host is one of the deployment's
+    // trusted hosts (DeploymentConfig::TrustedHosts, read anew).
+    static void CheckAddress(const QUrl& address, const QString& service);
+
+    // A network access manager that answers a proxy's request for
+    // credentials with the stored proxy user name and password (read when
+    // the proxy asks; offered only when both are set). With
+    // `serverCredentials` it answers the server's Basic challenge with the
+    // stored service user name and password the same way, once per request.
+    static std::shared_ptr<QNetworkAccessManager> NewManager(bool serverCredentials);
+
+    // The proxy of the process's default web proxy (soap::DefaultWebProxy):
+    // its address when one is set, else Qt's application proxy.
+    static QNetworkProxy DefaultProxy();
+
+    // A request to `url`: TLS 1.2 or later with the system's roots and the
+    // deployment's extra authorities, peer verified, redirections not
+    // followed, failing after `timeout` without data.
+    static QNetworkRequest NewRequest(const QUrl& url, std::chrono::milliseconds timeout);
+
+    // Waits for the reply to end (it is deleted later) and answers its status
+    // and body. Throws HttpError 401 and 407 (refused credentials), HttpError
+    // with the status of a redirection, and HttpError 0 for a connection or
+    // TLS failure or a time-out; `service` names the other side in the
+    // message. The caller resumes from the event loop.
+    static QCoro::Task<HttpAnswer> FinishAsync(QNetworkReply* reply, QString service,
+                                               std::chrono::milliseconds timeout);
+};
+
+} // namespace penmark
