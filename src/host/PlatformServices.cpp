@@ -2,6 +2,7 @@
 
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
+#include "app/services/ItemStore.h"
 #include "app/signing/ISigningCertificateService.h"
 #include "host/AppDataFiles.h"
 #include "host/SigningCertificateService.h"
@@ -13,6 +14,8 @@ void RegisterPlatformServices()
 {
     ui::DependencyService::Register<IFileService, AppDataFiles>();
     ui::DependencyService::Register<ISigningCertificateService, SigningCertificateService>();
+    // The application's in-memory item store.
+    ui::DependencyService::Register<IItemStore, ItemStore>();
     // Protected texts written under an earlier device identifier are opened
     // with the candidates the file service knows.
     CryptoService::SetDeviceIdCandidatesSource([]() -> std::optional<QStringList> {
