@@ -37,7 +37,4 @@ inline constexpr QLatin1String UnsignedStatus{"WithoutSignature"};
 // The record key of the signing outcome records.
 inline constexpr QLatin1String OutcomeRecordKey{"Outcome"};
 
-// The authentication scheme whose challenge the endpoint's credentials answer.
-inline constexpr QLatin1String AuthenticationScheme{"Basic"};
-
 } // namespace penmark::deployment::endpoint

@@ -29,10 +29,10 @@ class IFileService;
 // hosts; any other address is refused before anything is sent. TLS 1.2 or
 // later with the system's roots and the deployment's extra authorities,
 // host names checked, redirections never followed. When the endpoint asks
-// for credentials (HTTP 401 with a Basic challenge), the stored service user
-// name and password are read then and offered once, when both are set; a
-// proxy's request (407) is answered the same way with the stored proxy
-// user name and password.
+// for credentials (HTTP 401 with a challenge), the stored service user name
+// and password are read then and offered once, when both are set; a proxy's
+// request (407) is answered the same way with the stored proxy user name
+// and password.
 //
 // Failures: a call that got no acceptable answer fails, it never answers the
 // empty text ("accepted" to the callers). HttpError with the status for an

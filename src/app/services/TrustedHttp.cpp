@@ -3,7 +3,6 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppSettings.h"
 #include "deployment/DeploymentConfig.h"
-#include "deployment/RequestEndpointTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DefaultWebProxy.h"
 #include "service_client/clients/DeploymentTrust.h"
@@ -40,14 +39,6 @@ QString duration(std::chrono::milliseconds time)
         return QStringLiteral("%1 ms").arg(time.count());
     const qint64 seconds = time.count() / 1000;
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-}
-
-bool challengeIsBasic(const QNetworkReply* reply)
-{
-    const QByteArray challenge = reply->rawHeader("WWW-Authenticate").trimmed();
-    const QByteArray scheme = QByteArray(deployment::endpoint::AuthenticationScheme.data(),
-                                         deployment::endpoint::AuthenticationScheme.size());
-    return challenge.isEmpty() || challenge.toLower().startsWith(scheme.toLower());
 }
 
 } // namespace
@@ -96,7 +87,7 @@ std::shared_ptr<QNetworkAccessManager> TrustedHttp::NewManager(bool serverCreden
     if (serverCredentials) {
         QObject::connect(manager.get(), &QNetworkAccessManager::authenticationRequired, manager.get(),
                          [](QNetworkReply* reply, QAuthenticator* authenticator) {
-                             if (reply->property(ServerOfferProperty).toBool() || !challengeIsBasic(reply))
+                             if (reply->property(ServerOfferProperty).toBool())
                                  return;
                              const QString user = AppSettings::UserName();
                              const QString password = AppSettings::Password();

@@ -36,8 +36,9 @@ public:
     // A network access manager that answers a proxy's request for
     // credentials with the stored proxy user name and password (read when
     // the proxy asks; offered only when both are set). With
-    // `serverCredentials` it answers the server's Basic challenge with the
-    // stored service user name and password the same way, once per request.
+    // `serverCredentials` it answers the server's challenge (whatever scheme
+    // Qt speaks: Basic, Digest, ...) with the stored service user name and
+    // password the same way, once per request.
     static std::shared_ptr<QNetworkAccessManager> NewManager(bool serverCredentials);
 
     // The proxy of the process's default web proxy (soap::DefaultWebProxy):
