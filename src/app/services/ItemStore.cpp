@@ -98,7 +98,9 @@ QCoro::Task<std::shared_ptr<StoreItem>> ItemStore::GetItemAsync(QString id)
 QCoro::Task<std::shared_ptr<StoreItemList>> ItemStore::GetItemsAsync()
 {
     EnsureSeeded();
-    co_return m_items;
+    // A copy made here: GCC 12 moves from a member named in co_return.
+    std::shared_ptr<StoreItemList> items = m_items;
+    co_return items;
 }
 
 QCoro::Task<bool> ItemStore::NoOpAAsync()
