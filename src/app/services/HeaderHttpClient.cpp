@@ -306,32 +306,30 @@ QCoro::Task<QString> HeaderHttpClient::Request09Async(QString id, std::optional<
 QCoro::Task<QString> HeaderHttpClient::Request10Async(QString id, qint32 code, QString status,
                                                       std::optional<QString> contextText)
 {
-    const QString context = contextText.value_or(m_contextText);
-    const QString codeText = QString::number(code);
-    // Request10Async and Request11Async send the same request.
-    Call call(QStringLiteral("Request10Async"), ep::RecordKey, id, ep::ValueKey, codeText);
-    call.BeforeGate = [this, id, codeText, status, context] {
-        if (!m_fileService || context.isNull())
-            return;
-        ensureFolder(*m_fileService, context);
-        m_fileService->WriteFormattedFile(id, ep::OutcomeRecordKey, codeText, status);
-        AppLog::Log(QStringLiteral("Outcome recorded: identifier %1, code %2, status %3, folder %4")
-                        .arg(id, codeText, status, m_fileService->Folder().value_or(QString())));
-    };
-    return SendAsync(std::move(call));
+    return OutcomeAsync(std::move(id), code, std::move(status), contextText.value_or(m_contextText), true);
 }
 
 QCoro::Task<QString> HeaderHttpClient::Request11Async(QString id, qint32 code, QString status,
                                                       std::optional<QString> contextText)
 {
-    const QString context = contextText.value_or(m_contextText);
+    return OutcomeAsync(std::move(id), code, std::move(status), contextText.value_or(m_contextText), false);
+}
+
+// Request10Async and Request11Async send the same request; the first records
+// under its own key and logs the record.
+QCoro::Task<QString> HeaderHttpClient::OutcomeAsync(QString id, qint32 code, QString status, QString context,
+                                                    bool outcomeRecord)
+{
     const QString codeText = QString::number(code);
     Call call(QStringLiteral("Request10Async"), ep::RecordKey, id, ep::ValueKey, codeText);
-    call.BeforeGate = [this, id, codeText, status, context] {
+    call.BeforeGate = [this, id, codeText, status, context, outcomeRecord] {
         if (!m_fileService || context.isNull())
             return;
         ensureFolder(*m_fileService, context);
-        m_fileService->WriteFormattedFile(id, ep::RecordKey, codeText, status);
+        m_fileService->WriteFormattedFile(id, outcomeRecord ? ep::OutcomeRecordKey : ep::RecordKey, codeText, status);
+        if (outcomeRecord)
+            AppLog::Log(QStringLiteral("Outcome recorded: identifier %1, code %2, status %3, folder %4")
+                            .arg(id, codeText, status, m_fileService->Folder().value_or(QString())));
     };
     return SendAsync(std::move(call));
 }
@@ -355,27 +353,27 @@ QCoro::Task<QString> HeaderHttpClient::Request13Async(QString id)
 QCoro::Task<QString> HeaderHttpClient::Request14Async(QString id, QString value, QString status,
                                                       std::optional<QString> contextText)
 {
-    const QString context = contextText.value_or(m_contextText);
-    Call call(QStringLiteral("Request14Async"), ep::EntryKey, id, ep::ValueKey, value, true);
-    call.BeforeGate = [this, id, value, status, context] {
-        const auto files = m_fileService ? m_fileService : LookUpFileService();
-        ensureFolder(*files, context);
-        if (!context.isNull())
-            files->WriteFormattedFile(id, ep::EntryKey, value, status);
-    };
-    return SendAsync(std::move(call));
+    return ItemReportAsync(QStringLiteral("Request14Async"), ep::EntryKey, std::move(id), std::move(value),
+                           std::move(status), contextText.value_or(m_contextText));
 }
 
 QCoro::Task<QString> HeaderHttpClient::Request15Async(QString id, QString value, QString status,
                                                       std::optional<QString> contextText)
 {
-    const QString context = contextText.value_or(m_contextText);
-    Call call(QStringLiteral("Request15Async"), ep::ItemKey, id, ep::ValueKey, value, true);
-    call.BeforeGate = [this, id, value, status, context] {
+    return ItemReportAsync(QStringLiteral("Request15Async"), ep::ItemKey, std::move(id), std::move(value),
+                           std::move(status), contextText.value_or(m_contextText));
+}
+
+// Request14Async and Request15Async differ in their identifier header only.
+QCoro::Task<QString> HeaderHttpClient::ItemReportAsync(QString operation, QLatin1String idKey, QString id,
+                                                       QString value, QString status, QString context)
+{
+    Call call(std::move(operation), idKey, id, ep::ValueKey, value, true);
+    call.BeforeGate = [this, idKey, id, value, status, context] {
         const auto files = m_fileService ? m_fileService : LookUpFileService();
         ensureFolder(*files, context);
         if (!context.isNull())
-            files->WriteFormattedFile(id, ep::ItemKey, value, status);
+            files->WriteFormattedFile(id, idKey, value, status);
     };
     return SendAsync(std::move(call));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QLatin1String>
 #include <QString>
 
 #include <chrono>
@@ -153,6 +154,9 @@ private:
     struct Call;
 
     QCoro::Task<QString> SendAsync(Call call);
+    QCoro::Task<QString> OutcomeAsync(QString id, qint32 code, QString status, QString context, bool outcomeRecord);
+    QCoro::Task<QString> ItemReportAsync(QString operation, QLatin1String idKey, QString id, QString value,
+                                         QString status, QString context);
     QCoro::Task<QString> GetAsync(std::shared_ptr<QNetworkAccessManager> manager, const Call& call);
     // The failure path of every call: 401 and 407 go up unchanged, anything
     // else is logged with the call's name first (and goes up as well).

@@ -239,8 +239,8 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
         base.setPath(base.path() + u'/');
     const QUrl url = base.resolved(QUrl(QString(cmd::CommandPath)));
     TrustedHttp::CheckAddress(url, ServiceName);
-    checkToken(token);
     const QString parameter = token.isNull() ? deployment::DeploymentConfig::Load().AnonymousAccessText() : token;
+    checkToken(parameter);
     const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
     const std::chrono::milliseconds timeout = m_timeout;
 
