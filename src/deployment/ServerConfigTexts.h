@@ -39,6 +39,18 @@ inline constexpr QLatin1String CommandAddress{"CommandAddress"};
 inline constexpr QLatin1String CommandOption{"CommandOption"};
 // Base64 of a JSON object with the push-messaging values.
 inline constexpr QLatin1String PushConfiguration{"PushConfiguration"};
+// The job fetch's switch: "on" (any case) hands the account and header
+// options to the application; anything else hides the root page's related
+// view.
+inline constexpr QLatin1String RelatedViewSwitch{"RelatedView"};
+// The account text and header text the job fetch hands to the application
+// when the switch is on; the header text is also the second part of the
+// device's push topic.
+inline constexpr QLatin1String AccountTextOption{"AccountText"};
+inline constexpr QLatin1String HeaderTextOption{"HeaderText"};
+// The text the job fetch answers beside the job; also the first part of the
+// device's push topic.
+inline constexpr QLatin1String TopicOption{"Topic"};
 
 // The configuration used when none is given: one server entry without
 // options, so that a lookup on it fails clearly until a real configuration

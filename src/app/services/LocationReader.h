@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/DeviceLocation.h"
+#include "platform/core/Error.h"
 
 #include <QCoroTask>
 
@@ -14,13 +15,24 @@ class QGeoPositionInfoSource;
 namespace penmark {
 
 // Takes one reading of the device's position through Qt Positioning, within
-// a time limit. A machine without a position source answers nothing at
-// once; a source that is refused, switched off or unable to answer, or that
-// does not answer within the limit, answers nothing as well. Reading never
-// throws.
+// a time limit.
 class LocationReader
 {
 public:
+    // Why a reading failed. Quiet failures are the expected ones on a
+    // machine that cannot or may not tell its position: no source at all,
+    // access refused, source switched off.
+    class Failure : public Error
+    {
+    public:
+        Failure(QString message, bool quiet)
+            : Error(std::move(message))
+            , Quiet(quiet)
+        {
+        }
+        bool Quiet;
+    };
+
     // Makes the position source of a reading; null when the machine has none.
     using SourceFactory = std::function<std::unique_ptr<QGeoPositionInfoSource>()>;
 
@@ -32,11 +44,9 @@ public:
 
     std::chrono::milliseconds TimeLimit() const { return m_timeLimit; }
 
-    // One reading: the position, or nothing (see the class comment). What
-    // ended a reading without a position is reported through `failure` when
-    // it is one the caller should hear of (not a missing, refused or
-    // switched-off source and not the time limit).
-    QCoro::Task<std::optional<DeviceLocation>> ReadAsync(std::function<void(const QString&)> failure = {}) const;
+    // One reading: the position, or nothing when the source gave none within
+    // the time limit. Throws Failure when the source failed (see above).
+    QCoro::Task<std::optional<DeviceLocation>> ReadAsync() const;
 
 private:
     SourceFactory m_factory;

@@ -1,20 +1,25 @@
 #include "app/services/ServiceAccess.h"
 
 #include "app/foundation/AppLog.h"
+#include "app/foundation/AppSettings.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
+#include "app/services/PersonalCertificateStore.h"
+#include "app/services/RequestEndpointNotice.h"
+#include "app/services/TrustedServiceAddress.h"
 #include "platform/core/Error.h"
 #include "platform/soap/BasicHttpBinding.h"
 #include "platform/soap/ClientBase.h"
+#include "platform/soap/DefaultWebProxy.h"
 #include "platform/ui/DependencyService.h"
-#include "service_client/contracts/Service1Record17.h"
-#include "service_client/contracts/Service1Record22.h"
-#include "service_client/contracts/Service1Record45.h"
-#include "service_client/contracts/Service1Record47.h"
 #include "service_client/contracts/Service2Record05.h"
 #include "service_client/contracts/Service2Record10.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+
+#include <chrono>
+#include <limits>
 
 namespace penmark {
 
@@ -24,28 +29,96 @@ QString tr(const char* text)
     return QCoreApplication::translate("ServiceAccess", text);
 }
 
-Error notBuilt()
+bool bothSet(const QString& first, const QString& second)
 {
-    return Error(tr("This service operation is not available yet."));
+    return !first.isEmpty() && !second.isEmpty();
+}
+
+std::shared_ptr<IFileService> requireFileService()
+{
+    auto files = ui::DependencyService::Get<IFileService>();
+    if (!files)
+        throw Error(tr("No file service is registered."));
+    return files;
+}
+
+// A certificate from bytes in any of the forms a store takes: DER, PEM, or
+// PKCS#12 without a password.
+Certificate certificateOf(const QByteArray& bytes)
+{
+    for (const auto& read : {&Certificate::FromDer, &Certificate::FromPem}) {
+        try {
+            return read(bytes);
+        } catch (const Error&) {
+        }
+    }
+    return Certificate::FromPkcs12(bytes, QString());
 }
 
 } // namespace
 
 ServiceAccess::ServiceAccess()
-    : m_binding(std::make_shared<soap::BasicHttpBinding>(soap::BasicHttpSecurityMode::Transport))
+    : m_endpointNotice(RequestEndpointNotice::Default())
 {
+    try {
+        const QString proxyUser = AppSettings::ProxyUserName();
+        const QString proxyPassword = AppSettings::ProxyPassword();
+        if (bothSet(proxyUser, proxyPassword))
+            soap::DefaultWebProxy::SetCredentials(proxyUser, proxyPassword);
+        else
+            soap::DefaultWebProxy::ClearCredentials();
+
+        using std::chrono::minutes;
+        constexpr qint32 largest = std::numeric_limits<qint32>::max();
+        auto binding = std::make_shared<soap::BasicHttpBinding>(soap::BasicHttpSecurityMode::Transport);
+        binding->MaxBufferPoolSize = largest;
+        binding->ReceiveTimeout = minutes(10);
+        binding->CloseTimeout = minutes(10);
+        binding->OpenTimeout = minutes(10);
+        binding->UseDefaultWebProxy = true;
+        binding->MaxReceivedMessageSize = largest;
+        binding->MaxBufferSize = largest;
+        binding->SendTimeout = minutes(10);
+        // Nesting depth is the one limit kept small: no answer of the services
+        // nests anywhere near it.
+        binding->Quotas = soap::ReaderQuotas{largest, largest, 2097151, largest, largest};
+        m_binding = binding;
+        if (bothSet(AppSettings::UserName(), AppSettings::Password()))
+            m_binding->ClientCredentialType = soap::HttpClientCredentialType::Basic;
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("The service access could not be set up completely."), error);
+    }
+    if (!m_binding)
+        m_binding = std::make_shared<soap::BasicHttpBinding>(soap::BasicHttpSecurityMode::Transport);
 }
 
 ServiceAccess::~ServiceAccess() = default;
 
-void ServiceAccess::ConfigureClient(soap::ClientBase*) {}
+void ServiceAccess::ConfigureClient(soap::ClientBase* client)
+{
+    // Every connection of the stack uses TLS 1.2 or later; nothing older is
+    // ever offered.
+    AppLog::Log(tr("Service connections use TLS 1.2 or later."));
+    if (!client)
+        return;
+    const QString userName = AppSettings::UserName();
+    const QString password = AppSettings::Password();
+    if (!bothSet(userName, password))
+        return;
+    // The operations check the address before they make a client; this keeps
+    // the credentials from any client made for another host all the same.
+    if (!TrustedServiceAddress::IsTrusted(client->Endpoint().Uri())) {
+        AppLog::Log(tr("No credentials for a service client of an untrusted host."));
+        return;
+    }
+    client->Credentials().UserName = {userName, password};
+    m_binding->ClientCredentialType = soap::HttpClientCredentialType::Basic;
+}
 
 std::optional<Certificate> ServiceAccess::GetClientCertificate() const
 {
     try {
-        const auto files = ui::DependencyService::Get<IFileService>();
-        if (!files)
-            throw Error(tr("No file service is registered."));
+        const auto files = requireFileService();
         const std::optional<QByteArray> data = files->ReadCertificate();
         if (!data || data->isEmpty())
             throw Error(tr("No client certificate is stored."));
@@ -65,22 +138,80 @@ std::optional<Certificate> ServiceAccess::ReadClientCertificate()
     return ServiceAccess().GetClientCertificate();
 }
 
-void ServiceAccess::ImportCertificate(const Service2Record05&, const QString&)
+void ServiceAccess::ImportCertificate(const Service2Record05& record, const QString& keyText)
 {
-    throw notBuilt();
+    try {
+        AppLog::Log(tr("Importing the client certificate from the registration service."));
+        const CryptoService crypto;
+        if (record.Value150().isEmpty())
+            throw Error(tr("The registration service sent no certificate."));
+
+        std::optional<QByteArray> password;
+        if (!record.Value248().isEmpty()) {
+            password = crypto.DecryptBytes(record.Value248(), keyText);
+            if (!password)
+                throw Error(tr("The password of the received certificate cannot be decrypted."));
+        }
+        const Certificate certificate =
+            Certificate::FromPkcs12(record.Value150(), password ? QString::fromUtf8(*password) : QString());
+        if (!certificate.HasPrivateKey())
+            throw Error(tr("The received certificate carries no private key."));
+        AppLog::Log(tr("The received certificate opens with its password."));
+
+        if (!FindCertificate(certificate.Thumbprint().toUtf8()))
+            AppLog::Log(tr("The received certificate is not in the personal store."));
+
+        // A save that is refused or fails leaves the stored certificate as it was.
+        if (!saveCredentials(record.Value150(), password.value_or(QByteArray())))
+            throw Error(tr("The received certificate could not be stored."));
+        AppLog::Log(tr("The received certificate is now the client certificate."));
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("Could not import the client certificate."), error);
+        throw;
+    }
 }
 
-std::optional<Certificate> ServiceAccess::FindCertificate(const QByteArray&) const
+std::optional<Certificate> ServiceAccess::FindCertificate(const QByteArray& thumbprint) const
 {
-    return std::nullopt;
+    try {
+        AppLog::Log(tr("Looking for a certificate in the personal store."));
+        std::optional<Certificate> found = PersonalCertificateStore().Find(QString::fromUtf8(thumbprint));
+        AppLog::Log(found ? tr("The certificate is in the personal store.")
+                          : tr("The certificate is not in the personal store."));
+        return found;
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("Could not read the client certificate."), error);
+        return std::nullopt;
+    }
 }
 
-void ServiceAccess::InstallCertificate(const QByteArray&) {}
-
-QCoro::Task<bool> ServiceAccess::SaveFileAsync(QByteArray, QByteArray)
+void ServiceAccess::InstallCertificate(const QByteArray& bytes)
 {
-    throw notBuilt();
-    co_return false;
+    try {
+        AppLog::Log(tr("Adding a certificate to the personal store."));
+        PersonalCertificateStore().Add(certificateOf(bytes));
+        AppLog::Log(tr("Added the certificate to the personal store."));
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("Could not add the certificate to the personal store."), error);
+    }
+}
+
+bool ServiceAccess::saveCredentials(const QByteArray& certificate, const QByteArray& password)
+{
+    if (password.isEmpty())
+        throw Error(tr("A client certificate is stored only with its password."));
+    try {
+        requireFileService()->SaveCredentials(certificate, password);
+        return true;
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("Could not store the client certificate."), error);
+        return false;
+    }
+}
+
+QCoro::Task<bool> ServiceAccess::SaveFileAsync(QByteArray certificate, QByteArray password)
+{
+    co_return saveCredentials(certificate, password);
 }
 
 std::optional<QString> ServiceAccess::GenerateRandomKey(int n) const
@@ -104,6 +235,23 @@ std::optional<QString> ServiceAccess::GenerateRandomKey(int n) const
 
 QCoro::Task<std::optional<DeviceLocation>> ServiceAccess::GetCurrentLocationAsync()
 {
+    try {
+        const LocationReader reader = m_locationReader;
+        m_lastLocation = co_await reader.ReadAsync();
+        if (m_lastLocation) {
+            const QLocale c = QLocale::c();
+            AppLog::Log(tr("Location: latitude %1, longitude %2, altitude %3")
+                            .arg(c.toString(m_lastLocation->Latitude, 'f', 6),
+                                 c.toString(m_lastLocation->Longitude, 'f', 6),
+                                 m_lastLocation->Altitude ? c.toString(*m_lastLocation->Altitude, 'f', 1)
+                                                          : QStringLiteral("-")));
+        }
+    } catch (const LocationReader::Failure& failure) {
+        if (!failure.Quiet)
+            AppLog::Log(tr("The location could not be read: %1").arg(failure.Message()));
+    } catch (const std::exception& error) {
+        AppLog::Log(tr("The location could not be read: %1").arg(ErrorText(error)));
+    }
     co_return m_lastLocation;
 }
 
@@ -112,63 +260,18 @@ void ServiceAccess::SetLocationReader(LocationReader reader)
     m_locationReader = std::move(reader);
 }
 
-void ServiceAccess::StoreServiceResult(const Service2Record10&)
+void ServiceAccess::StoreServiceResult(const Service2Record10& result)
 {
-    throw notBuilt();
-}
-
-QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsync(std::optional<QByteArray>,
-                                                                                  std::optional<QByteArray>,
-                                                                                  std::shared_ptr<Service1Record17>,
-                                                                                  QString)
-{
-    throw notBuilt();
-    co_return {};
-}
-
-QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentsAsync(StoredRequest,
-                                                                                   std::optional<QString>)
-{
-    throw notBuilt();
-    co_return {};
-}
-
-QCoro::Task<std::shared_ptr<Service1Record47>> ServiceAccess::Service1OperationAAsync(RequestDefinition)
-{
-    throw notBuilt();
-    co_return {};
-}
-
-QCoro::Task<std::pair<std::shared_ptr<Service1Record17>, QString>>
-ServiceAccess::Service1OperationBAsync(RequestDefinition)
-{
-    throw notBuilt();
-    co_return std::pair<std::shared_ptr<Service1Record17>, QString>();
-}
-
-QCoro::Task<std::shared_ptr<Service1Record22>> ServiceAccess::Service1OperationCAsync(RequestDefinition,
-                                                                                     QByteArray)
-{
-    throw notBuilt();
-    co_return {};
-}
-
-QCoro::Task<void> ServiceAccess::Service2OperationAAsync(RequestDefinition)
-{
-    throw notBuilt();
-    co_return;
-}
-
-QCoro::Task<void> ServiceAccess::Service2OperationBAsync(RequestDefinition)
-{
-    throw notBuilt();
-    co_return;
-}
-
-QCoro::Task<bool> ServiceAccess::Service2OperationCAsync(DeviceInformation, RequestHolder)
-{
-    throw notBuilt();
-    co_return false;
+    try {
+        if (result.Value163() != 0)
+            throw Error(tr("The registration service refused the request with status %1.").arg(result.Value163()));
+        AppLog::Log(tr("Storing the registration service's data."));
+        requireFileService()->WriteDataFile(result.Value252().toUtf8());
+        AppLog::Log(tr("Stored the registration service's data."));
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("Could not take the registration service's result."), error);
+        throw;
+    }
 }
 
 void ServiceAccess::SetEndpointNotice(EndpointNotice notice)

@@ -7,6 +7,7 @@
 #include "app/models/StoredRequest.h"
 #include "app/services/DeviceLocation.h"
 #include "app/services/LocationReader.h"
+#include "app/services/RequestEndpointNotice.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -54,10 +55,7 @@ class Service2Record10;
 class ServiceAccess
 {
 public:
-    // The request endpoint's notice of one identifier: the endpoint's answer
-    // (empty when it accepted), or nothing when no request endpoint client
-    // exists. Failures are thrown.
-    using EndpointNotice = std::function<QCoro::Task<std::optional<QString>>(QString identifier)>;
+    using EndpointNotice = RequestEndpointNotice::Function;
 
     // Builds the shared binding (transport security, 10-minute time-outs,
     // the largest sizes, the default web proxy; Basic credentials when the
@@ -104,8 +102,8 @@ public:
     // stored certificate is unchanged.
     void ImportCertificate(const Service2Record05& record, const QString& keyText);
 
-    // The certificate with this thumbprint (hex text as UTF-8 bytes; case
-    // ignored) in the personal certificate store, or nothing (a failure is
+    // The certificate with this thumbprint (upper-case hex text as UTF-8
+    // bytes) in the personal certificate store, or nothing (a failure is
     // logged).
     std::optional<Certificate> FindCertificate(const QByteArray& thumbprint) const;
 
@@ -208,6 +206,16 @@ public:
     void SetEndpointNotice(EndpointNotice notice);
 
 private:
+    // Hands the certificate and its password to the file service; see
+    // SaveFileAsync.
+    bool saveCredentials(const QByteArray& certificate, const QByteArray& password);
+    // The request endpoint's notice after a service took `identifier`: its
+    // answer is logged; a failure is logged and kept from the caller, except
+    // an HTTP 401 or 407 when `passCredentialFailures` (the login pages
+    // answer those).
+    QCoro::Task<void> tellEndpoint(RequestEndpointNotice::Kind kind, QString identifier,
+                                   bool passCredentialFailures);
+
     std::shared_ptr<soap::BasicHttpBinding> m_binding;
     std::optional<DeviceLocation> m_lastLocation;
     LocationReader m_locationReader;
