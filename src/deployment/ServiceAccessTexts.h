@@ -23,10 +23,6 @@ inline constexpr QLatin1String Separator{"|"};
 // on when its lower-cased value equals this text.
 inline constexpr QLatin1String SwitchOnText{"on"};
 
-// The submit mode of an item handed in without a signature: its document
-// carries status 7 and neither image nor signature data. The same text is the
-// request endpoint's value of such an item.
-inline constexpr QLatin1String WithoutSignatureMode{"Unsigned"};
 // The status of a document submitted without a signature.
 inline constexpr int WithoutSignatureStatus = 7;
 

@@ -8,6 +8,7 @@
 #include "app/foundation/CryptoService.h"
 #include "app/services/Service1Call.h"
 #include "app/state/AppState.h"
+#include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServiceAccessTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DataContractJson.h"
@@ -173,7 +174,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsyn
                 throw Error(tr("The signature data could not be encrypted."));
             return *cipher;
         };
-        const bool withoutSignature = AppState::SubmitModeText() == access::WithoutSignatureMode;
+        const bool withoutSignature = AppState::SubmitModeText() == deployment::endpoint::UnsignedValue;
         if (withoutSignature) {
             document->SetValue178(access::WithoutSignatureStatus);
             AppLog::Log(tr("The item is submitted without a signature."));

@@ -20,12 +20,7 @@ bool TrustedServiceAddress::IsTrusted(const QUrl& address)
         return false;
     if (address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return false;
-    const QStringList trusted = deployment::DeploymentConfig::Load().TrustedHosts();
-    for (const QString& host : trusted) {
-        if (!host.isEmpty() && host.compare(address.host(), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return deployment::DeploymentConfig::Load().IsTrustedHost(address.host());
 }
 
 soap::EndpointAddress TrustedServiceAddress::Require(const QString& address, const QString& service)

@@ -10,7 +10,7 @@ namespace penmark {
 // The one check every service address of a request passes before a client is
 // made for it: an absolute https address whose host is one of the
 // deployment's trusted hosts (deployment.json, "trustedHosts"; read anew at
-// every check; host names compared without regard to case). Requests and
+// every check; see DeploymentConfig::IsTrustedHost). Requests and
 // server configurations come from outside, so an address that fails the
 // check is refused before anything is sent: no credential, signed header or
 // payload reaches another host.

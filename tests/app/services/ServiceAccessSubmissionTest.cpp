@@ -5,6 +5,7 @@
 #include "ServicePeerFixture.h"
 
 #include "app/state/AppState.h"
+#include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServiceAccessTexts.h"
 #include "service_client/contracts/Service1Record04.h"
 #include "service_client/contracts/Service1Record17.h"
@@ -121,7 +122,7 @@ TEST_F(ServiceAccessSubmissionTest, TheServiceOpensAndChecksWhatWasSubmitted)
 TEST_F(ServiceAccessSubmissionTest, WithoutSignatureTheDocumentCarriesStatusSevenAndNoContent)
 {
     Answer<Service1Op01Operation>({Accepted()});
-    AppState::SetSubmitModeText(deployment::access::WithoutSignatureMode);
+    AppState::SetSubmitModeText(deployment::endpoint::UnsignedValue);
 
     Submit(QByteArray("PNG image"), QByteArray("data"));
     AppState::SetSubmitModeText(AppState::InitialSubmitModeText);
