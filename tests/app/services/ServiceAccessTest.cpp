@@ -3,7 +3,19 @@
 #include "app/crypto/OpensslTool.h"
 #include "support/RecordingLogger.h"
 #include "app/services/FakeFileService.h"
+#include "app/foundation/AppSettings.h"
+#include "app/services/PersonalCertificateStore.h"
+#include "platform/soap/DefaultWebProxy.h"
 #include "platform/ui/DependencyService.h"
+#include "service_client/clients/Service1Client.h"
+#include "service_client/contracts/Service2Record10.h"
+#include "support/RunTask.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGeoPositionInfoSource>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +102,189 @@ TEST_F(ServiceAccessTest, RandomKeyHasOneLatin1CharacterPerByte)
 
     EXPECT_FALSE(access.GenerateRandomKey(-1).has_value());
     EXPECT_TRUE(logger.Contains(QStringLiteral("random key")));
+}
+
+namespace {
+
+// A position source whose one answer the test chooses: a position, an
+// error, or silence.
+class ScriptedPositionSource : public QGeoPositionInfoSource
+{
+public:
+    enum class Answer { Position, AccessRefused, Failure, Silence };
+
+    explicit ScriptedPositionSource(Answer answer)
+        : QGeoPositionInfoSource(nullptr)
+        , m_answer(answer)
+    {
+    }
+
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    void startUpdates() override {}
+    void stopUpdates() override {}
+    void requestUpdate(int) override
+    {
+        QTimer::singleShot(0, this, [this] {
+            switch (m_answer) {
+            case Answer::Position:
+                Q_EMIT positionUpdated(QGeoPositionInfo(QGeoCoordinate(52.5, 13.4, 34.0), QDateTime::currentDateTime()));
+                break;
+            case Answer::AccessRefused:
+                Q_EMIT errorOccurred(AccessError);
+                break;
+            case Answer::Failure:
+                Q_EMIT errorOccurred(UnknownSourceError);
+                break;
+            case Answer::Silence:
+                break;
+            }
+        });
+    }
+
+private:
+    Answer m_answer;
+};
+
+LocationReader readerAnswering(std::optional<ScriptedPositionSource::Answer> answer)
+{
+    return LocationReader(
+        [answer]() -> std::unique_ptr<QGeoPositionInfoSource> {
+            if (!answer)
+                return nullptr;
+            return std::make_unique<ScriptedPositionSource>(*answer);
+        },
+        std::chrono::milliseconds(50));
+}
+
+} // namespace
+
+TEST_F(ServiceAccessTest, TheLocationIsKeptUntilAReadingEndsWithoutOne)
+{
+    using A = ScriptedPositionSource::Answer;
+    ServiceAccess access;
+    const DeviceLocation berlin{52.5, 13.4, 34.0};
+    struct Step
+    {
+        const char* name;
+        std::optional<A> answer;
+        std::optional<DeviceLocation> expected;
+    };
+    const Step steps[] = {
+        {"no source before any reading", std::nullopt, std::nullopt},
+        {"a position", A::Position, berlin},
+        {"access refused keeps it", A::AccessRefused, berlin},
+        {"a failing source keeps it", A::Failure, berlin},
+        {"no source keeps it", std::nullopt, berlin},
+        {"no answer within the limit clears it", A::Silence, std::nullopt},
+    };
+    for (const Step& step : steps) {
+        access.SetLocationReader(readerAnswering(step.answer));
+        EXPECT_EQ(test::RunTask(access.GetCurrentLocationAsync()), step.expected) << step.name;
+        EXPECT_EQ(access.LastLocation(), step.expected) << step.name;
+    }
+    // Only the failure that is not an expected one is written down.
+    EXPECT_TRUE(logger.Contains(QStringLiteral("position source failed")));
+    EXPECT_FALSE(logger.Contains(QStringLiteral("may not be read")));
+}
+
+TEST_F(ServiceAccessTest, ProxyAndServiceCredentialsAreUsedOnlyWhenBothPartsAreSet)
+{
+    struct Case
+    {
+        const char* name;
+        QString user;
+        QString password;
+        bool used;
+    };
+    const Case cases[] = {
+        {"both", QStringLiteral("u"), QStringLiteral("p"), true},
+        {"user only", QStringLiteral("u"), QString(), false},
+        {"password only", QString(), QStringLiteral("p"), false},
+    };
+    for (const Case& c : cases) {
+        soap::DefaultWebProxy::SetCredentials(QStringLiteral("old"), QStringLiteral("old"));
+        AppSettings::SetProxyUserName(c.user);
+        AppSettings::SetProxyPassword(c.password);
+        AppSettings::SetUserName(c.user);
+        AppSettings::SetPassword(c.password);
+        ServiceAccess access;
+        EXPECT_EQ(soap::DefaultWebProxy::Credentials().has_value(), c.used) << c.name;
+        EXPECT_EQ(access.SharedBinding()->ClientCredentialType == soap::HttpClientCredentialType::Basic, c.used)
+            << c.name;
+    }
+    soap::DefaultWebProxy::ClearCredentials();
+}
+
+TEST_F(ServiceAccessTest, CredentialsSetLaterSwitchTheSharedBindingAtTheNextClient)
+{
+    ServiceAccess access;
+    ASSERT_EQ(access.SharedBinding()->ClientCredentialType, soap::HttpClientCredentialType::None);
+    AppSettings::SetUserName(QStringLiteral("user"));
+    AppSettings::SetPassword(QStringLiteral("secret"));
+    QFile config(test::TempDataDir::File(QStringLiteral("deployment.json")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"trustedHosts": ["service.example"]})");
+    config.close();
+
+    Service1Client elsewhere(access.SharedBinding(), soap::EndpointAddress(QStringLiteral("https://other.example/s")));
+    access.ConfigureClient(&elsewhere);
+    EXPECT_TRUE(elsewhere.Credentials().UserName.UserName.isEmpty());
+
+    Service1Client trusted(access.SharedBinding(), soap::EndpointAddress(QStringLiteral("https://service.example/s")));
+    access.ConfigureClient(&trusted);
+    EXPECT_EQ(trusted.Credentials().UserName.UserName, QStringLiteral("user"));
+    EXPECT_EQ(access.SharedBinding()->ClientCredentialType, soap::HttpClientCredentialType::Basic);
+}
+
+TEST_F(ServiceAccessTest, AServiceResultIsStoredOnlyWithStatusZero)
+{
+    struct DataFiles : test::FakeFileService
+    {
+        void WriteDataFile(const QByteArray& data) override { written = data; }
+        std::optional<QByteArray> written;
+    };
+    auto dataFiles = std::make_shared<DataFiles>();
+    ui::DependencyService::Register<IFileService>(dataFiles);
+    ServiceAccess access;
+    Service2Record10 result;
+    result.SetValue252(QStringLiteral("payload"));
+
+    result.SetValue163(3);
+    try {
+        access.StoreServiceResult(result);
+        ADD_FAILURE() << "status 3 was taken";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.Message().endsWith(QStringLiteral("status 3."))) << qPrintable(error.Message());
+    }
+    EXPECT_FALSE(dataFiles->written.has_value());
+
+    result.SetValue163(0);
+    access.StoreServiceResult(result);
+    EXPECT_EQ(dataFiles->written, QByteArray("payload"));
+}
+
+TEST_F(ServiceAccessTest, ThePersonalStoreFindsAnInstalledCertificateByItsThumbprint)
+{
+    test::TestIdentity identity;
+    ServiceAccess access;
+    const Certificate certificate = Certificate::FromPem(test::ReadFile(identity.CertPem()));
+    const QByteArray thumbprint = certificate.Thumbprint().toUtf8();
+    EXPECT_FALSE(access.FindCertificate(thumbprint).has_value());
+
+    access.InstallCertificate(test::ReadFile(identity.CertPem()));
+    access.InstallCertificate(certificate.Der()); // again: no error
+
+    const auto found = access.FindCertificate(thumbprint);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->Der(), certificate.Der());
+    EXPECT_FALSE(access.FindCertificate(thumbprint.toLower()).has_value());
+    EXPECT_FALSE(access.FindCertificate("../../etc/passwd").has_value());
+
+    const QFileInfo file(PersonalCertificateStore().Folder() + QLatin1Char('/') + certificate.Thumbprint()
+                         + QStringLiteral(".der"));
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_TRUE(logger.errors.isEmpty());
 }

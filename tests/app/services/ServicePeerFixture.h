@@ -11,6 +11,8 @@
 #include "app/foundation/IDeviceInfoService.h"
 #include "app/services/FakeFileService.h"
 #include "app/services/ServiceAccess.h"
+#include "app/state/AppState.h"
+#include "app/state/IAppNavigator.h"
 #include "deployment/ServiceOperationTexts.h"
 #include "deployment/ServiceTexts.h"
 #include "peer/ServiceRoutes.h"
@@ -18,6 +20,7 @@
 #include "service_client/clients/Operation.h"
 #include "service_client/clients/Service1Operations.h"
 #include "service_client/clients/Service2Operations.h"
+#include "service_client/contracts/Service1Record03.h"
 #include "support/LocalPeerTest.h"
 #include "support/RecordingLogger.h"
 #include "support/RunTask.h"
@@ -45,6 +48,51 @@ public:
     QString LiveValue() const override { return QString(); }
 };
 
+// The file service of the fixture: what the operations hand it is kept.
+class RecordingFileService : public FakeFileService
+{
+public:
+    void SaveCredentials(const QByteArray& c, const QByteArray& p) override
+    {
+        if (refuseSave)
+            throw Error(QStringLiteral("the disk is full"));
+        FakeFileService::SaveCredentials(c, p);
+    }
+    void WriteDataFile(const QByteArray& data) override { dataFile = data; }
+    void StoreHeaderValue(const QString& value) override { headerValue = value; }
+
+    bool refuseSave = false;
+    std::optional<QByteArray> dataFile;
+    std::optional<QString> headerValue;
+};
+
+// The application object's operations the service access reaches.
+class RecordingNavigator : public IAppNavigator
+{
+public:
+    RecordingNavigator() { AppState::SetNavigator(this); }
+    ~RecordingNavigator() override { AppState::SetNavigator(nullptr); }
+
+    void ShowRootPage(bool) override {}
+    void OpenRequestText(const QString&) override {}
+    void RefreshRootPage() override {}
+    void SetInteractiveMode(bool) override {}
+    QCoro::Task<void> ShowAlertAsync(QString, QString) override { co_return; }
+    QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03> document) override
+    {
+        verified.append(document ? document->Content() : QByteArray());
+        if (mismatch)
+            throw Error(QStringLiteral("the document does not match its digest"));
+        co_return true;
+    }
+    void SetRelatedViewVisible(bool visible) override { relatedView = visible; }
+    void ReturnToCaller() override {}
+
+    QList<QByteArray> verified;
+    bool mismatch = false;
+    std::optional<bool> relatedView;
+};
+
 class ServicePeerFixture : public LocalPeerTest
 {
 protected:
@@ -63,7 +111,7 @@ protected:
         LocalPeerTest::SetUp();
         ui::DependencyService::Clear();
         TrustHosts({QStringLiteral("127.0.0.1")});
-        files = std::make_shared<FakeFileService>();
+        files = std::make_shared<RecordingFileService>();
         files->certificate = ReadFile(Client().Pkcs12(false));
         files->secret = Client().Password;
         ui::DependencyService::Register<IFileService>(files);
@@ -158,7 +206,8 @@ protected:
     }
 
     RecordingLogger logger;
-    std::shared_ptr<FakeFileService> files;
+    std::shared_ptr<RecordingFileService> files;
+    RecordingNavigator navigator;
     std::unique_ptr<ServiceAccess> access;
     peer::ServiceRoutes services{peer::ServiceKeys::ForTests()};
 };
