@@ -44,6 +44,12 @@ public:
     // (Value015) and the certificate (Base64 of its DER bytes).
     static std::shared_ptr<Service1RequestHeader> NewHeader(const DeviceInformation& device,
                                                             const QByteArray& certificateDer);
+    // The same with the client certificate (none: no certificate).
+    static std::shared_ptr<Service1RequestHeader> NewHeader(const DeviceInformation& device,
+                                                            const std::optional<Certificate>& clientCertificate)
+    {
+        return NewHeader(device, clientCertificate ? clientCertificate->Der() : QByteArray());
+    }
     // Sets the header's timestamp (local time now) and its signature over
     // Value015, the separator and Timestamp. Throws penmark::Error when there
     // is no client certificate or the signature comes out empty.

@@ -34,9 +34,25 @@ Service2Call::Service2Call(ServiceAccess& access, const QString& address)
 
 Service2Call::~Service2Call() = default;
 
-QCoro::Task<void> Service2Call::CloseAsync()
+QCoro::Task<void> Service2Call::FinishAsync(std::unique_ptr<Service2Call> call, std::exception_ptr failure,
+                                           QString failureText)
 {
-    co_await m_wrapper->CloseTaskAsync();
+    if (call) {
+        try {
+            co_await call->m_wrapper->CloseTaskAsync();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (!failure)
+        co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        AppLog::Failure(failureText, error);
+    }
+    std::rethrow_exception(failure);
 }
 
 void Service2Call::StartClose()

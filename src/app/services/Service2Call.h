@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -30,8 +31,11 @@ public:
     Service2Call& operator=(const Service2Call&) = delete;
 
     Service2TaskWrapper& Wrapper() const { return *m_wrapper; }
-    // The close, to be awaited.
-    QCoro::Task<void> CloseAsync();
+    // The end of a call whose close is awaited: closes `call` when it exists,
+    // then, when the call or its close failed, logs the first failure after
+    // `failureText` and throws it on.
+    static QCoro::Task<void> FinishAsync(std::unique_ptr<Service2Call> call, std::exception_ptr failure,
+                                         QString failureText);
     // The close, started and not awaited.
     void StartClose();
 

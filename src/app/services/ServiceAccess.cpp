@@ -61,13 +61,7 @@ ServiceAccess::ServiceAccess()
     : m_endpointNotice(RequestEndpointNotice::Default())
 {
     try {
-        const QString proxyUser = AppSettings::ProxyUserName();
-        const QString proxyPassword = AppSettings::ProxyPassword();
-        if (bothSet(proxyUser, proxyPassword))
-            soap::DefaultWebProxy::SetCredentials(proxyUser, proxyPassword);
-        else
-            soap::DefaultWebProxy::ClearCredentials();
-
+        ApplyProxyCredentials();
         using std::chrono::minutes;
         constexpr qint32 largest = std::numeric_limits<qint32>::max();
         auto binding = std::make_shared<soap::BasicHttpBinding>(soap::BasicHttpSecurityMode::Transport);
@@ -93,6 +87,16 @@ ServiceAccess::ServiceAccess()
 }
 
 ServiceAccess::~ServiceAccess() = default;
+
+void ServiceAccess::ApplyProxyCredentials()
+{
+    const QString proxyUser = AppSettings::ProxyUserName();
+    const QString proxyPassword = AppSettings::ProxyPassword();
+    if (bothSet(proxyUser, proxyPassword))
+        soap::DefaultWebProxy::SetCredentials(proxyUser, proxyPassword);
+    else
+        soap::DefaultWebProxy::ClearCredentials();
+}
 
 void ServiceAccess::ConfigureClient(soap::ClientBase* client)
 {

@@ -67,6 +67,10 @@ public:
     ServiceAccess(const ServiceAccess&) = delete;
     ServiceAccess& operator=(const ServiceAccess&) = delete;
 
+    // Gives the default web proxy the stored proxy user name and password
+    // when both are set, and no credentials otherwise.
+    static void ApplyProxyCredentials();
+
     // The binding every client of both services is made over. ConfigureClient
     // may switch its credential type to Basic; the change holds for every
     // later client.

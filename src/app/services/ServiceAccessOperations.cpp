@@ -165,8 +165,7 @@ QCoro::Task<std::shared_ptr<Service1Record47>> ServiceAccess::Service1OperationA
                           noServerText(tr("the prepared request"), definition.ServerConfigText()));
         std::optional<Certificate> clientCertificate = GetClientCertificate();
         const DeviceInformation device;
-        const auto header =
-            Service1Call::NewHeader(device, clientCertificate ? clientCertificate->Der() : QByteArray());
+        const auto header = Service1Call::NewHeader(device, clientCertificate);
         request->SetHeader(header);
         Service1Call::SignHeader(*header, clientCertificate);
         clientCertificate.reset();
@@ -259,22 +258,8 @@ QCoro::Task<void> ServiceAccess::Service2OperationAAsync(RequestDefinition defin
     } catch (...) {
         failure = std::current_exception();
     }
-    if (call) {
-        try {
-            co_await call->CloseAsync();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            AppLog::Failure(tr("The client certificate could not be obtained."), error);
-        }
-        std::rethrow_exception(failure);
-    }
+    const QString failureText = tr("The client certificate could not be obtained.");
+    co_await Service2Call::FinishAsync(std::move(call), failure, failureText);
 }
 
 QCoro::Task<void> ServiceAccess::Service2OperationBAsync(RequestDefinition definition)
@@ -309,22 +294,8 @@ QCoro::Task<void> ServiceAccess::Service2OperationBAsync(RequestDefinition defin
     } catch (...) {
         failure = std::current_exception();
     }
-    if (call) {
-        try {
-            co_await call->CloseAsync();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            AppLog::Failure(tr("The client certificate could not be confirmed."), error);
-        }
-        std::rethrow_exception(failure);
-    }
+    const QString failureText = tr("The client certificate could not be confirmed.");
+    co_await Service2Call::FinishAsync(std::move(call), failure, failureText);
 }
 
 QCoro::Task<bool> ServiceAccess::Service2OperationCAsync(DeviceInformation information, RequestHolder holder)

@@ -138,8 +138,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsyn
                         .arg(clientCertificate ? clientCertificate->Thumbprint() : tr("none")));
         auto request = std::make_shared<Service1Record18>();
         const DeviceInformation device;
-        const auto header =
-            Service1Call::NewHeader(device, clientCertificate ? clientCertificate->Der() : QByteArray());
+        const auto header = Service1Call::NewHeader(device, clientCertificate);
         request->SetHeader(header);
 
         co_await GetCurrentLocationAsync();
@@ -255,8 +254,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentsAsy
         std::optional<Certificate> clientCertificate = GetClientCertificate();
         auto request = std::make_shared<Service1Record18>();
         const DeviceInformation device;
-        const auto header =
-            Service1Call::NewHeader(device, clientCertificate ? clientCertificate->Der() : QByteArray());
+        const auto header = Service1Call::NewHeader(device, clientCertificate);
         request->SetHeader(header);
         co_await GetCurrentLocationAsync();
 

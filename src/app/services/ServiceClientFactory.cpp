@@ -1,15 +1,14 @@
 #include "app/services/ServiceClientFactory.h"
 
-#include "app/foundation/AppSettings.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/DeviceInformation.h"
 #include "app/foundation/IFileService.h"
 #include "app/services/ServerConfiguration.h"
+#include "app/services/ServiceAccess.h"
 #include "app/services/TrustedServiceAddress.h"
 #include "deployment/ServerConfigTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/BasicHttpBinding.h"
-#include "platform/soap/DefaultWebProxy.h"
 #include "platform/ui/DependencyService.h"
 #include "service_client/clients/Service1TaskWrapper.h"
 #include "service_client/contracts/Service1Record14.h"
@@ -32,12 +31,7 @@ QString tr(const char* text)
 
 ServiceClientFactory::ServiceClientFactory(const std::optional<QString>& configurationText)
 {
-    const QString proxyUser = AppSettings::ProxyUserName();
-    const QString proxyPassword = AppSettings::ProxyPassword();
-    if (!proxyUser.isEmpty() && !proxyPassword.isEmpty())
-        soap::DefaultWebProxy::SetCredentials(proxyUser, proxyPassword);
-    else
-        soap::DefaultWebProxy::ClearCredentials();
+    ServiceAccess::ApplyProxyCredentials();
 
     using std::chrono::minutes;
     constexpr qint32 largest = std::numeric_limits<qint32>::max();

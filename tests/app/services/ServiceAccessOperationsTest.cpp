@@ -47,7 +47,7 @@ protected:
 
 TEST_F(ServiceAccessOperationsTest, TheJobFetchSendsItsValuesForTheServerAndAnswersTheJob)
 {
-    Answer<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>the job</Value001>"))});
+    Serve<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>the job</Value001>"))});
 
     const auto [job, topic] = RunTask(access->Service1OperationBAsync(Definition()));
 
@@ -72,7 +72,7 @@ TEST_F(ServiceAccessOperationsTest, TheJobFetchSendsItsValuesForTheServerAndAnsw
 
 TEST_F(ServiceAccessOperationsTest, TheJobFetchWithTheSwitchOffHidesTheRelatedViewAndSendsNoKeyTexts)
 {
-    Answer<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>j</Value001>"))});
+    Serve<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>j</Value001>"))});
     RequestDefinition definition = Definition();
     definition.SetText4(QString());
     definition.SetServerConfigText(Configuration({{QStringLiteral("RelatedView"), QStringLiteral("no")}}));
@@ -87,7 +87,7 @@ TEST_F(ServiceAccessOperationsTest, TheJobFetchWithTheSwitchOffHidesTheRelatedVi
 
 TEST_F(ServiceAccessOperationsTest, RequestDataThatIsNotBase64FailsBeforeAnythingIsSent)
 {
-    Answer<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>j</Value001>"))});
+    Serve<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>j</Value001>"))});
     RequestDefinition definition = Definition();
     for (const QString& data : {QString(), QStringLiteral("not base64 !")}) {
         definition.SetText3(data);
@@ -98,7 +98,7 @@ TEST_F(ServiceAccessOperationsTest, RequestDataThatIsNotBase64FailsBeforeAnythin
 
 TEST_F(ServiceAccessOperationsTest, TheCertificateOperationCarriesTheGivenCertificateAndTheClientSignature)
 {
-    Answer<Service1Op14Operation>(
+    Serve<Service1Op14Operation>(
         {Result<Service1Op14Operation>(QStringLiteral("<Value163>true</Value163><Value179>sign me</Value179>"))});
     const QByteArray signingCertificate("DER of the signing certificate");
 
@@ -115,8 +115,8 @@ TEST_F(ServiceAccessOperationsTest, TheCertificateOperationCarriesTheGivenCertif
 
 TEST_F(ServiceAccessOperationsTest, TheUploadReadsAMissingDocumentFromItsFileAndChecksIt)
 {
-    Answer<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hi"))});
-    Answer<Service1Op03Operation>({Result<Service1Op03Operation>(QStringLiteral("<Value216>true</Value216>"))});
+    Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hi"))});
+    Serve<Service1Op03Operation>({Result<Service1Op03Operation>(QStringLiteral("<Value216>true</Value216>"))});
     files->files.insert(QStringLiteral("request-1"), QByteArray("%PDF-1.7 document"));
     RequestDefinition definition = Definition();
     auto job = std::make_shared<Service1Record17>();
@@ -142,8 +142,8 @@ TEST_F(ServiceAccessOperationsTest, TheUploadReadsAMissingDocumentFromItsFileAnd
 TEST_F(ServiceAccessOperationsTest, AStoredJobsDocumentsGoInOneRequestWithTheRecoveredJobText)
 {
     const QByteArray client = test::RunOpenssl({"x509", "-in", Client().CertPem(), "-outform", "DER"});
-    Answer<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hi"))});
-    Answer<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>true</Value216>"))});
+    Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hi"))});
+    Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>true</Value216>"))});
 
     Service1Record17 job;
     job.SetValue003(std::make_shared<Service1Record04>());
@@ -198,7 +198,7 @@ TEST_F(ServiceAccessOperationsTest, AStoredJobsDocumentsGoInOneRequestWithTheRec
 
     // A refusal names the stored request.
     Peer().ClearRoutes();
-    Answer<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>false</Value216>"))});
+    Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>false</Value216>"))});
     StoredRequest record;
     record.SetKey(Protected("request-9"));
     record.SetJobData(Protected(soap::DataContractJson::ToJsonText(job)));
@@ -213,7 +213,7 @@ TEST_F(ServiceAccessOperationsTest, AStoredJobsDocumentsGoInOneRequestWithTheRec
 
 TEST_F(ServiceAccessOperationsTest, TheDeviceCheckSendsTheDeviceIdentifierForTheServerOnly)
 {
-    Answer<Service2Op05Operation>({Result<Service2Op05Operation>(QStringLiteral("true"))});
+    Serve<Service2Op05Operation>({Result<Service2Op05Operation>(QStringLiteral("true"))});
     RequestHolder holder;
     RequestDefinition definition = Definition();
     holder.SetDefinition(definition);
@@ -234,7 +234,7 @@ TEST_F(ServiceAccessOperationsTest, TheDeviceCheckSendsTheDeviceIdentifierForThe
 
 TEST_F(ServiceAccessOperationsTest, TheClientFactorySendsTwoTextsForTheServer)
 {
-    Answer<Service1Op11Operation>({Result<Service1Op11Operation>(QStringLiteral("<Value150>ok</Value150>"))});
+    Serve<Service1Op11Operation>({Result<Service1Op11Operation>(QStringLiteral("<Value150>ok</Value150>"))});
     ServiceClientFactory factory(Configuration());
 
     const auto answer = RunTask(factory.SendRequestAsync(QStringLiteral("first"), QStringLiteral("second")));

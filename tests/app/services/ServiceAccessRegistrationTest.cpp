@@ -77,8 +77,8 @@ protected:
 TEST_F(ServiceAccessRegistrationTest, TheIssuedCertificateBecomesTheClientCertificateAndIsConfirmed)
 {
     const QByteArray issued = test::ReadFile(Issued().Pkcs12(false));
-    Answer<Service2Op02Operation>({Certificate(issued, Issued().Password)});
-    Answer<Service2Op03Operation>({Confirmation(0)});
+    Serve<Service2Op02Operation>({Certificate(issued, Issued().Password)});
+    Serve<Service2Op03Operation>({Confirmation(0)});
 
     RunTask(access->Service2OperationAAsync(Definition()));
 
@@ -124,8 +124,8 @@ TEST_F(ServiceAccessRegistrationTest, ACertificateThatCannotServeLeavesTheStored
     const QByteArray stored = *files->certificate;
     for (const Case& c : cases) {
         Peer().ClearRoutes();
-        Answer<Service2Op02Operation>({c.answer});
-        Answer<Service2Op03Operation>({Confirmation(0)});
+        Serve<Service2Op02Operation>({c.answer});
+        Serve<Service2Op03Operation>({Confirmation(0)});
         files->refuseSave = c.refuseSave;
         EXPECT_THROW(RunTask(access->Service2OperationAAsync(Definition())), Error) << c.name;
         EXPECT_EQ(files->certificate, stored) << c.name;
@@ -136,7 +136,7 @@ TEST_F(ServiceAccessRegistrationTest, ACertificateThatCannotServeLeavesTheStored
 
 TEST_F(ServiceAccessRegistrationTest, ARefusedConfirmationStoresNothingAndTellsNoOne)
 {
-    Answer<Service2Op03Operation>({Confirmation(3)});
+    Serve<Service2Op03Operation>({Confirmation(3)});
     try {
         RunTask(access->Service2OperationBAsync(Definition()));
         ADD_FAILURE() << "a refused confirmation succeeded";

@@ -31,7 +31,7 @@ protected:
     {
         ServicePeerFixture::SetUp();
         AppState::SetSubmitModeText(AppState::InitialSubmitModeText);
-        Answer<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
+        Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
     }
 
     std::shared_ptr<Service1Record17> Job()
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ServiceAccessSubmissionTest, TheServiceOpensAndChecksWhatWasSubmitted)
 {
-    Answer<Service1Op01Operation>({Accepted()});
+    Serve<Service1Op01Operation>({Accepted()});
     const QByteArray data("signature \x01\x02 data");
 
     const auto result = Submit(QByteArray("PNG image"), data);
@@ -121,7 +121,7 @@ TEST_F(ServiceAccessSubmissionTest, TheServiceOpensAndChecksWhatWasSubmitted)
 
 TEST_F(ServiceAccessSubmissionTest, WithoutSignatureTheDocumentCarriesStatusSevenAndNoContent)
 {
-    Answer<Service1Op01Operation>({Accepted()});
+    Serve<Service1Op01Operation>({Accepted()});
     AppState::SetSubmitModeText(deployment::endpoint::UnsignedValue);
 
     Submit(QByteArray("PNG image"), QByteArray("data"));
@@ -153,8 +153,8 @@ TEST_F(ServiceAccessSubmissionTest, AFailedFirstAttemptIsSentOnceMoreUnchanged)
     for (const Case& c : cases) {
         Peer().ClearRoutes();
         Peer().ClearRequests();
-        Answer<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
-        Answer<Service1Op01Operation>(c.answers);
+        Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
+        Serve<Service1Op01Operation>(c.answers);
         if (c.succeeds) {
             EXPECT_TRUE(Submit()->Value216()) << c.name;
         } else {
@@ -185,7 +185,7 @@ TEST_F(ServiceAccessSubmissionTest, AnAnswerThatDoesNotAcceptFails)
     for (const peer::PeerResponse& answer :
          {Accepted(false), peer::SoapAnswers::NilResult(QStringLiteral("Service1Op01"), deployment::Service1Namespace)}) {
         Peer().ClearRoutes();
-        Answer<Service1Op01Operation>({answer});
+        Serve<Service1Op01Operation>({answer});
         EXPECT_THROW(Submit(), Error);
     }
     EXPECT_FALSE(told);
@@ -193,7 +193,7 @@ TEST_F(ServiceAccessSubmissionTest, AnAnswerThatDoesNotAcceptFails)
 
 TEST_F(ServiceAccessSubmissionTest, TheEndpointIsToldAfterAcceptanceAndItsFailureKeepsTheResult)
 {
-    Answer<Service1Op01Operation>({Accepted()});
+    Serve<Service1Op01Operation>({Accepted()});
     QStringList told;
     bool fail = false;
     access->SetEndpointNotice([&](RequestEndpointNotice::Kind kind, QString id) -> QCoro::Task<std::optional<QString>> {
@@ -230,7 +230,7 @@ TEST_F(ServiceAccessSubmissionTest, NothingIsSentWithoutWhatTheRequestNeeds)
         files->certificate = test::ReadFile(Client().Pkcs12(false));
         configurationOptions.clear();
         c.arrange();
-        Answer<Service1Op01Operation>({Accepted()});
+        Serve<Service1Op01Operation>({Accepted()});
         auto job = Job();
         job->Value003()->SetValue027(Configuration(configurationOptions));
         EXPECT_THROW(RunTask(access->SubmitDocumentAsync(QByteArray("i"), QByteArray("d"), job, QStringLiteral("x"))),

@@ -68,7 +68,7 @@ TEST_F(ServiceAccessTrustTest, TheTrustedHostIsSentTheServiceCredentials)
     AppSettings::SetUserName(QStringLiteral("user"));
     AppSettings::SetPassword(QStringLiteral("secret"));
     access = std::make_unique<ServiceAccess>();
-    Answer<Service1Op14Operation>({Result<Service1Op14Operation>(QStringLiteral("<Value163>true</Value163>"))});
+    Serve<Service1Op14Operation>({Result<Service1Op14Operation>(QStringLiteral("<Value163>true</Value163>"))});
     RequestDefinition definition;
     definition.SetText3(QStringLiteral("ZGF0YQ=="));
     definition.SetServerConfigText(Configuration());

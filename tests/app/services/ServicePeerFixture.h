@@ -13,15 +13,10 @@
 #include "app/services/ServiceAccess.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
-#include "deployment/ServiceOperationTexts.h"
-#include "deployment/ServiceTexts.h"
 #include "peer/ServiceRoutes.h"
 #include "platform/ui/DependencyService.h"
-#include "service_client/clients/Operation.h"
-#include "service_client/clients/Service1Operations.h"
-#include "service_client/clients/Service2Operations.h"
+#include "service_client/clients/ServicePeerTest.h"
 #include "service_client/contracts/Service1Record03.h"
-#include "support/LocalPeerTest.h"
 #include "support/RecordingLogger.h"
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
@@ -93,12 +88,9 @@ public:
     std::optional<bool> relatedView;
 };
 
-class ServicePeerFixture : public LocalPeerTest
+class ServicePeerFixture : public ServicePeerTest
 {
 protected:
-    static constexpr const char* Service1Path = "/Service1.svc";
-    static constexpr const char* Service2Path = "/Service2.svc";
-
     // One client certificate (RSA, PKCS#12) per test program.
     static const TestIdentity& Client()
     {
@@ -108,7 +100,7 @@ protected:
 
     void SetUp() override
     {
-        LocalPeerTest::SetUp();
+        ServicePeerTest::SetUp();
         ui::DependencyService::Clear();
         TrustHosts({QStringLiteral("127.0.0.1")});
         files = std::make_shared<RecordingFileService>();
@@ -125,7 +117,7 @@ protected:
     {
         access.reset();
         ui::DependencyService::Clear();
-        LocalPeerTest::TearDown();
+        ServicePeerTest::TearDown();
     }
 
     // The deployment configuration: these trusted hosts and the peer's authority.
@@ -167,31 +159,12 @@ protected:
 
     QString Service2Address() { return Peer().Address(QLatin1String(Service2Path)).toString(); }
 
-    template<class Op>
-    static QString ActionOf()
-    {
-        const bool first = QLatin1String(Op::Identifier).startsWith(QLatin1String("Service1"));
-        return deployment::SoapAction(first ? deployment::Service1Namespace : deployment::Service2Namespace,
-                                      first ? deployment::Service1ContractName : deployment::Service2ContractName,
-                                      OperationNameOf<Op>());
-    }
-
     // The services answer the operation's calls with `responses` in turn and
     // record what they read.
     template<class Op>
-    void Answer(QList<peer::PeerResponse> responses)
+    void Serve(QList<peer::PeerResponse> responses)
     {
         Peer().AddRoute({"POST", QString(), ActionOf<Op>(), services.Recording(std::move(responses))});
-    }
-
-    template<class Op>
-    static peer::PeerResponse Result(const QString& content)
-    {
-        const bool first = QLatin1String(Op::Identifier).startsWith(QLatin1String("Service1"));
-        return peer::SoapAnswers::Result(OperationNameOf<Op>(),
-                                         first ? deployment::Service1Namespace : deployment::Service2Namespace, content,
-                                         first ? deployment::Service1ContractNamespace
-                                               : deployment::Service2ContractNamespace);
     }
 
     // The calls of one operation the services read, in order.
