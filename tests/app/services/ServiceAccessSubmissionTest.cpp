@@ -236,7 +236,7 @@ TEST_F(ServiceAccessSubmissionTest, NothingIsSentWithoutWhatTheRequestNeeds)
         EXPECT_THROW(RunTask(access->SubmitDocumentAsync(QByteArray("i"), QByteArray("d"), job, QStringLiteral("x"))),
                      Error)
             << c.name;
-        EXPECT_TRUE(CallsOf(QStringLiteral("Service1Op01")).isEmpty()) << c.name;
+        EXPECT_TRUE(Requests().isEmpty()) << c.name;
     }
 }
 
