@@ -4,7 +4,7 @@
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/DeviceInformation.h"
 #include "app/services/ServiceAccess.h"
-#include "app/services/TrustedServiceAddress.h"
+#include "app/services/TrustedHttp.h"
 #include "deployment/ServerConfigTexts.h"
 #include "deployment/ServiceAccessTexts.h"
 #include "platform/core/Error.h"
@@ -46,7 +46,8 @@ Service1Call::Service1Call(ServiceAccess& access, const QString& configurationTe
     if (address.isEmpty())
         throw Error(tr("The server configuration names no service address."));
     AppLog::Log(tr("Making the service client."));
-    soap::EndpointAddress endpoint = TrustedServiceAddress::Require(address, tr("the signing service"));
+    TrustedHttp::CheckAddress(QUrl(address), tr("signing service"));
+    soap::EndpointAddress endpoint(address);
     auto client = std::make_shared<Service1Client>(access.SharedBinding(), std::move(endpoint));
     access.ConfigureClient(client.get());
     m_wrapper = std::make_shared<Service1TaskWrapper>(std::move(client));

@@ -5,7 +5,7 @@
 #include "app/foundation/DeviceInformation.h"
 #include "app/foundation/RequestDefinition.h"
 #include "app/services/ServiceAccess.h"
-#include "app/services/TrustedServiceAddress.h"
+#include "app/services/TrustedHttp.h"
 #include "deployment/ServiceAccessTexts.h"
 #include "platform/core/Error.h"
 #include "platform/core/FireAndForget.h"
@@ -25,7 +25,8 @@ QString tr(const char* text)
 
 Service2Call::Service2Call(ServiceAccess& access, const QString& address)
 {
-    soap::EndpointAddress endpoint = TrustedServiceAddress::Require(address, tr("the registration service"));
+    TrustedHttp::CheckAddress(QUrl(address), tr("registration service"));
+    soap::EndpointAddress endpoint(address);
     auto client = std::make_shared<Service2Client>(access.SharedBinding(), std::move(endpoint));
     access.ConfigureClient(client.get());
     m_wrapper = std::make_shared<Service2TaskWrapper>(std::move(client));

@@ -5,8 +5,7 @@
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
 #include "app/services/PersonalCertificateStore.h"
-#include "app/services/RequestEndpointNotice.h"
-#include "app/services/TrustedServiceAddress.h"
+#include "app/services/TrustedHttp.h"
 #include "platform/core/Error.h"
 #include "platform/soap/BasicHttpBinding.h"
 #include "platform/soap/ClientBase.h"
@@ -58,7 +57,6 @@ Certificate certificateOf(const QByteArray& bytes)
 } // namespace
 
 ServiceAccess::ServiceAccess()
-    : m_endpointNotice(RequestEndpointNotice::Default())
 {
     try {
         ApplyProxyCredentials();
@@ -111,8 +109,10 @@ void ServiceAccess::ConfigureClient(soap::ClientBase* client)
         return;
     // The operations check the address before they make a client; this keeps
     // the credentials from any client made for another host all the same.
-    if (!TrustedServiceAddress::IsTrusted(client->Endpoint().Uri())) {
-        AppLog::Log(tr("No credentials for a service client of an untrusted host."));
+    try {
+        TrustedHttp::CheckAddress(client->Endpoint().Uri(), tr("service"));
+    } catch (const Error& refused) {
+        AppLog::Log(tr("No credentials for this service client: %1").arg(refused.Message()));
         return;
     }
     client->Credentials().UserName = {userName, password};
@@ -276,11 +276,6 @@ void ServiceAccess::StoreServiceResult(const Service2Record10& result)
         AppLog::Failure(tr("Could not take the registration service's result."), error);
         throw;
     }
-}
-
-void ServiceAccess::SetEndpointNotice(EndpointNotice notice)
-{
-    m_endpointNotice = std::move(notice);
 }
 
 } // namespace penmark

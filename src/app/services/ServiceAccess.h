@@ -7,7 +7,6 @@
 #include "app/models/StoredRequest.h"
 #include "app/services/DeviceLocation.h"
 #include "app/services/LocationReader.h"
-#include "app/services/RequestEndpointNotice.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -55,8 +54,6 @@ class Service2Record10;
 class ServiceAccess
 {
 public:
-    using EndpointNotice = RequestEndpointNotice::Function;
-
     // Builds the shared binding (transport security, 10-minute time-outs,
     // the largest sizes, the default web proxy; Basic credentials when the
     // service user name and password are both set) and gives the default web
@@ -150,7 +147,8 @@ public:
     // the server), the device's log text and the item identifier, in one
     // signed request. A failing first attempt is retried once with the same
     // request. The service must accept the submission (otherwise
-    // penmark::Error). After acceptance the request endpoint is told the item
+    // penmark::Error). After acceptance the request endpoint
+    // (HeaderHttpClient::Current(), when one exists) is told the item
     // identifier; a failure of that notice is logged and the accepted result
     // is still answered. With AppState::SubmitModeText() at the
     // without-signature marker the document carries status 7 and neither
@@ -203,27 +201,22 @@ public:
     // holder's configuration has no server entry.
     QCoro::Task<bool> Service2OperationCAsync(DeviceInformation information, RequestHolder holder);
 
-    // ---- Seams ---------------------------------------------------------------------
-
-    // How operations tell the request endpoint (by default the application's
-    // request endpoint client, when one exists).
-    void SetEndpointNotice(EndpointNotice notice);
-
 private:
     // Hands the certificate and its password to the file service; see
     // SaveFileAsync.
     bool saveCredentials(const QByteArray& certificate, const QByteArray& password);
-    // The request endpoint's notice after a service took `identifier`: its
-    // answer is logged; a failure is logged and kept from the caller, except
-    // an HTTP 401 or 407 when `passCredentialFailures` (the login pages
-    // answer those).
-    QCoro::Task<void> tellEndpoint(RequestEndpointNotice::Kind kind, QString identifier,
-                                   bool passCredentialFailures);
+    // What the request endpoint is told once a service took an identifier.
+    enum class Notice { Submitted, Registered };
+    // Tells the application's request endpoint client, when one exists
+    // (HeaderHttpClient::Current()): a submitted item with Request04Async, a
+    // confirmed registration with Request13Async. The answer is logged; a
+    // failure is logged and kept from the caller, except an HTTP 401 or 407
+    // when `passCredentialFailures` (the login pages answer those).
+    static QCoro::Task<void> tellEndpoint(Notice notice, QString identifier, bool passCredentialFailures);
 
     std::shared_ptr<soap::BasicHttpBinding> m_binding;
     std::optional<DeviceLocation> m_lastLocation;
     LocationReader m_locationReader;
-    EndpointNotice m_endpointNotice;
     QString m_baseAddress;
 };
 

@@ -289,7 +289,7 @@ QCoro::Task<void> ServiceAccess::Service2OperationBAsync(RequestDefinition defin
             throw Error(tr("No file service is registered."));
         files->StoreHeaderValue(header->Value015());
         AppLog::Log(tr("Stored the header value %1.").arg(header->Value015()));
-        co_await tellEndpoint(RequestEndpointNotice::Kind::Registered, definition.Text1(), true);
+        co_await tellEndpoint(Notice::Registered, definition.Text1(), true);
         AppLog::Log(tr("The client certificate is confirmed."));
     } catch (...) {
         failure = std::current_exception();

@@ -6,6 +6,7 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppLogger.h"
 #include "app/foundation/CryptoService.h"
+#include "app/services/HeaderHttpClient.h"
 #include "app/services/Service1Call.h"
 #include "app/state/AppState.h"
 #include "deployment/RequestEndpointTexts.h"
@@ -101,17 +102,25 @@ bool accepted(const std::shared_ptr<Service1Record45>& result)
 
 } // namespace
 
-QCoro::Task<void> ServiceAccess::tellEndpoint(RequestEndpointNotice::Kind kind, QString identifier,
-                                              bool passCredentialFailures)
+QCoro::Task<void> ServiceAccess::tellEndpoint(Notice notice, QString identifier, bool passCredentialFailures)
 {
     try {
-        const std::optional<QString> answer = co_await m_endpointNotice(kind, identifier);
-        if (!answer)
+        const std::shared_ptr<HeaderHttpClient> client = HeaderHttpClient::Current();
+        if (!client) {
             AppLog::Log(tr("No request endpoint client: the endpoint is not told."));
-        else if (answer->isEmpty())
+            co_return;
+        }
+        // (Two statements: a co_await inside a conditional expression is
+        // miscompiled by GCC 12.)
+        QString answer;
+        if (notice == Notice::Submitted)
+            answer = co_await client->Request04Async(identifier);
+        else
+            answer = co_await client->Request13Async(identifier);
+        if (answer.isEmpty())
             AppLog::Log(tr("The request endpoint took the notice."));
         else
-            AppLog::Log(tr("The request endpoint answered the notice: %1").arg(*answer));
+            AppLog::Log(tr("The request endpoint answered the notice: %1").arg(answer));
     } catch (const HttpError& error) {
         if (passCredentialFailures && (error.StatusCode() == 401 || error.StatusCode() == 407))
             throw;
@@ -216,7 +225,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsyn
             throw Error(tr("The signing service did not accept the submission."));
         AppLog::Log(tr("The signing service accepted the submission."));
         // The item is submitted whatever the endpoint makes of the notice.
-        co_await tellEndpoint(RequestEndpointNotice::Kind::Submitted, itemId, false);
+        co_await tellEndpoint(Notice::Submitted, itemId, false);
         AppLog::Log(tr("The submission is complete."));
         co_return result;
     } catch (const std::exception& error) {

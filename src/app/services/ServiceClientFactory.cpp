@@ -5,7 +5,7 @@
 #include "app/foundation/IFileService.h"
 #include "app/services/ServerConfiguration.h"
 #include "app/services/ServiceAccess.h"
-#include "app/services/TrustedServiceAddress.h"
+#include "app/services/TrustedHttp.h"
 #include "deployment/ServerConfigTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/BasicHttpBinding.h"
@@ -49,7 +49,8 @@ ServiceClientFactory::ServiceClientFactory(const std::optional<QString>& configu
     const QString address = configuration.At(0).Option(deployment::serverconfig::Service1Address);
     if (address.isEmpty())
         throw Error(tr("The server configuration names no service address."));
-    soap::EndpointAddress endpoint = TrustedServiceAddress::Require(address, tr("the signing service"));
+    TrustedHttp::CheckAddress(QUrl(address), tr("signing service"));
+    soap::EndpointAddress endpoint(address);
     m_serverCertificate = configuration.ServerCertificate();
     m_wrapper = std::make_unique<Service1TaskWrapper>(std::make_shared<Service1Client>(m_binding, std::move(endpoint)));
 }

@@ -4,6 +4,7 @@
 #include "ServicePeerFixture.h"
 
 #include "app/foundation/CryptoService.h"
+#include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServiceAccessTexts.h"
 
 #include <QCryptographicHash>
@@ -61,17 +62,6 @@ protected:
         return CryptoService().DecryptStream(QByteArray::fromBase64(base64.toLatin1()), key).value_or("(closed)");
     }
 
-    QStringList told;
-
-    void SetUp() override
-    {
-        ServicePeerFixture::SetUp();
-        access->SetEndpointNotice([this](RequestEndpointNotice::Kind kind, QString id) -> QCoro::Task<std::optional<QString>> {
-            EXPECT_EQ(kind, RequestEndpointNotice::Kind::Registered);
-            told.append(id);
-            co_return QString();
-        });
-    }
 };
 
 TEST_F(ServiceAccessRegistrationTest, TheIssuedCertificateBecomesTheClientCertificateAndIsConfirmed)
@@ -86,7 +76,7 @@ TEST_F(ServiceAccessRegistrationTest, TheIssuedCertificateBecomesTheClientCertif
     EXPECT_EQ(files->secret, Issued().Password);
     EXPECT_EQ(files->dataFile, QByteArray("service data"));
     EXPECT_EQ(files->headerValue, QStringLiteral("bench / test"));
-    EXPECT_EQ(told, QStringList{QStringLiteral("request-1")});
+    EXPECT_EQ(EndpointCalls(deployment::endpoint::RegisterKey), QStringList{QStringLiteral("request-1")});
 
     ASSERT_EQ(services.Calls().size(), 2);
     const peer::ServiceCall& request = services.Calls().at(0);
@@ -145,7 +135,7 @@ TEST_F(ServiceAccessRegistrationTest, ARefusedConfirmationStoresNothingAndTellsN
     }
     EXPECT_FALSE(files->headerValue.has_value());
     EXPECT_FALSE(files->dataFile.has_value());
-    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(EndpointCalls(deployment::endpoint::RegisterKey).isEmpty());
 }
 
 TEST_F(ServiceAccessRegistrationTest, AMissingKeyTextFailsBeforeAnythingIsSent)

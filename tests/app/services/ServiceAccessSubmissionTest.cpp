@@ -177,40 +177,35 @@ TEST_F(ServiceAccessSubmissionTest, AFailedFirstAttemptIsSentOnceMoreUnchanged)
 
 TEST_F(ServiceAccessSubmissionTest, AnAnswerThatDoesNotAcceptFails)
 {
-    bool told = false;
-    access->SetEndpointNotice([&](RequestEndpointNotice::Kind, QString) -> QCoro::Task<std::optional<QString>> {
-        told = true;
-        co_return QString();
-    });
     for (const peer::PeerResponse& answer :
          {Accepted(false), peer::SoapAnswers::NilResult(QStringLiteral("Service1Op01"), deployment::Service1Namespace)}) {
         Peer().ClearRoutes();
         Serve<Service1Op01Operation>({answer});
         EXPECT_THROW(Submit(), Error);
     }
-    EXPECT_FALSE(told);
+    EXPECT_TRUE(EndpointCalls(deployment::endpoint::SignKey).isEmpty());
 }
 
 TEST_F(ServiceAccessSubmissionTest, TheEndpointIsToldAfterAcceptanceAndItsFailureKeepsTheResult)
 {
+    // The service accepted each time: whatever the endpoint makes of the
+    // notice, the item stays submitted (else it would be signed again).
     Serve<Service1Op01Operation>({Accepted()});
-    QStringList told;
-    bool fail = false;
-    access->SetEndpointNotice([&](RequestEndpointNotice::Kind kind, QString id) -> QCoro::Task<std::optional<QString>> {
-        EXPECT_EQ(kind, RequestEndpointNotice::Kind::Submitted);
-        told.append(id);
-        if (fail)
-            throw HttpError(500, QStringLiteral("endpoint down"));
-        co_return QStringLiteral("not what we expected");
-    });
+    endpoint.Script(QByteArray(deployment::endpoint::SignKey.data()),
+                    {peer::EndpointService::Accepted(), peer::EndpointService::Text("not what we expected"),
+                     peer::EndpointService::Text("down", 500), peer::EndpointService::Text("", 401)});
 
-    EXPECT_TRUE(Submit()->Value216());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Submit()->Value216()) << i;
+
+    EXPECT_EQ(EndpointCalls(deployment::endpoint::SignKey), QStringList(4, QStringLiteral("item-7")));
     EXPECT_TRUE(logger.Contains(QStringLiteral("not what we expected")));
+    EXPECT_EQ(logger.errors.filter(QStringLiteral("request endpoint could not be told")).size(), 2);
 
-    fail = true;
+    // Without a request endpoint client the endpoint is not told.
+    HeaderHttpClient::SetCurrent(nullptr);
     EXPECT_TRUE(Submit()->Value216());
-    EXPECT_EQ(told, QStringList({QStringLiteral("item-7"), QStringLiteral("item-7")}));
-    EXPECT_TRUE(logger.Contains(QStringLiteral("endpoint down")));
+    EXPECT_EQ(EndpointCalls(deployment::endpoint::SignKey).size(), 4);
 }
 
 TEST_F(ServiceAccessSubmissionTest, NothingIsSentWithoutWhatTheRequestNeeds)

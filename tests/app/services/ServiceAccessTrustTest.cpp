@@ -59,7 +59,8 @@ TEST_F(ServiceAccessTrustTest, AnAddressOffTheTrustedHostsIsRefusedBeforeAnythin
         EXPECT_THROW(RunTask(access->Service2OperationCAsync(DeviceInformation(), holder)), Error) << qPrintable(name);
     }
     EXPECT_TRUE(Requests().isEmpty());
-    EXPECT_TRUE(logger.Contains(QStringLiteral("not a trusted https host")));
+    EXPECT_TRUE(logger.Contains(QStringLiteral("not one of the trusted hosts")));
+    EXPECT_TRUE(logger.Contains(QStringLiteral("only https addresses")));
     EXPECT_FALSE(logger.Contains(QStringLiteral("secret")));
 }
 

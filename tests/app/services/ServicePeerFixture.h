@@ -10,9 +10,11 @@
 #include "app/foundation/DeviceInformation.h"
 #include "app/foundation/IDeviceInfoService.h"
 #include "app/services/FakeFileService.h"
+#include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
+#include "peer/EndpointService.h"
 #include "peer/ServiceRoutes.h"
 #include "platform/ui/DependencyService.h"
 #include "service_client/clients/ServicePeerTest.h"
@@ -108,6 +110,9 @@ protected:
         files->secret = Client().Password;
         ui::DependencyService::Register<IFileService>(files);
         ui::DependencyService::Register<IDeviceInfoService>(std::make_shared<FixedDeviceService>());
+        Peer().AddRoute(endpoint.Route());
+        HeaderHttpClient::SetCurrent(
+            std::make_shared<HeaderHttpClient>(Peer().Address(QStringLiteral("/endpoint")).toString()));
         access = std::make_unique<ServiceAccess>();
         // No position source: the submissions do not wait for one.
         access->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
@@ -116,6 +121,7 @@ protected:
     void TearDown() override
     {
         access.reset();
+        HeaderHttpClient::SetCurrent(nullptr);
         ui::DependencyService::Clear();
         ServicePeerTest::TearDown();
     }
@@ -167,6 +173,18 @@ protected:
         Peer().AddRoute({"POST", QString(), ActionOf<Op>(), services.Recording(std::move(responses))});
     }
 
+    // The values the request endpoint was sent under the header `name`, in
+    // order.
+    QStringList EndpointCalls(QLatin1String name)
+    {
+        QStringList values;
+        for (const peer::PeerRequest& request : Requests()) {
+            if (request.Method == "GET" && !request.Header(QByteArray(name.data(), name.size())).isNull())
+                values.append(QString::fromUtf8(request.Header(QByteArray(name.data(), name.size()))));
+        }
+        return values;
+    }
+
     // The calls of one operation the services read, in order.
     QList<peer::ServiceCall> CallsOf(const QString& operation) const
     {
@@ -183,6 +201,8 @@ protected:
     RecordingNavigator navigator;
     std::unique_ptr<ServiceAccess> access;
     peer::ServiceRoutes services{peer::ServiceKeys::ForTests()};
+    // The request endpoint: accepts every call unless a test scripts it.
+    peer::EndpointService endpoint{QStringLiteral("/endpoint")};
 };
 
 } // namespace penmark::test
