@@ -10,6 +10,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/FireAndForget.h"
 #include "service_client/clients/Service1TaskWrapper.h"
+#include "service_client/contracts/Service1Record04.h"
 #include "service_client/contracts/Service1Record05.h"
 #include "service_client/contracts/Service1Record16.h"
 #include "service_client/contracts/Service1RequestHeader.h"
@@ -119,6 +120,24 @@ std::shared_ptr<Service1Record16> Service1Call::DeviceFlagRecord(const DeviceInf
     record->SetValue162(device.SummaryLines().isEmpty() ? device.Device11()
                                                         : device.SummaryLines().join(QLatin1Char('\n')));
     return record;
+}
+
+std::shared_ptr<Service1Record04> Service1Call::ConfigurationRecord(const QString& text)
+{
+    auto record = std::make_shared<Service1Record04>();
+    record->SetValue027(text);
+    return record;
+}
+
+QCoro::Task<void> Service1Call::GreetAsync(QString deviceId)
+{
+    try {
+        AppLog::Log(tr("Greeting the signing service."));
+        co_await m_wrapper->Service1Op10TaskAsync(deviceId);
+        AppLog::Log(tr("The signing service answered the greeting."));
+    } catch (const std::exception& error) {
+        AppLog::Log(tr("The signing service did not answer the greeting: %1").arg(ErrorText(error)));
+    }
 }
 
 std::shared_ptr<Service1Record05> Service1Call::AddressRecord() const

@@ -4,6 +4,7 @@
 #include "app/services/ServerConfiguration.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,7 @@ namespace penmark {
 
 class DeviceInformation;
 class ServiceAccess;
+class Service1Record04;
 class Service1Record05;
 class Service1Record16;
 class Service1RequestHeader;
@@ -71,6 +73,12 @@ public:
     static std::shared_ptr<Service1Record16> DeviceFlagRecord(const DeviceInformation& device);
     // The address record: the first entry's three further addresses.
     std::shared_ptr<Service1Record05> AddressRecord() const;
+    // A configuration record whose first text is `text`.
+    static std::shared_ptr<Service1Record04> ConfigurationRecord(const QString& text);
+
+    // The service's text operation that precedes every submission and
+    // upload; its answer is not used and its failure only logged.
+    QCoro::Task<void> GreetAsync(QString deviceId);
 
 private:
     ServerConfiguration m_configuration;

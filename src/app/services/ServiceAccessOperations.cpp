@@ -42,13 +42,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("ServiceAccess", text);
 }
 
-std::shared_ptr<Service1Record04> configurationRecord(const QString& text)
-{
-    auto record = std::make_shared<Service1Record04>();
-    record->SetValue027(text);
-    return record;
-}
-
 QString noServerText(const QString& operation, const QString& configurationText)
 {
     return tr("The server configuration of %1 has no server entry: %2").arg(operation, configurationText);
@@ -90,7 +83,7 @@ std::shared_ptr<Service1Record15> jobRequest(ServiceAccess& access, Service1Call
         AppLog::Log(tr("The second key text is encrypted for the server."));
     }
     if (!call.Entry().Name().isEmpty()) {
-        request->SetValue003(configurationRecord(call.Entry().Name()));
+        request->SetValue003(Service1Call::ConfigurationRecord(call.Entry().Name()));
         AppLog::Log(tr("The request names its server."));
     }
     request->SetValue156(Service1Call::DeviceFlagRecord(device));
@@ -170,11 +163,7 @@ QCoro::Task<std::shared_ptr<Service1Record47>> ServiceAccess::Service1OperationA
         Service1Call::SignHeader(*header, clientCertificate);
         clientCertificate.reset();
 
-        try {
-            co_await call.Wrapper().Service1Op10TaskAsync(device.DeviceId());
-        } catch (const std::exception& error) {
-            AppLog::Log(tr("The signing service did not answer the greeting: %1").arg(ErrorText(error)));
-        }
+        co_await call.GreetAsync(device.DeviceId());
 
         AppLog::Log(tr("Sending the job."));
         std::shared_ptr<Service1Record47> response;

@@ -44,13 +44,6 @@ QString configurationTextOf(const Service1Record17& job)
     return job.Value003() ? job.Value003()->Value027() : QString();
 }
 
-std::shared_ptr<Service1Record04> configurationRecord(const QString& text)
-{
-    auto record = std::make_shared<Service1Record04>();
-    record->SetValue027(text);
-    return record;
-}
-
 // Every log file of the application's logger, newest first.
 QString logText()
 {
@@ -79,19 +72,6 @@ void setDisplayRecord(Service1Record18& request)
                                                .join(QLatin1String(access::Separator))));
     } catch (const std::exception& error) {
         AppLog::Error(tr("The display values could not be read: %1").arg(ErrorText(error)), error);
-    }
-}
-
-// The service's text operation that precedes every submission; its answer is
-// not used and its failure only logged.
-QCoro::Task<void> greetService(Service1TaskWrapper& wrapper, QString deviceId)
-{
-    try {
-        AppLog::Log(tr("Greeting the signing service."));
-        co_await wrapper.Service1Op10TaskAsync(deviceId);
-        AppLog::Log(tr("The signing service answered the greeting."));
-    } catch (const std::exception& error) {
-        AppLog::Log(tr("The signing service did not answer the greeting: %1").arg(ErrorText(error)));
     }
 }
 
@@ -159,7 +139,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsyn
         try {
             request->SetValue156(Service1Call::DeviceFlagRecord(device));
             request->SetValue151(call.AddressRecord());
-            request->SetValue003(configurationRecord(configurationText));
+            request->SetValue003(Service1Call::ConfigurationRecord(configurationText));
             AppLog::Log(tr("The request carries the job's configuration."));
         } catch (const std::exception& error) {
             AppLog::Log(tr("The request goes without some of its records: %1").arg(ErrorText(error)));
@@ -199,7 +179,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsyn
         request->SetValue168(documents);
 
         setDisplayRecord(*request);
-        co_await greetService(call.Wrapper(), device.DeviceId());
+        co_await call.GreetAsync(device.DeviceId());
 
         // One retry of the very same request: same header, timestamp,
         // signature and key.
@@ -292,10 +272,10 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentsAsy
         request->SetValue155(call.Envelope(jobText));
         request->SetValue156(Service1Call::DeviceFlagRecord(device));
         request->SetValue168(documents);
-        request->SetValue003(configurationRecord(configurationText));
+        request->SetValue003(Service1Call::ConfigurationRecord(configurationText));
         AppLog::Log(tr("The request carries %1 prepared documents.").arg(documents->size()));
 
-        co_await greetService(call.Wrapper(), device.DeviceId());
+        co_await call.GreetAsync(device.DeviceId());
         AppLog::Log(tr("Sending the prepared documents."));
         const std::shared_ptr<Service1Record45> result = co_await call.Wrapper().Service1Op01TaskAsync(request);
         if (!accepted(result)) {
