@@ -92,18 +92,19 @@ std::shared_ptr<Service1Record15> jobRequest(ServiceAccess& access, Service1Call
 }
 
 // Applies the first entry's switch: on hands the account and header texts to
-// the application, off hides the root page's related view. Any failure here
-// is left aside.
+// the application, off turns the root page's interactive mode off. A failure
+// here is logged and goes no further.
 void applySwitch(const ServiceEntry& entry)
 {
     try {
         if (entry.Option(sc::RelatedViewSwitch).toLower() != access::SwitchOnText) {
-            AppState::Navigator().SetRelatedViewVisible(false);
+            AppState::Navigator().SetInteractiveMode(false);
             return;
         }
         AppState::SetAccountText(entry.Option(sc::AccountTextOption));
         AppState::SetHeaderText(entry.Option(sc::HeaderTextOption));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        AppLog::Failure(QStringLiteral("Applying the server's view switch failed:"), error);
     }
 }
 

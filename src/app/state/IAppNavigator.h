@@ -39,9 +39,6 @@ public:
     // when there is nothing to check; fails on a mismatch or an unusable
     // document.
     virtual QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03> document) = 0;
-    // Shows or hides the root page's related view; nothing when there is no
-    // root page (or the root page has no such view).
-    virtual void SetRelatedViewVisible(bool visible) { (void)visible; }
     // Hands control back to the application that opened the last link.
     // Throws penmark::Error when that caller is not the configured one or no
     // host is running.

@@ -59,7 +59,7 @@ TEST_F(ServiceAccessOperationsTest, TheJobFetchSendsItsValuesForTheServerAndAnsw
     // The switch is compared lower-cased: "ON" hands both texts on.
     EXPECT_EQ(AppState::AccountText(), QStringLiteral("account-1"));
     EXPECT_EQ(AppState::HeaderText(), QStringLiteral("header-1"));
-    EXPECT_FALSE(navigator.relatedView.has_value());
+    EXPECT_FALSE(navigator.interactiveMode.has_value());
 
     const peer::ServiceCall call = CallsOf(QStringLiteral("Service1Op02")).first();
     EXPECT_TRUE(call.SignatureVerified);
@@ -79,7 +79,7 @@ TEST_F(ServiceAccessOperationsTest, TheJobFetchWithTheSwitchOffHidesTheRelatedVi
 
     RunTask(access->Service1OperationBAsync(definition));
 
-    EXPECT_EQ(navigator.relatedView, false);
+    EXPECT_EQ(navigator.interactiveMode, false);
     const peer::ServiceCall call = CallsOf(QStringLiteral("Service1Op02")).first();
     EXPECT_FALSE(call.Value(QStringLiteral("arg0/Value158")).has_value());
     EXPECT_FALSE(call.Value(QStringLiteral("arg0/Value159")).has_value());

@@ -73,7 +73,7 @@ public:
     void ShowRootPage(bool) override {}
     void OpenRequestText(const QString&) override {}
     void RefreshRootPage() override {}
-    void SetInteractiveMode(bool) override {}
+    void SetInteractiveMode(bool interactive) override { interactiveMode = interactive; }
     QCoro::Task<void> ShowAlertAsync(QString, QString) override { co_return; }
     QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03> document) override
     {
@@ -82,12 +82,11 @@ public:
             throw Error(QStringLiteral("the document does not match its digest"));
         co_return true;
     }
-    void SetRelatedViewVisible(bool visible) override { relatedView = visible; }
     void ReturnToCaller() override {}
 
     QList<QByteArray> verified;
     bool mismatch = false;
-    std::optional<bool> relatedView;
+    std::optional<bool> interactiveMode;
 };
 
 class ServicePeerFixture : public ServicePeerTest
