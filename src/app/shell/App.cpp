@@ -4,6 +4,8 @@
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/IFileService.h"
 #include "app/foundation/LocalDatabase.h"
+#include "app/pages/account/LoginPage.h"
+#include "app/pages/account/ProxyLoginPage.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/shell/AppConfigReader.h"
 #include "app/shell/IPlatformHost.h"
@@ -93,6 +95,16 @@ public:
         if (!application || !application->Host())
             throw Error(QStringLiteral("There is no host to return to."));
         application->Host()->ReturnToCaller();
+    }
+    void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) override
+    {
+        App* application = App::Current();
+        if (!application)
+            throw Error(QStringLiteral("The application is not running."));
+        if (proxy)
+            application->SetMainPage(new ProxyLoginPage(message, pendingRequestText));
+        else
+            application->SetMainPage(new LoginPage(message, pendingRequestText));
     }
 
     void SetInteractiveMode(bool interactive) override

@@ -43,6 +43,11 @@ public:
     // Throws penmark::Error when that caller is not the configured one or no
     // host is running.
     virtual void ReturnToCaller() = 0;
+    // Makes a log-in page the main page, showing `message`: the proxy's when
+    // `proxy`, else the service's. Once the user saved credentials there, the
+    // page goes on with `pendingRequestText`. Throws penmark::Error when no
+    // application runs.
+    virtual void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) = 0;
 };
 
 } // namespace penmark

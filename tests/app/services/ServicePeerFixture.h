@@ -83,6 +83,7 @@ public:
         co_return true;
     }
     void ReturnToCaller() override {}
+    void ShowLoginPage(bool, const QString&, const QString&) override {}
 
     QList<QByteArray> verified;
     bool mismatch = false;
