@@ -7,6 +7,8 @@
 #include <QJsonParseError>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace penmark::host {
 
 namespace dep = penmark::deployment;
@@ -76,6 +78,28 @@ QByteArray HandOverMessage::Encode() const
     QByteArray framed(HeaderSize, Qt::Uninitialized);
     qToBigEndian(static_cast<quint32>(body.size()), framed.data());
     return framed + body;
+}
+
+qint64 HandOverMessage::FrameBytesWanted(const QByteArray& received)
+{
+    qint64 frameSize = HeaderSize;
+    if (received.size() >= HeaderSize)
+        frameSize += std::min<qint64>(qFromBigEndian<quint32>(received.constData()), MaxBodySize);
+    return std::max<qint64>(frameSize + 1 - received.size(), 0);
+}
+
+std::optional<HandOverMessage> HandOverMessage::DecodeFrame(const QByteArray& received)
+{
+    if (received.size() < HeaderSize)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(received.constData());
+    if (length == 0 || length > MaxBodySize)
+        throw Error(QStringLiteral("The message length is out of range."));
+    if (received.size() < HeaderSize + qint64(length))
+        return std::nullopt;
+    if (received.size() > HeaderSize + qint64(length))
+        throw Error(QStringLiteral("The message is followed by more data."));
+    return DecodeBody(received.mid(HeaderSize));
 }
 
 HandOverMessage HandOverMessage::DecodeBody(const QByteArray& body)

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace penmark::host {
 
 // What a second penmark process hands to the running one over the local
@@ -40,6 +42,15 @@ struct HandOverMessage
     // Decodes a JSON body (without the prefix). Throws Error when it is not an
     // object of a known kind with the members that kind needs.
     static HandOverMessage DecodeBody(const QByteArray& body);
+
+    // Reading a framed message as it arrives; `received` is every byte of the
+    // connection so far. How many bytes to read next: what the frame still
+    // lacks, plus one so that a byte beyond the frame is noticed.
+    static qint64 FrameBytesWanted(const QByteArray& received);
+    // The message once its frame is complete, nothing before. Throws Error
+    // when the length is 0 or above MaxBodySize, when more bytes follow the
+    // frame, or when the body is no message (DecodeBody).
+    static std::optional<HandOverMessage> DecodeFrame(const QByteArray& received);
 };
 
 } // namespace penmark::host

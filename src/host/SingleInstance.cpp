@@ -11,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
-#include <QtEndian>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -84,28 +83,22 @@ private:
     {
         if (m_done)
             return;
-        // Never read more than the frame can hold, plus one byte to notice excess.
-        const qint64 limit = m_expected < 0 ? HandOverMessage::HeaderSize : HandOverMessage::HeaderSize + m_expected;
-        m_buffer += m_socket->read(limit + 1 - m_buffer.size());
-        if (m_expected < 0 && m_buffer.size() >= HandOverMessage::HeaderSize) {
-            const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-            if (length == 0 || length > HandOverMessage::MaxBodySize)
-                return refuse("its length is out of range");
-            m_expected = length;
-            m_buffer += m_socket->read(HandOverMessage::HeaderSize + m_expected + 1 - m_buffer.size());
-        }
-        if (m_expected < 0 || m_buffer.size() < HandOverMessage::HeaderSize + m_expected)
-            return;
-        if (m_buffer.size() > HandOverMessage::HeaderSize + m_expected || m_socket->bytesAvailable() > 0)
-            return refuse("it is followed by more data");
-        HandOverMessage message;
+        std::optional<HandOverMessage> message;
         try {
-            message = HandOverMessage::DecodeBody(m_buffer.mid(HandOverMessage::HeaderSize));
+            while (!message) {
+                const QByteArray piece = m_socket->read(HandOverMessage::FrameBytesWanted(m_buffer));
+                if (piece.isEmpty())
+                    return;
+                m_buffer += piece;
+                message = HandOverMessage::DecodeFrame(m_buffer);
+            }
         } catch (const Error& error) {
             return refuse(error.what());
         }
+        if (m_socket->bytesAvailable() > 0)
+            return refuse("it is followed by more data");
         finish(acceptedReply);
-        m_onMessage(message);
+        m_onMessage(*message);
     }
 
     void finish(char reply)
@@ -122,7 +115,6 @@ private:
     std::function<void(const HandOverMessage&)> m_onMessage;
     QTimer m_timer;
     QByteArray m_buffer;
-    qint64 m_expected = -1;
     bool m_done = false;
 };
 

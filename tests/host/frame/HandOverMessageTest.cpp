@@ -57,6 +57,31 @@ TEST(HandOverMessage, RefusesMalformedBodies)
         EXPECT_THROW(HandOverMessage::DecodeBody(body), penmark::Error) << body;
 }
 
+// Bytes arrive in any pieces: the frame asks for no more than it still lacks
+// (plus one, to notice excess) and is decoded once, when its last byte is in.
+// A length out of range is refused from the prefix alone.
+TEST(HandOverMessage, FrameIsReadAsItArrives)
+{
+    const QByteArray framed = HandOverMessage::Link(QStringLiteral("penmark:x"), QStringLiteral("app")).Encode();
+    QByteArray received;
+    for (qsizetype i = 0; i < framed.size(); ++i) {
+        const qint64 wanted = HandOverMessage::FrameBytesWanted(received);
+        EXPECT_GE(wanted, 1);
+        EXPECT_LE(received.size() + wanted, framed.size() + 1);
+        received += framed.at(i);
+        EXPECT_EQ(HandOverMessage::DecodeFrame(received).has_value(), i == framed.size() - 1) << i;
+    }
+    EXPECT_EQ(HandOverMessage::DecodeFrame(received)->link, QStringLiteral("penmark:x"));
+    // A space would still leave valid JSON: only the frame refuses it.
+    EXPECT_THROW(HandOverMessage::DecodeFrame(framed + " "), penmark::Error);
+
+    for (const quint32 length : {quint32(0), quint32(HandOverMessage::MaxBodySize + 1), quint32(0xFFFFFFFF)}) {
+        QByteArray prefix(HandOverMessage::HeaderSize, Qt::Uninitialized);
+        qToBigEndian(length, prefix.data());
+        EXPECT_THROW(HandOverMessage::DecodeFrame(prefix), penmark::Error) << length;
+    }
+}
+
 TEST(HandOverMessage, RefusesMessageLargerThanTheCap)
 {
     const QString link = QStringLiteral("penmark:") + QString(HandOverMessage::MaxBodySize, QLatin1Char('x'));
