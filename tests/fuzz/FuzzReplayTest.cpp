@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Input
     QString path;
     std::string name;
 };
+
+void PrintTo(const Input& input, std::ostream* out)
+{
+    *out << input.path.toStdString();
+}
 
 std::vector<Input> inputs()
 {
