@@ -1,11 +1,14 @@
 #pragma once
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/soap/DataContract.h"
 #include "service_client/contracts/ServiceContracts.h"
 
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace penmark::fuzz {
@@ -28,6 +31,28 @@ inline const std::vector<const soap::ContractDescription*>& FuzzedContracts()
         return found;
     }();
     return types;
+}
+
+// Reads `input` as a record of each fuzzed class with `read(bytes, type)`. A
+// record that was read is written with `write(record)`, and what the writer
+// makes must read back: where it does not, the form (`formName`) loses data.
+template<class Read, class Write>
+void ReadAsEveryContract(const QByteArray& input, Read read, Write write, const char* formName)
+{
+    for (const soap::ContractDescription* type : FuzzedContracts()) {
+        Attempt([&] {
+            const std::shared_ptr<soap::DataContract> record = read(input, *type);
+            if (!record)
+                return;
+            const QByteArray written = write(*record);
+            try {
+                read(written, *type);
+            } catch (const Error& error) {
+                throw std::logic_error(std::string("A record read from ") + formName
+                                       + " does not read back: " + error.what());
+            }
+        });
+    }
 }
 
 } // namespace penmark::fuzz
