@@ -1,5 +1,6 @@
 #include "platform/pdf/Document.h"
 
+#include "platform/pdf/BoundedFilters.h"
 #include "platform/pdf/DocumentData.h"
 #include "platform/pdf/FullRewrite.h"
 #include "platform/pdf/IncrementalUpdate.h"
@@ -17,6 +18,7 @@ namespace {
 
 std::unique_ptr<QPDF> openReader(const QByteArray& bytes)
 {
+    BoundedFilters::Install();
     auto reader = std::make_unique<QPDF>();
     reader->setSuppressWarnings(true);
     reader->processMemoryFile("document", bytes.constData(), size_t(bytes.size()));
