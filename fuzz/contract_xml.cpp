@@ -1,5 +1,6 @@
 // The data-contract XML form: each input read as a record of each of a few
-// contract classes; what was read must write and read back.
+// contract classes (derived classes named in i:type resolved through the
+// registry); what was read must write and read back.
 #include "fuzz/FuzzTarget.h"
 
 #include "fuzz/FuzzedContracts.h"
@@ -7,8 +8,12 @@
 
 PENMARK_FUZZ_TARGET(contract_xml)
 {
+    using penmark::soap::ContractDescription;
     using penmark::soap::DataContractXml;
     penmark::fuzz::ReadAsEveryContract(
-        input, [](const QByteArray& xml, const auto& type) { return DataContractXml::FromXml(xml, type); },
-        [](const auto& record) { return DataContractXml::ToXml(record); }, "XML");
+        input,
+        [](const QByteArray& xml, const ContractDescription& type) {
+            return DataContractXml::FromXml(xml, type, &penmark::ServiceContracts());
+        },
+        [](const penmark::soap::DataContract& record) { return DataContractXml::ToXml(record); }, "XML");
 }
