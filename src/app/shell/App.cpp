@@ -79,6 +79,13 @@ class App::Bridge final : public IAppNavigator, public IAppStateHooks
 {
 public:
     void ShowRootPage(bool flag) override { App::ShowRootPage(flag); }
+    void ShowNewRootPage() override
+    {
+        App* application = App::Current();
+        if (!application)
+            throw Error(QStringLiteral("The application is not running."));
+        application->startRootPage();
+    }
     void OpenRequestText(const QString& text) override { App::OpenRequestText(text); }
     void RefreshRootPage() override { App::RefreshRootPage(); }
     QCoro::Task<void> ShowAlertAsync(QString title, QString message) override

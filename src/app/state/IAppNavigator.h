@@ -24,6 +24,9 @@ public:
     // sign-in text, the account text and `flag`. Throws penmark::Error when
     // there is no root page.
     virtual void ShowRootPage(bool flag) = 0;
+    // Makes a new root page without a request the main page (it becomes the
+    // root page).
+    virtual void ShowNewRootPage() = 0;
     // Hands a request text to the root page (known prefixes removed) and
     // starts its processing. Throws penmark::Error when there is no root page.
     virtual void OpenRequestText(const QString& text) = 0;
