@@ -217,13 +217,15 @@ void SigningPageBase::OnSignClicked()
 void SigningPageBase::OnSignatureMessage(SignatureCapturePage* page)
 {
     try {
+        // The subscription ends before the submission starts: the submission
+        // may open the next item's capture, which subscribes anew.
+        ui::MessagingCenter::Unsubscribe<SignatureCapturePage>(this, SignatureCapturePage::SignedMessage);
         if (page && page->Result) {
             AppLog::Log(QStringLiteral("Signing page: a signature arrived."));
             RunWorkflow(SubmitSignature(*page->Result), QStringLiteral("Submitting the signature"));
         } else {
             AppLog::Log(QStringLiteral("Signing page: the capture was left without a signature."));
         }
-        ui::MessagingCenter::Unsubscribe<SignatureCapturePage>(this, SignatureCapturePage::SignedMessage);
     } catch (const std::exception& error) {
         AppLog::Failure(MessageFailed, error);
     }

@@ -1,0 +1,224 @@
+// The local route: a job kept on the device as one stored request with one
+// prepared entry per item, its document stamped when the job asks for it,
+// resumed from a stored record, and what a failure leaves behind.
+#include "SigningPageFixture.h"
+
+#include "app/foundation/CertificateStore.h"
+#include "app/foundation/CryptoService.h"
+#include "app/signing/PdfView.h"
+#include "app/signing/SignatureBinaryFormat.h"
+#include "app/signing/SignatureSerializer.h"
+#include "platform/soap/DataContractJson.h"
+#include "platform/ui/Overlay.h"
+#include "service_client/contracts/Service1Record20.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace penmark;
+using namespace penmark::test;
+
+namespace {
+
+class LocalRouteFixture : public SigningPageFixture
+{
+protected:
+    static std::shared_ptr<Service1Record20> entryAt(const StoredRequest& record, int index)
+    {
+        return soap::DataContractJson::FromJsonText<Service1Record20>(record.Entries()->at(index).toUtf8());
+    }
+
+    // The entry's signature data, opened with the server's key.
+    static QByteArray signatureDataOf(const Service1Record20& entry)
+    {
+        const Certificate server = Certificate::FromPkcs12(ReadFile(Identity().Pkcs12(false)), Identity().Password);
+        CertificateStore store;
+        store.Add(server);
+        const QString key = QString::fromUtf8(CryptoService().DecryptEnvelope(entry.Value174(), server, store));
+        return CryptoService().DecryptBytes(entry.Value177(), key).value_or(QByteArray());
+    }
+
+    static QString opened(const QString& text) { return CryptoService::DecryptText(text).value_or(QString()); }
+
+    StoredRequest onlyRecord() const
+    {
+        const QList<StoredRequest> records = database->GetAll();
+        EXPECT_EQ(records.size(), 1);
+        return records.isEmpty() ? StoredRequest() : records.first();
+    }
+};
+
+class LocalRouteTest : public LocalRouteFixture, public testing::WithParamInterface<PageVariant>
+{
+};
+
+TEST_P(LocalRouteTest, EachItemIsKeptInTheJobsRecordAndStampedIntoTheDocument)
+{
+    const QByteArray original = files->files.value(DocumentFile);
+    AppState::SetIsBusy(true);
+    SigningPageBase* page = Open(GetParam(), MakeJob({QString(), QString()}, false, 4), MakeRequest(-1));
+    const SignatureResult first = Handwriting(QStringLiteral("finger"));
+
+    Answer(page, first);
+
+    StoredRequest record = onlyRecord();
+    EXPECT_EQ(opened(record.Key()), QStringLiteral("JOB-TEXT-1"));
+    const auto job = soap::DataContractJson::FromJsonText<Service1Record17>(opened(record.JobData()).toUtf8());
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->Value165(), QStringLiteral("JOB-TEXT-1"));
+    const QJsonObject request = QJsonDocument::fromJson(opened(record.PageData()).toUtf8()).object();
+    EXPECT_EQ(RequestHolder::FromJson(request).Definition().Text1(), QStringLiteral("REQ-1"));
+    EXPECT_EQ(record.Label(), QStringLiteral("job value"));
+    EXPECT_FALSE(record.FirstFlag());
+    EXPECT_TRUE(record.SecondFlag());
+    ASSERT_EQ(record.Entries().value_or(QStringList()).size(), 1);
+    const auto entry = entryAt(record, 0);
+    EXPECT_EQ(entry->Value175(), QStringLiteral("ITEM-1"));
+    EXPECT_EQ(entry->Value176(), first.Image);
+    EXPECT_EQ(entry->Value178(), 0);
+    const SignatureData data = SignatureBinaryFormat::ReadSignatureData(signatureDataOf(*entry));
+    const SignatureSerializer::TextPrefixed points = SignatureSerializer::SplitTextPrefix(data.PointData);
+    EXPECT_EQ(points.Prefix, QStringLiteral("finger"));
+    EXPECT_EQ(SignatureBinaryFormat::ReadPoints(points.Stream), *first.Points);
+    EXPECT_EQ(data.Metadata.InputType, QStringLiteral("finger"));
+
+    const QByteArray stamped = files->files.value(DocumentFile);
+    EXPECT_NE(stamped, original);
+    EXPECT_TRUE(stamped.startsWith(original));
+    EXPECT_EQ(page->DocumentBytes(), stamped);
+    EXPECT_EQ(page->DocumentView->Document(), stamped);
+    EXPECT_EQ(page->CurrentIndex(), 1);
+    EXPECT_EQ(AppState::CurrentItemId(), QStringLiteral("ITEM-2"));
+    EXPECT_TRUE(alerts->Texts().contains(
+        QStringLiteral("Signed|The signature is kept on this device. Signatures still to do: 1.")));
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(AppState::IsBusy());
+
+    // The phone page opens the next capture with the item; the tablet page
+    // waits for the sign button on this route.
+    if (GetParam().variant == SigningPageVariant::Tablet) {
+        ASSERT_TRUE(WaitUntil([] { return !CaptureShown(); }));
+        QTest::mouseClick(page->SignButton, Qt::LeftButton);
+    }
+    Answer(page, Handwriting());
+
+    record = onlyRecord();
+    ASSERT_EQ(record.Entries().value_or(QStringList()).size(), 2);
+    EXPECT_EQ(entryAt(record, 1)->Value175(), QStringLiteral("ITEM-2"));
+    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::CompletedText);
+    EXPECT_NE(files->files.value(DocumentFile), stamped);
+    EXPECT_TRUE(alerts->Texts().contains(QStringLiteral("Signed|All signatures of the document are kept on this device.")));
+}
+
+TEST_P(LocalRouteTest, AStoredRecordTakesTheEntriesOfTheItemsLeft)
+{
+    StoredRequest stored;
+    stored.SetKey(QStringLiteral("stored-key"));
+    stored.SetEntries(QStringList{QStringLiteral("{}"), QStringLiteral("{}")});
+    database->Save(stored);
+    SigningPageBase* page = Open(GetParam(), MakeJob({QString(), QString(), QString(), QString()}), MakeRequest(-1),
+                                 false);
+    page->SetLocalRoute(true);
+    page->SetLocalRecord(stored);
+    app.SetMainPage(new ui::NavigationPage(page));
+    app.Window()->show();
+    ASSERT_TRUE(WaitUntil([page] { return !page->FirstAppearance(); }));
+    EXPECT_FALSE(page->KeepLocally());
+    EXPECT_EQ(page->CurrentIndex(), 2);
+
+    Answer(page, Handwriting());
+
+    const StoredRequest record = onlyRecord();
+    EXPECT_EQ(record.Key(), QStringLiteral("stored-key"));
+    ASSERT_EQ(record.Entries().value_or(QStringList()).size(), 3);
+    EXPECT_EQ(entryAt(record, 2)->Value175(), QStringLiteral("ITEM-3"));
+    EXPECT_EQ(page->CurrentIndex(), 3);
+}
+
+TEST_P(LocalRouteTest, AnItemWithoutSignatureIsKeptAsSuchForThisSubmissionOnly)
+{
+    SigningPageBase* page = Open(GetParam(), MakeJob({QStringLiteral("I agree."), QString()}, false), MakeRequest(0));
+
+    QTest::mouseClick(page->NoSignatureButton, Qt::LeftButton);
+    page->SubmitWithoutSignature();
+    ASSERT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0; }, 15000));
+
+    const StoredRequest record = onlyRecord();
+    EXPECT_TRUE(record.FirstFlag());
+    ASSERT_EQ(record.Entries().value_or(QStringList()).size(), 1);
+    EXPECT_EQ(entryAt(record, 0)->Value178(), 7);
+    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::FailedText);
+    EXPECT_FALSE(page->ConfirmPanel->isVisible());
+    EXPECT_EQ(AppState::SubmitModeText(), AppState::InitialSubmitModeText);
+    // Only the tablet page ends the job here (and returns at once).
+    const QStringList ended = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("ReturnToCaller")}
+                                                                                : QStringList{};
+    EXPECT_EQ(navigator.calls, ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, LocalRouteTest, testing::Values(PhonePage, TabletPage), VariantName);
+
+// ---- Failures ----------------------------------------------------------------------------------
+
+struct FailureCase
+{
+    const char* name;
+    std::function<void(FakeFileService&, Service1Record17&)> arrange;
+    // Entries the job's record holds afterwards (-1: no record).
+    int entries;
+};
+
+class LocalRouteFailure : public LocalRouteFixture, public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(LocalRouteFailure, StopsTheItemWithAShownErrorAndLeavesNothingBusy)
+{
+    const FailureCase& c = GetParam();
+    auto job = MakeJob({QString(), QString()}, false, 4);
+    c.arrange(*files, *job);
+    const QByteArray original = files->files.value(DocumentFile);
+    AppState::SetIsBusy(true);
+    SigningPageBase* page = Open(TabletPage, job, MakeRequest(-1));
+
+    Answer(page, Handwriting());
+
+    ASSERT_EQ(alerts->Alerts().size(), 1);
+    EXPECT_TRUE(alerts->Alerts().first().Request.Message.startsWith(SigningPageBase::ErrorTitle));
+    EXPECT_EQ(page->CurrentIndex(), 0);
+    EXPECT_NE(page->MessageLabel->text(), SigningPageBase::CompletedText);
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(page->BusyOverlay->isVisible());
+    EXPECT_FALSE(AppState::IsBusy());
+    EXPECT_EQ(files->files.value(DocumentFile), original);
+    const QList<StoredRequest> records = AppState::Database() ? AppState::Database()->GetAll() : QList<StoredRequest>{};
+    if (c.entries < 0) {
+        EXPECT_TRUE(records.isEmpty());
+    } else {
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().Entries().value_or(QStringList()).size(), c.entries);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalRouteFailure,
+    testing::Values(
+        FailureCase{"no_database", [](FakeFileService&, Service1Record17&) { AppState::SetDatabase(nullptr); }, -1},
+        FailureCase{"no_server_certificate",
+                    [](FakeFileService&, Service1Record17& job) {
+                        job.Value003()->SetValue027(QStringLiteral("<ServerConfiguration><Server/></ServerConfiguration>"));
+                    },
+                    0},
+        FailureCase{"stamp_page_missing",
+                    [](FakeFileService&, Service1Record17& job) { job.SigningItems()->at(0)->SetPageNumber(9); }, 0},
+        FailureCase{"document_missing",
+                    [](FakeFileService& files, Service1Record17&) {
+                        files.files.remove(QStringLiteral("jobs/lease.pdf"));
+                    },
+                    0}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+} // namespace
