@@ -1,21 +1,24 @@
 #include "app/signing/SigningServiceCalls.h"
 
 #include "app/foundation/AppLog.h"
-#include "platform/core/Error.h"
+#include "app/services/ServiceAccess.h"
+#include "app/state/AppState.h"
+#include "deployment/RequestEndpointTexts.h"
 #include "service_client/contracts/Service1Record45.h"
 
 namespace penmark {
 
-// Placeholders until the service access and the request-endpoint client land.
-QCoro::Task<std::shared_ptr<Service1Record45>> SigningServiceCalls::SubmitDocumentAsync(std::optional<QByteArray>,
-                                                                                         std::optional<QByteArray>,
-                                                                                         std::shared_ptr<Service1Record17>,
-                                                                                         QString)
+QCoro::Task<std::shared_ptr<Service1Record45>> SigningServiceCalls::SubmitDocumentAsync(std::optional<QByteArray> image,
+                                                                                         std::optional<QByteArray> data,
+                                                                                         std::shared_ptr<Service1Record17> job,
+                                                                                         QString itemId)
 {
-    throw Error(QStringLiteral("Submitting documents is not available yet."));
-    co_return std::shared_ptr<Service1Record45>();
+    return AppState::Access()->SubmitDocumentAsync(std::move(image), std::move(data), std::move(job),
+                                                   std::move(itemId));
 }
 
+// Until the request-endpoint client is in place, the notice is skipped as
+// when no client exists.
 QCoro::Task<void> SigningServiceCalls::ReportOutcomeAsync(QString, qint32, QString)
 {
     co_return;
@@ -23,17 +26,17 @@ QCoro::Task<void> SigningServiceCalls::ReportOutcomeAsync(QString, qint32, QStri
 
 QString SigningServiceCalls::SignedStatus()
 {
-    return QStringLiteral("OK");
+    return deployment::endpoint::SuccessAnswer;
 }
 
 QString SigningServiceCalls::UnsignedStatus()
 {
-    return QStringLiteral("WithoutSignature");
+    return deployment::endpoint::UnsignedStatus;
 }
 
 QString SigningServiceCalls::UnsignedSubmitMode()
 {
-    return QStringLiteral("Unsigned");
+    return deployment::endpoint::UnsignedValue;
 }
 
 } // namespace penmark

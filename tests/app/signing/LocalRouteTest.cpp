@@ -3,14 +3,10 @@
 // resumed from a stored record, and what a failure leaves behind.
 #include "SigningPageFixture.h"
 
-#include "app/foundation/CertificateStore.h"
-#include "app/foundation/CryptoService.h"
 #include "app/signing/PdfView.h"
 #include "app/signing/SignatureBinaryFormat.h"
 #include "app/signing/SignatureSerializer.h"
-#include "platform/soap/DataContractJson.h"
 #include "platform/ui/Overlay.h"
-#include "service_client/contracts/Service1Record20.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,21 +22,6 @@ namespace {
 class LocalRouteFixture : public SigningPageFixture
 {
 protected:
-    static std::shared_ptr<Service1Record20> entryAt(const StoredRequest& record, int index)
-    {
-        return soap::DataContractJson::FromJsonText<Service1Record20>(record.Entries()->at(index).toUtf8());
-    }
-
-    // The entry's signature data, opened with the server's key.
-    static QByteArray signatureDataOf(const Service1Record20& entry)
-    {
-        const Certificate server = Certificate::FromPkcs12(ReadFile(Identity().Pkcs12(false)), Identity().Password);
-        CertificateStore store;
-        store.Add(server);
-        const QString key = QString::fromUtf8(CryptoService().DecryptEnvelope(entry.Value174(), server, store));
-        return CryptoService().DecryptBytes(entry.Value177(), key).value_or(QByteArray());
-    }
-
     static QString opened(const QString& text) { return CryptoService::DecryptText(text).value_or(QString()); }
 
     StoredRequest onlyRecord() const

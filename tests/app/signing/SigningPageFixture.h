@@ -7,6 +7,8 @@
 
 #include "PdfBuilder.h"
 #include "app/crypto/OpensslTool.h"
+#include "app/foundation/CertificateStore.h"
+#include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
@@ -22,6 +24,7 @@
 #include "deployment/SettingsTexts.h"
 #include "host/widget/RegisterSignatureRenderer.h"
 #include "platform/core/Error.h"
+#include "platform/soap/DataContractJson.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DependencyService.h"
 #include "platform/ui/MessagingCenter.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/PopupNavigation.h"
 #include "platform/ui/RendererRegistry.h"
 #include "service_client/contracts/Service1Record17.h"
+#include "service_client/contracts/Service1Record20.h"
 #include "support/RecordingLogger.h"
 #include "support/RunTask.h"
 #include "support/ScriptedAlertPresenter.h"
@@ -90,7 +94,7 @@ inline std::string VariantName(const testing::TestParamInfo<PageVariant>& info)
 
 class SigningPageFixture : public testing::Test
 {
-protected:
+public:
     static constexpr const char* DocumentFile = "jobs/lease.pdf";
 
     // The client certificate and the server certificate of the jobs: one
@@ -302,6 +306,23 @@ protected:
         result.Image = TestImagePng(60, 20);
         result.InputType = inputType;
         return result;
+    }
+
+    // ---- What the local database holds ------------------------------------------------------
+
+    static std::shared_ptr<Service1Record20> entryAt(const StoredRequest& record, int index)
+    {
+        return soap::DataContractJson::FromJsonText<Service1Record20>(record.Entries()->at(index).toUtf8());
+    }
+
+    // A prepared entry's signature data, opened with the server's key.
+    static QByteArray signatureDataOf(const Service1Record20& entry)
+    {
+        const Certificate server = Certificate::FromPkcs12(ReadFile(Identity().Pkcs12(false)), Identity().Password);
+        CertificateStore store;
+        store.Add(server);
+        const QString key = QString::fromUtf8(CryptoService().DecryptEnvelope(entry.Value174(), server, store));
+        return CryptoService().DecryptBytes(entry.Value177(), key).value_or(QByteArray());
     }
 
     ui::Application app;

@@ -171,10 +171,10 @@ TEST_P(AlertGate, ARequestNumberOfZeroSilencesAlertsWithoutTheMarker)
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, AlertGate,
-    testing::Values(GateCase{"any_title_while_staying", -1, SigningPageBase::SignedTitle, true, true},
-                    GateCase{"any_title_with_a_delay", 5, SigningPageBase::SignedTitle, true, true},
-                    GateCase{"plain_title_returning_at_once", 0, SigningPageBase::SignedTitle, false, false},
-                    GateCase{"marked_title_returning_at_once", 0, SigningPageBase::CheckFailedTitle, true, true},
+    testing::Values(GateCase{"any_title_while_staying", -1, QStringLiteral("Signed"), true, true},
+                    GateCase{"any_title_with_a_delay", 5, QStringLiteral("Signed"), true, true},
+                    GateCase{"plain_title_returning_at_once", 0, QStringLiteral("Signed"), false, false},
+                    GateCase{"marked_title_returning_at_once", 0, QStringLiteral("Signature check failed"), true, true},
                     GateCase{"marker_in_another_case", 0, QStringLiteral("PLEASE CHECK"), true, true},
                     GateCase{"no_title", 0, QString(), true, true},
                     GateCase{"quiet_marked_title", 0, QStringLiteral("Check passed"), true, false}),
