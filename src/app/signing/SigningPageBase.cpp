@@ -122,6 +122,27 @@ void SigningPageBase::bindBusyState()
                         ui::BindingTarget::Property(BusyIndicator, "IsRunning"));
 }
 
+QString SigningPageBase::ShownText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > BreakableRun) {
+            shown.append(QChar(0x200B));
+            run = 1;
+        }
+        shown.append(c);
+    }
+    return shown;
+}
+
+void SigningPageBase::showText(QLabel* label, const QString& text)
+{
+    label->setText(ShownText(text));
+}
+
 // ---- Page state --------------------------------------------------------------------------------
 
 std::shared_ptr<Service1Record17> SigningPageBase::CurrentJob() const
@@ -202,7 +223,7 @@ void SigningPageBase::UpdateHeader()
         NoSignatureButton->show();
         AcceptRow->show();
         detailText2 = currentItem()->Value058();
-        DetailValueLabel2->setText(detailText2);
+        showText(DetailValueLabel2, detailText2);
         accepted = false;
         UpdateAcceptState();
     } catch (const std::exception& error) {

@@ -192,6 +192,13 @@ public:
     static const QString CompletedText;
     static const QString FailedText;
 
+    // `text` as a label of the page shows it: a run of more than
+    // BreakableRun characters without white space (a configuration with a
+    // certificate in it) gets a zero-width break opportunity after every
+    // BreakableRun characters, so that it wraps instead of widening the window.
+    static QString ShownText(const QString& text);
+    static constexpr int BreakableRun = 24;
+
     // How the end of a job waits before it returns to the caller; tests
     // replace it (an empty function restores the event-loop delay).
     using ReturnWait = std::function<QCoro::Task<void>(int seconds)>;
@@ -207,6 +214,7 @@ protected:
 private:
     void InitializeComponent();
     void bindBusyState();
+    static void showText(QLabel* label, const QString& text);
     enum class Tone
     {
         Normal,

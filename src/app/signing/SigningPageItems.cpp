@@ -70,17 +70,17 @@ std::shared_ptr<Service1Record06> SigningPageBase::currentItem() const
 
 void SigningPageBase::ShowCurrentItem()
 {
-    HeaderValueLabel->setText(headerText);
-    DetailValueLabel1->setText(detailText1);
-    DetailValueLabel2->setText(detailText2);
-    DetailValueLabel3->setText(detailText3);
-    SummaryValueLabel1->setText(summaryText1);
-    SummaryValueLabel2->setText(summaryText2);
-    OptionalValueLabel1->setText(optionalText1);
+    showText(HeaderValueLabel, headerText);
+    showText(DetailValueLabel1, detailText1);
+    showText(DetailValueLabel2, detailText2);
+    showText(DetailValueLabel3, detailText3);
+    showText(SummaryValueLabel1, summaryText1);
+    showText(SummaryValueLabel2, summaryText2);
+    showText(OptionalValueLabel1, optionalText1);
     DocumentView->SetDocument(documentBytes);
     OptionalCaptionLabel1->setVisible(!optionalText1.isEmpty());
     OptionalValueLabel1->setVisible(!optionalText1.isEmpty());
-    OptionalValueLabel2->setText(optionalText2);
+    showText(OptionalValueLabel2, optionalText2);
     OptionalCaptionLabel2->setVisible(!optionalText2.isEmpty());
     OptionalValueLabel2->setVisible(!optionalText2.isEmpty());
 
@@ -102,7 +102,7 @@ void SigningPageBase::ShowCurrentItem()
 void SigningPageBase::showAcceptanceText(const Service1Record06& item)
 {
     const QString text = item.Value034().isNull() ? QString(QLatin1String("")) : item.Value034();
-    AcceptLabel->setText(text);
+    showText(AcceptLabel, text);
     AcceptLabel->show();
     AcceptImage->setVisible(!text.isEmpty());
 }
@@ -139,7 +139,7 @@ void SigningPageBase::UpdateItemView()
 {
     try {
         const auto item = currentItem();
-        OptionalValueLabel2->setText(item->Value039());
+        showText(OptionalValueLabel2, item->Value039());
         const bool optional2 = !OptionalValueLabel2->text().isEmpty();
         OptionalValueLabel2->setVisible(optional2);
         OptionalCaptionLabel2->setVisible(optional2);
@@ -152,7 +152,7 @@ void SigningPageBase::UpdateItemView()
         setMessage(DoneTextBefore + QString::number(currentIndex) + DoneTextBetween + QString::number(itemCount()),
                    Tone::Normal);
         detailText2 = item->Value058();
-        DetailValueLabel2->setText(detailText2);
+        showText(DetailValueLabel2, detailText2);
     } catch (const std::exception& error) {
         reportFailure(ItemViewFailed, error);
     }

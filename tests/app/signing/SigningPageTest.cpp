@@ -28,7 +28,9 @@ TEST_P(SigningPageTest, FillingShowsTheJobsTextsAndDocument)
     EXPECT_EQ(page->DetailValueLabel1->text(), QStringLiteral("Landlord Ltd"));
     EXPECT_EQ(page->DetailValueLabel2->text(), QStringLiteral("Signature 1"));
     EXPECT_EQ(page->DetailValueLabel3->text(), QStringLiteral("2024-05-01 14:30"));
-    EXPECT_EQ(page->SummaryValueLabel1->text(), ConfigurationText());
+    EXPECT_EQ(page->SummaryValueLabel1->text().remove(QChar(0x200B)), ConfigurationText());
+    // The configuration carries a certificate: one long run that must not widen the page.
+    EXPECT_LT(page->minimumSizeHint().width(), 700);
     EXPECT_EQ(page->SummaryValueLabel2->text(), SigningPageLayout::SummaryOnlineText);
     EXPECT_EQ(page->OptionalValueLabel1->text(), QStringLiteral("Flat 3, second floor"));
     EXPECT_EQ(page->OptionalValueLabel2->text(), QStringLiteral("Tenant"));
