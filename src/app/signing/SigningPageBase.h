@@ -115,7 +115,7 @@ public:
     void SetOptionalText2(const QString& text) override { optionalText2 = text; }
     // The start-up has not run yet.
     bool FirstAppearance() const { return firstAppearance; }
-    // The capture page last opened (null once it is gone).
+    // The open capture page, until it answers (null once it is gone).
     SignatureCapturePage* CapturePage() const;
 
     // ---- Page logic (SigningPageBase.cpp) ---------------------------------------------------
@@ -262,7 +262,9 @@ private:
     QString optionalText1;
     bool firstAppearance = true;
     QString optionalText2;
+    // The capture page that has not answered yet (one at a time).
     QPointer<SignatureCapturePage> capturePage;
+    bool captureOpening = false;
     std::shared_ptr<IFileService> resultFileService;
 };
 

@@ -188,13 +188,21 @@ void SigningPageBase::OpenSignatureCapture()
         return;
     }
     try {
+        if (captureOpening || capturePage) {
+            AppLog::Log(QStringLiteral("Signing page: the signature capture is open already."));
+            return;
+        }
+        // One subscription, however often the capture was opened before.
+        ui::MessagingCenter::Unsubscribe<SignatureCapturePage>(this, SignatureCapturePage::SignedMessage);
         ui::MessagingCenter::Subscribe<SignatureCapturePage>(
             this, SignatureCapturePage::SignedMessage, [this](SignatureCapturePage* page) { OnSignatureMessage(page); });
         const bool certificateMode = request->Definition().Kind() == deployment::signing::CertificateSignKind;
+        captureOpening = true;
         QPointer<SigningPageBase> self = this;
         ui::MainThread::BeginInvokeOnMainThread([self, certificateMode] {
             if (!self)
                 return;
+            self->captureOpening = false;
             auto* page = new SignatureCapturePage(self->detailText2, self->captureReference, certificateMode);
             self->capturePage = page;
             StartTask(ui::PopupNavigation::PushAsync(page), QStringLiteral("Opening the signature capture"));
@@ -220,6 +228,8 @@ void SigningPageBase::OnSignatureMessage(SignatureCapturePage* page)
         // The subscription ends before the submission starts: the submission
         // may open the next item's capture, which subscribes anew.
         ui::MessagingCenter::Unsubscribe<SignatureCapturePage>(this, SignatureCapturePage::SignedMessage);
+        if (page == capturePage)
+            capturePage = nullptr;
         if (page && page->Result) {
             AppLog::Log(QStringLiteral("Signing page: a signature arrived."));
             RunWorkflow(SubmitSignature(*page->Result), QStringLiteral("Submitting the signature"));

@@ -62,8 +62,13 @@ TEST_P(SigningItemsTest, AnAcceptanceTextMustBeAcceptedBeforeSigning)
     EXPECT_FALSE(page->SignButton->isEnabled());
     QTest::mouseClick(page->AcceptRow, Qt::LeftButton);
 
-    QTest::mouseClick(page->SignButton, Qt::LeftButton);
+    // A second press before the capture is up opens no second one.
+    page->OnSignClicked();
+    page->OnSignClicked();
     EXPECT_NE(Capture(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::PopupNavigation::PopupStack().size(), 1);
+    EXPECT_EQ(ui::MessagingCenter::SubscriptionCount(), 1);
 }
 
 TEST_P(SigningItemsTest, LeavingTheCaptureWithoutSigningSubmitsNothingAndSigningCanStartAgain)
