@@ -1,6 +1,7 @@
 #include "app/signing/SigningServiceCalls.h"
 
 #include "app/foundation/AppLog.h"
+#include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
 #include "app/state/AppState.h"
 #include "deployment/RequestEndpointTexts.h"
@@ -17,11 +18,20 @@ QCoro::Task<std::shared_ptr<Service1Record45>> SigningServiceCalls::SubmitDocume
                                                    std::move(itemId));
 }
 
-// Until the request-endpoint client is in place, the notice is skipped as
-// when no client exists.
-QCoro::Task<void> SigningServiceCalls::ReportOutcomeAsync(QString, qint32, QString)
+QCoro::Task<void> SigningServiceCalls::ReportOutcomeAsync(QString requestId, qint32 code, QString status)
 {
-    co_return;
+    const auto client = HeaderHttpClient::Current();
+    if (!client) {
+        AppLog::Log(QStringLiteral("Signing page: no request endpoint to tell the outcome."));
+        co_return;
+    }
+    try {
+        const QString answer = co_await client->Request10Async(requestId, code, status);
+        if (!answer.isEmpty())
+            AppLog::Log(QStringLiteral("Signing page: the request endpoint answered the outcome with: ") + answer);
+    } catch (const std::exception& error) {
+        AppLog::Failure(QStringLiteral("Signing page: the request endpoint was not told the outcome:"), error);
+    }
 }
 
 QString SigningServiceCalls::SignedStatus()

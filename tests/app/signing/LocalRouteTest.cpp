@@ -39,6 +39,7 @@ class LocalRouteTest : public LocalRouteFixture, public testing::WithParamInterf
 TEST_P(LocalRouteTest, EachItemIsKeptInTheJobsRecordAndStampedIntoTheDocument)
 {
     const QByteArray original = files->files.value(DocumentFile);
+    UseEndpoint();
     AppState::SetIsBusy(true);
     SigningPageBase* page = Open(GetParam(), MakeJob({QString(), QString()}, false, 4), MakeRequest(-1));
     const SignatureResult first = Handwriting(QStringLiteral("finger"));
@@ -77,6 +78,7 @@ TEST_P(LocalRouteTest, EachItemIsKeptInTheJobsRecordAndStampedIntoTheDocument)
         QStringLiteral("Signed|The signature is kept on this device. Signatures still to do: 1.")));
     EXPECT_FALSE(page->IsBusy());
     EXPECT_FALSE(AppState::IsBusy());
+    EXPECT_TRUE(Outcomes().isEmpty());
 
     // The phone page opens the next capture with the item; the tablet page
     // waits for the sign button on this route.
@@ -92,6 +94,7 @@ TEST_P(LocalRouteTest, EachItemIsKeptInTheJobsRecordAndStampedIntoTheDocument)
     EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::CompletedText);
     EXPECT_NE(files->files.value(DocumentFile), stamped);
     EXPECT_TRUE(alerts->Texts().contains(QStringLiteral("Signed|All signatures of the document are kept on this device.")));
+    EXPECT_EQ(Outcomes(), QStringList{QStringLiteral("REQ-1:0")});
 }
 
 TEST_P(LocalRouteTest, AStoredRecordTakesTheEntriesOfTheItemsLeft)
@@ -121,6 +124,7 @@ TEST_P(LocalRouteTest, AStoredRecordTakesTheEntriesOfTheItemsLeft)
 
 TEST_P(LocalRouteTest, AnItemWithoutSignatureIsKeptAsSuchForThisSubmissionOnly)
 {
+    UseEndpoint();
     SigningPageBase* page = Open(GetParam(), MakeJob({QStringLiteral("I agree."), QString()}, false), MakeRequest(0));
 
     QTest::mouseClick(page->NoSignatureButton, Qt::LeftButton);
@@ -138,6 +142,9 @@ TEST_P(LocalRouteTest, AnItemWithoutSignatureIsKeptAsSuchForThisSubmissionOnly)
     const QStringList ended = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("ReturnToCaller")}
                                                                                 : QStringList{};
     EXPECT_EQ(navigator.calls, ended);
+    const QStringList told = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("REQ-1:7")}
+                                                                               : QStringList{};
+    EXPECT_EQ(Outcomes(), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LocalRouteTest, testing::Values(PhonePage, TabletPage), VariantName);
@@ -151,6 +158,11 @@ struct FailureCase
     // Entries the job's record holds afterwards (-1: no record).
     int entries;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LocalRouteFailure : public LocalRouteFixture, public testing::WithParamInterface<FailureCase>
 {

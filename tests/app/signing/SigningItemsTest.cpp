@@ -125,6 +125,11 @@ struct NextItemCase
     bool captureOpens;
 };
 
+void PrintTo(const NextItemCase& c, std::ostream* out)
+{
+    *out << c.variant.name;
+}
+
 class NextItemView : public SigningPageFixture, public testing::WithParamInterface<NextItemCase>
 {
 };

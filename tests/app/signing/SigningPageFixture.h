@@ -13,6 +13,7 @@
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/services/FakeFileService.h"
+#include "app/services/HeaderHttpClient.h"
 #include "app/signing/PdfViewRenderer.h"
 #include "app/signing/SignatureCapturePage.h"
 #include "app/signing/SignatureView.h"
@@ -20,9 +21,11 @@
 #include "app/signing/SigningPageSetup.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
+#include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServerConfigTexts.h"
 #include "deployment/SettingsTexts.h"
 #include "host/widget/RegisterSignatureRenderer.h"
+#include "peer/EndpointService.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DataContractJson.h"
 #include "platform/ui/Application.h"
@@ -34,11 +37,16 @@
 #include "platform/ui/RendererRegistry.h"
 #include "service_client/contracts/Service1Record17.h"
 #include "service_client/contracts/Service1Record20.h"
+#include "support/LocalPeerTest.h"
 #include "support/RecordingLogger.h"
 #include "support/RunTask.h"
 #include "support/ScriptedAlertPresenter.h"
 #include "support/TempDataDir.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -87,12 +95,17 @@ struct PageVariant
 inline const PageVariant PhonePage{"SigningPage", 1, SigningPageVariant::Phone};
 inline const PageVariant TabletPage{"SigningPage2", 0, SigningPageVariant::Tablet};
 
+inline void PrintTo(const PageVariant& variant, std::ostream* out)
+{
+    *out << variant.name;
+}
+
 inline std::string VariantName(const testing::TestParamInfo<PageVariant>& info)
 {
     return info.param.name;
 }
 
-class SigningPageFixture : public testing::Test
+class SigningPageFixture : public LocalPeerTest
 {
 public:
     static constexpr const char* DocumentFile = "jobs/lease.pdf";
@@ -119,6 +132,8 @@ public:
 
     void SetUp() override
     {
+        LocalPeerTest::SetUp();
+        TrustPeer();
         ui::MessagingCenter::Clear();
         host::RegisterSignatureRenderer();
         PdfViewRenderer::Register();
@@ -154,6 +169,38 @@ public:
         ui::DependencyService::Unregister<IFileService>();
         ui::RendererRegistry::Unregister(SignatureView::staticMetaObject);
         ui::MessagingCenter::Clear();
+        HeaderHttpClient::SetCurrent(nullptr);
+        LocalPeerTest::TearDown();
+    }
+
+    // The deployment trusts the peer's host and authority.
+    void TrustPeer()
+    {
+        QJsonObject config;
+        config.insert(QStringLiteral("trustedHosts"), QJsonArray{QStringLiteral("127.0.0.1")});
+        config.insert(QStringLiteral("caCertificates"), QJsonArray{CaFile()});
+        QFile file(TempDataDir::File(QStringLiteral("deployment.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(config).toJson());
+    }
+
+    // The request's endpoint is the peer's: the outcome notices arrive there.
+    void UseEndpoint()
+    {
+        Peer().AddRoute(endpoint.Route());
+        HeaderHttpClient::SetCurrent(std::make_shared<HeaderHttpClient>(BaseAddress().toString()));
+    }
+
+    // The outcome codes the endpoint was told, in order ("REQ-1:0", ...).
+    QStringList Outcomes() const
+    {
+        QStringList outcomes;
+        for (const peer::PeerRequest& request : Requests()) {
+            const QByteArray id = request.Header(QByteArray(deployment::endpoint::RecordKey.data()));
+            if (!id.isEmpty())
+                outcomes << QString::fromUtf8(id + ':' + request.Header(QByteArray(deployment::endpoint::ValueKey.data())));
+        }
+        return outcomes;
     }
 
     // ---- The job ---------------------------------------------------------------------------
@@ -332,6 +379,7 @@ public:
     std::shared_ptr<FakeFileService> files = std::make_shared<FakeFileService>();
     FixedDataPath dataPath;
     std::shared_ptr<LocalDatabase> database;
+    peer::EndpointService endpoint;
 };
 
 } // namespace penmark::test

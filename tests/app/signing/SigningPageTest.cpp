@@ -107,6 +107,11 @@ struct ResumeCase
     int expectedIndex;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ResumeTest : public SigningPageFixture, public testing::WithParamInterface<ResumeCase>
 {
 };
@@ -154,6 +159,11 @@ struct GateCase
     bool shownOnTablet;
 };
 
+void PrintTo(const GateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class AlertGate : public SigningPageFixture, public testing::WithParamInterface<GateCase>
 {
 };
@@ -197,6 +207,11 @@ struct FinishCase
     // The wait asked for (none: -1).
     int expectedWait;
 };
+
+void PrintTo(const FinishCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FinishTest : public SigningPageFixture, public testing::WithParamInterface<FinishCase>
 {
