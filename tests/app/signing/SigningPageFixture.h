@@ -7,13 +7,16 @@
 
 #include "PdfBuilder.h"
 #include "app/crypto/OpensslTool.h"
+#include "app/foundation/AppSettings.h"
 #include "app/foundation/CertificateStore.h"
+#include "app/foundation/DeviceInformation.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/services/FakeFileService.h"
 #include "app/services/HeaderHttpClient.h"
+#include "app/settings/FakeDeviceService.h"
 #include "app/signing/PdfViewRenderer.h"
 #include "app/signing/SignatureCapturePage.h"
 #include "app/signing/SignatureView.h"
@@ -36,8 +39,8 @@
 #include "platform/ui/PopupNavigation.h"
 #include "platform/ui/RendererRegistry.h"
 #include "service_client/contracts/Service1Record17.h"
+#include "service_client/clients/ServicePeerTest.h"
 #include "service_client/contracts/Service1Record20.h"
-#include "support/LocalPeerTest.h"
 #include "support/RecordingLogger.h"
 #include "support/RunTask.h"
 #include "support/ScriptedAlertPresenter.h"
@@ -105,7 +108,7 @@ inline std::string VariantName(const testing::TestParamInfo<PageVariant>& info)
     return info.param.name;
 }
 
-class SigningPageFixture : public LocalPeerTest
+class SigningPageFixture : public ServicePeerTest
 {
 public:
     static constexpr const char* DocumentFile = "jobs/lease.pdf";
@@ -132,8 +135,15 @@ public:
 
     void SetUp() override
     {
-        LocalPeerTest::SetUp();
+        ServicePeerTest::SetUp();
+        ServiceAddress() = Peer().Address(QLatin1String(Service1Path)).toString();
         TrustPeer();
+        auto device = std::make_shared<FakeDeviceService>();
+        device->TypeName = DeviceInformation::FullServiceTypeName;
+        device->Id = QStringLiteral("device-1");
+        device->SecondId = QStringLiteral("device-2");
+        ui::DependencyService::Register<IDeviceInfoService>(device);
+        AppSettings::ResetKeyTexts();
         ui::MessagingCenter::Clear();
         host::RegisterSignatureRenderer();
         PdfViewRenderer::Register();
@@ -170,7 +180,11 @@ public:
         ui::RendererRegistry::Unregister(SignatureView::staticMetaObject);
         ui::MessagingCenter::Clear();
         HeaderHttpClient::SetCurrent(nullptr);
-        LocalPeerTest::TearDown();
+        ui::DependencyService::Unregister<IDeviceInfoService>();
+        AppState::ReleaseApplicationObjects();
+        AppSettings::ResetKeyTexts();
+        ServiceAddress().clear();
+        ServicePeerTest::TearDown();
     }
 
     // The deployment trusts the peer's host and authority.
@@ -205,8 +219,15 @@ public:
 
     // ---- The job ---------------------------------------------------------------------------
 
-    // A server configuration whose first entry carries `options` and the
-    // server certificate.
+    // Service 1's address at the running test's peer (none outside a test).
+    static QString& ServiceAddress()
+    {
+        static QString address;
+        return address;
+    }
+
+    // A server configuration whose first entry carries `options`, the
+    // server certificate and service 1's address.
     static QString ConfigurationText(const QList<std::pair<QString, QString>>& options = {})
     {
         namespace sc = deployment::serverconfig;
@@ -215,6 +236,8 @@ public:
             text += QStringLiteral("<%1 %2=\"%3\">%4</%1>").arg(sc::OptionElement, sc::KeyAttribute, key, value);
         };
         option(sc::ServerCertificate, QString::fromLatin1(ServerDer().toBase64()));
+        if (!ServiceAddress().isEmpty())
+            option(sc::Service1Address, ServiceAddress());
         for (const auto& [key, value] : options)
             option(key, value);
         return text + QStringLiteral("</%1></%2>").arg(sc::ServerElement, sc::RootElement);
