@@ -67,17 +67,24 @@ QCoro::Task<void> waitSeconds(int seconds)
     return ui::MainThread::Delay(seconds * 1000);
 }
 
+// Hands control back to the calling application, unless the application
+// is busy with something else by now.
+void returnUnlessBusy()
+{
+    if (AppState::IsBusy()) {
+        AppLog::Log(QStringLiteral("Signing page: the application is busy; no return to the calling application."));
+        return;
+    }
+    AppLog::Log(QStringLiteral("Signing page: returning to the calling application."));
+    AppState::Navigator().ReturnToCaller();
+}
+
 // The posted return: runs on its own, whatever became of the page.
 QCoro::Task<void> delayedReturn(int seconds)
 {
     try {
         co_await waitSeconds(seconds);
-        if (AppState::IsBusy()) {
-            AppLog::Log(QStringLiteral("Signing page: the application is busy; no return to the calling application."));
-            co_return;
-        }
-        AppLog::Log(QStringLiteral("Signing page: returning to the calling application."));
-        AppState::Navigator().ReturnToCaller();
+        returnUnlessBusy();
     } catch (const std::exception& error) {
         AppLog::Failure(ReturnFailed, error);
     }
@@ -279,12 +286,7 @@ QCoro::Task<void> SigningPageBase::FinishAsync()
             ui::MainThread::BeginInvokeOnMainThread(
                 [seconds] { StartTask(delayedReturn(seconds), QStringLiteral("Returning to the calling application")); });
         } else if (seconds == 0) {
-            if (AppState::IsBusy()) {
-                AppLog::Log(QStringLiteral("Signing page: the application is busy; no return to the calling application."));
-                co_return;
-            }
-            AppLog::Log(QStringLiteral("Signing page: returning to the calling application."));
-            AppState::Navigator().ReturnToCaller();
+            returnUnlessBusy();
         }
     } catch (const std::exception& error) {
         AppLog::Failure(FinishFailed, error);

@@ -19,6 +19,8 @@ using namespace penmark::test;
 
 namespace {
 
+using penmark::test::PrintTo;
+
 class LocalRouteFixture : public SigningPageFixture
 {
 protected:
@@ -159,11 +161,6 @@ struct FailureCase
     int entries;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class LocalRouteFailure : public LocalRouteFixture, public testing::WithParamInterface<FailureCase>
 {
 };
@@ -212,6 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
                         files.files.remove(QStringLiteral("jobs/lease.pdf"));
                     },
                     0}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    CaseName<FailureCase>);
 
 } // namespace

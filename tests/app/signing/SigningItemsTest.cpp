@@ -15,6 +15,8 @@ using namespace penmark::test;
 
 namespace {
 
+using penmark::test::PrintTo;
+
 class SigningItemsTest : public SigningPageFixture, public testing::WithParamInterface<PageVariant>
 {
 protected:

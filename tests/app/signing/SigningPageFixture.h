@@ -98,15 +98,22 @@ struct PageVariant
 inline const PageVariant PhonePage{"SigningPage", 1, SigningPageVariant::Phone};
 inline const PageVariant TabletPage{"SigningPage2", 0, SigningPageVariant::Tablet};
 
-inline void PrintTo(const PageVariant& variant, std::ostream* out)
+// Cases of a table are named by their `name`, in test names and messages
+// (a test file brings PrintTo into its own namespace with `using`).
+template<typename Case>
+void PrintTo(const Case& c, std::ostream* out)
+    requires requires { c.name; }
 {
-    *out << variant.name;
+    *out << c.name;
 }
 
-inline std::string VariantName(const testing::TestParamInfo<PageVariant>& info)
+template<typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
+
+inline constexpr auto VariantName = CaseName<PageVariant>;
 
 class SigningPageFixture : public ServicePeerTest
 {

@@ -14,6 +14,8 @@ using namespace penmark::test;
 
 namespace {
 
+using penmark::test::PrintTo;
+
 class SigningPageTest : public SigningPageFixture, public testing::WithParamInterface<PageVariant>
 {
 };
@@ -107,11 +109,6 @@ struct ResumeCase
     int expectedIndex;
 };
 
-void PrintTo(const ResumeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ResumeTest : public SigningPageFixture, public testing::WithParamInterface<ResumeCase>
 {
 };
@@ -146,7 +143,7 @@ TEST_P(ResumeTest, AStoredRecordResumesAtItsFirstItemWithoutEntry)
 INSTANTIATE_TEST_SUITE_P(Entries, ResumeTest,
                          testing::Values(ResumeCase{"none", 4, 0, 0}, ResumeCase{"two_of_four", 4, 2, 2},
                                          ResumeCase{"all", 2, 2, -1}),
-                         [](const testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
+                         CaseName<ResumeCase>);
 
 // ---- The alert gate ----------------------------------------------------------------------------
 
@@ -158,11 +155,6 @@ struct GateCase
     bool shownOnPhone;
     bool shownOnTablet;
 };
-
-void PrintTo(const GateCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class AlertGate : public SigningPageFixture, public testing::WithParamInterface<GateCase>
 {
@@ -190,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GateCase{"marker_in_another_case", 0, QStringLiteral("PLEASE CHECK"), true, true},
                     GateCase{"no_title", 0, QString(), true, true},
                     GateCase{"quiet_marked_title", 0, QStringLiteral("Check passed"), true, false}),
-    [](const testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
+    CaseName<GateCase>);
 
 // ---- The end of the job ------------------------------------------------------------------------
 
@@ -207,11 +199,6 @@ struct FinishCase
     // The wait asked for (none: -1).
     int expectedWait;
 };
-
-void PrintTo(const FinishCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class FinishTest : public SigningPageFixture, public testing::WithParamInterface<FinishCase>
 {
@@ -265,6 +252,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FinishCase{"refused_return_is_only_logged", {}, 0, false, false, false, true,
                                {QStringLiteral("ReturnToCaller")}, -1},
                     FinishCase{"negative_delay_stays", {}, -1, false, false, false, false, {}, -1}),
-    [](const testing::TestParamInfo<FinishCase>& info) { return std::string(info.param.name); });
+    CaseName<FinishCase>);
 
 } // namespace

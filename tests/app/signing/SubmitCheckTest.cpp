@@ -13,6 +13,8 @@ using namespace penmark::test;
 
 namespace {
 
+using penmark::test::PrintTo;
+
 namespace keys = deployment::settings;
 
 int storedEntries(const LocalDatabase& database)
@@ -38,11 +40,6 @@ struct CheckCase
     QList<std::pair<QString, QString>> options;
     Outcome outcome;
 };
-
-void PrintTo(const CheckCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class SubmitCheck : public SigningPageFixture, public testing::WithParamInterface<CheckCase>
 {
@@ -109,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"threshold_not_a_number",
                   with(SigningPageFixture::CheckOptions(), keys::SignatureThresholdA, QStringLiteral("ten")),
                   Outcome::Failed}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName<CheckCase>);
 
 // ---- The device rule ---------------------------------------------------------------------------
 
@@ -121,11 +118,6 @@ struct DeviceCase
     bool requirePressure;
     qint32 divisor;
 };
-
-void PrintTo(const DeviceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class DeviceRule : public testing::TestWithParam<DeviceCase>
 {
@@ -157,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{"pen", QStringLiteral(" Pen tablet / x "), QStringLiteral("test"), true, 1},
                     DeviceCase{"pen_fine_grid", QStringLiteral("Pen tablet / x"), QStringLiteral("FineGrid 2"), true, 10},
                     DeviceCase{"fine_grid_alone", QStringLiteral("bench / x"), QStringLiteral("FineGrid 2"), false, 1}),
-    [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+    CaseName<DeviceCase>);
 
 // ---- Empty drawings and certificate signatures -------------------------------------------------
 

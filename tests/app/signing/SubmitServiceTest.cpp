@@ -20,6 +20,8 @@ using namespace penmark::test;
 
 namespace {
 
+using penmark::test::PrintTo;
+
 const QString Document = QStringLiteral("arg0/Value168/Service1Record20/");
 
 class SubmitServiceTest : public SigningPageFixture
@@ -178,11 +180,6 @@ struct ServiceFailure
     bool failedState;
 };
 
-void PrintTo(const ServiceFailure& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class ServiceFailures : public SubmitServiceTest, public testing::WithParamInterface<ServiceFailure>
 {
 };
@@ -217,6 +214,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ServiceFailure{"fault_twice", {peer::SoapAnswers::Fault(QStringLiteral("s:Server"), QStringLiteral("down"))}, false},
                     ServiceFailure{"not_accepted", {SubmitServiceTest::Accepted(QByteArray("%PDF-x"), false)}, false},
                     ServiceFailure{"no_document", {SubmitServiceTest::Accepted(std::nullopt)}, true}),
-    [](const testing::TestParamInfo<ServiceFailure>& info) { return std::string(info.param.name); });
+    CaseName<ServiceFailure>);
 
 } // namespace
