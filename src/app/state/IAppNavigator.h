@@ -25,7 +25,7 @@ public:
     // there is no root page.
     virtual void ShowRootPage(bool flag) = 0;
     // Makes a new root page without a request the main page (it becomes the
-    // root page).
+    // root page). Throws penmark::Error when the application is not running.
     virtual void ShowNewRootPage() = 0;
     // Hands a request text to the root page (known prefixes removed) and
     // starts its processing. Throws penmark::Error when there is no root page.

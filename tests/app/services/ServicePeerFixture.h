@@ -57,20 +57,28 @@ public:
     }
     void WriteDataFile(const QByteArray& data) override { dataFile = data; }
     void StoreHeaderValue(const QString& value) override { headerValue = value; }
+    void JobFinished(const QString& jobValue) override { finishedJobs << jobValue; }
 
     bool refuseSave = false;
+    QStringList finishedJobs;
     std::optional<QByteArray> dataFile;
     std::optional<QString> headerValue;
 };
 
-// The application object's operations the service access reaches.
+// The application object's operations the service access and the pages
+// reach: the navigation and the return to the caller are recorded in
+// `calls` ("ShowRootPage(false)", "ShowNewRootPage", "ReturnToCaller").
 class RecordingNavigator : public IAppNavigator
 {
 public:
     RecordingNavigator() { AppState::SetNavigator(this); }
     ~RecordingNavigator() override { AppState::SetNavigator(nullptr); }
 
-    void ShowRootPage(bool) override {}
+    void ShowRootPage(bool flag) override
+    {
+        calls << QStringLiteral("ShowRootPage(%1)").arg(flag ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    void ShowNewRootPage() override { calls << QStringLiteral("ShowNewRootPage"); }
     void OpenRequestText(const QString&) override {}
     void RefreshRootPage() override {}
     void SetInteractiveMode(bool interactive) override { interactiveMode = interactive; }
@@ -82,12 +90,21 @@ public:
             throw Error(QStringLiteral("the document does not match its digest"));
         co_return true;
     }
-    void ReturnToCaller() override {}
+    // Throws when `refuseReturn` is set, as a caller that is not the
+    // configured one does.
+    void ReturnToCaller() override
+    {
+        calls << QStringLiteral("ReturnToCaller");
+        if (refuseReturn)
+            throw Error(QStringLiteral("The caller is not the configured one."));
+    }
     void ShowLoginPage(bool, const QString&, const QString&) override {}
 
     QList<QByteArray> verified;
     bool mismatch = false;
     std::optional<bool> interactiveMode;
+    QStringList calls;
+    bool refuseReturn = false;
 };
 
 class ServicePeerFixture : public ServicePeerTest
