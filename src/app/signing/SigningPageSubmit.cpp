@@ -8,6 +8,8 @@
 #include "app/foundation/IFileService.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
+#include "app/services/HeaderHttpClient.h"
+#include "app/services/ServiceAccess.h"
 #include "app/services/ServerConfiguration.h"
 #include "app/signing/CheckerOptions.h"
 #include "app/signing/LocalSubmitRoute.h"
@@ -15,8 +17,8 @@
 #include "app/signing/SignatureBinaryFormat.h"
 #include "app/signing/SignatureChecker.h"
 #include "app/signing/SignatureSerializer.h"
-#include "app/signing/SigningServiceCalls.h"
 #include "app/state/AppState.h"
+#include "deployment/RequestEndpointTexts.h"
 #include "deployment/SigningPageTexts.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Overlay.h"
@@ -67,11 +69,31 @@ QByteArray certificateData()
     return certificate->Der();
 }
 
+// Tells the request endpoint the outcome of the request `requestId` (code 0
+// signed, 7 submitted without signature). Skipped when there is no request
+// endpoint. Never fails: the item is stored by then, so a failing notice is
+// only logged.
+QCoro::Task<void> reportOutcomeAsync(QString requestId, qint32 code, QString status)
+{
+    const auto client = HeaderHttpClient::Current();
+    if (!client) {
+        AppLog::Log(QStringLiteral("Signing page: no request endpoint to tell the outcome."));
+        co_return;
+    }
+    try {
+        const QString answer = co_await client->Request10Async(requestId, code, status);
+        if (!answer.isEmpty())
+            AppLog::Log(QStringLiteral("Signing page: the request endpoint answered the outcome with: ") + answer);
+    } catch (const std::exception& error) {
+        AppLog::Failure(QStringLiteral("Signing page: the request endpoint was not told the outcome:"), error);
+    }
+}
+
 // Marks the submissions made while it lives as made without signature.
 class UnsignedSubmitScope
 {
 public:
-    UnsignedSubmitScope() { AppState::SetSubmitModeText(SigningServiceCalls::UnsignedSubmitMode()); }
+    UnsignedSubmitScope() { AppState::SetSubmitModeText(deployment::endpoint::UnsignedValue); }
     ~UnsignedSubmitScope() { AppState::SetSubmitModeText(AppState::InitialSubmitModeText); }
     UnsignedSubmitScope(const UnsignedSubmitScope&) = delete;
     UnsignedSubmitScope& operator=(const UnsignedSubmitScope&) = delete;
@@ -144,7 +166,8 @@ QCoro::Task<void> SigningPageBase::SubmitSignature(SignatureResult result)
             }
         }
 
-        const QByteArray data = withoutPoints ? certificateData() : signatureData(points, result.InputType, device);
+        const std::optional<QByteArray> data = withoutPoints ? certificateData()
+                                                             : signatureData(points, result.InputType, device);
         const std::optional<QByteArray> image = result.Image;
         if (localRoute || keepLocally) {
             co_await keepItemLocally(image, data);
@@ -152,7 +175,7 @@ QCoro::Task<void> SigningPageBase::SubmitSignature(SignatureResult result)
             const auto job = CurrentJob();
             const QString itemId = currentItem()->Id();
             AppLog::Log(QStringLiteral("Signing page: submitting item ") + itemId);
-            const auto answer = co_await SigningServiceCalls::SubmitDocumentAsync(image, data, job, itemId);
+            const auto answer = co_await AppState::Access()->SubmitDocumentAsync(image, data, job, itemId);
             co_await HandleSubmitResultAsync(answer, job->Value165());
         }
     } catch (const std::exception& error) {
@@ -174,8 +197,9 @@ QCoro::Task<void> SigningPageBase::keepItemLocally(const std::optional<QByteArra
         DocumentView->SetDocument(documentBytes);
     }
     if (currentIndex == itemCount() - 1) {
-        co_await SigningServiceCalls::ReportOutcomeAsync(request->Definition().Text1(), 0,
-                                                         SigningServiceCalls::SignedStatus());
+        const QString requestId = request->Definition().Text1();
+        const QString status = deployment::endpoint::SuccessAnswer;
+        co_await reportOutcomeAsync(requestId, 0, status);
         ShowCompletedState();
         SetIsBusy(false);
         co_await ShowMessageAsync(SignedTitle, FinalLocalMessage);
@@ -273,8 +297,9 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
             SetIsBusy(false);
             RunWorkflow(ShowMessageAsync(NotSignedTitle, NotSignedMessage), NotSignedTitle);
             if (rules.DeclineLocallyEndsJob) {
-                co_await SigningServiceCalls::ReportOutcomeAsync(request->Definition().Text1(), 7,
-                                                                 SigningServiceCalls::UnsignedStatus());
+                const QString requestId = request->Definition().Text1();
+                const QString status = deployment::endpoint::UnsignedStatus;
+                co_await reportOutcomeAsync(requestId, 7, status);
                 AppState::SetIsBusy(false);
                 startFinish();
             }
@@ -286,7 +311,7 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
         std::shared_ptr<Service1Record45> answer;
         {
             const UnsignedSubmitScope unsignedSubmit;
-            answer = co_await SigningServiceCalls::SubmitDocumentAsync(std::nullopt, std::nullopt, job, itemId);
+            answer = co_await AppState::Access()->SubmitDocumentAsync(std::nullopt, std::nullopt, job, itemId);
         }
         co_await HandleSubmitResultAsync(answer, job->Value165());
     } catch (const std::exception& error) {
