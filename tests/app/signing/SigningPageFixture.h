@@ -1,85 +1,43 @@
 #pragma once
 
-// A signing page on the screen with a job of its own: a window with the
-// native pad and the PDF view registered, scripted alerts, a recording
-// navigator, a file service holding the client certificate and the job's
-// document, a local database, and helpers that answer the page's capture.
+// A signing page on the screen with a job of its own, against the local
+// peer that plays the services and the request endpoint (ServicePeerFixture):
+// a window with the native pad and the PDF view registered, scripted alerts,
+// the fixture's recording navigator, its file service also holding the
+// job's document, a local database, and helpers that answer the page's
+// capture.
 
 #include "PdfBuilder.h"
-#include "app/crypto/OpensslTool.h"
 #include "app/foundation/AppSettings.h"
-#include "app/foundation/CertificateStore.h"
-#include "app/foundation/DeviceInformation.h"
 #include "app/foundation/CryptoService.h"
-#include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
+#include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/RequestHolder.h"
-#include "app/services/FakeFileService.h"
-#include "app/services/HeaderHttpClient.h"
-#include "app/settings/FakeDeviceService.h"
+#include "app/services/ServicePeerFixture.h"
 #include "app/signing/PdfViewRenderer.h"
 #include "app/signing/SignatureCapturePage.h"
 #include "app/signing/SignatureView.h"
 #include "app/signing/SigningPageBase.h"
 #include "app/signing/SigningPageSetup.h"
-#include "app/state/AppState.h"
-#include "app/state/IAppNavigator.h"
 #include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServerConfigTexts.h"
 #include "deployment/SettingsTexts.h"
 #include "host/widget/RegisterSignatureRenderer.h"
-#include "peer/EndpointService.h"
-#include "platform/core/Error.h"
+#include "peer/ServiceKeys.h"
 #include "platform/soap/DataContractJson.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DependencyService.h"
 #include "platform/ui/MessagingCenter.h"
 #include "platform/ui/ModalNavigation.h"
 #include "platform/ui/NavigationPage.h"
 #include "platform/ui/PopupNavigation.h"
 #include "platform/ui/RendererRegistry.h"
 #include "service_client/contracts/Service1Record17.h"
-#include "service_client/clients/ServicePeerTest.h"
 #include "service_client/contracts/Service1Record20.h"
-#include "support/RecordingLogger.h"
-#include "support/RunTask.h"
 #include "support/ScriptedAlertPresenter.h"
-#include "support/TempDataDir.h"
-
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
 namespace penmark::test {
-
-// What the page asked of the application object.
-class RecordingNavigator : public IAppNavigator
-{
-public:
-    void ShowRootPage(bool flag) override
-    {
-        calls << QStringLiteral("ShowRootPage(%1)").arg(flag ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    void ShowNewRootPage() override { calls << QStringLiteral("ShowNewRootPage"); }
-    void OpenRequestText(const QString&) override {}
-    void RefreshRootPage() override {}
-    void SetInteractiveMode(bool) override {}
-    QCoro::Task<void> ShowAlertAsync(QString, QString) override { co_return; }
-    QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03>) override { co_return true; }
-    void ReturnToCaller() override
-    {
-        calls << QStringLiteral("ReturnToCaller");
-        if (refuseReturn)
-            throw Error(QStringLiteral("The caller is not the configured one."));
-    }
-
-    QStringList calls;
-    bool refuseReturn = false;
-};
 
 class FixedDataPath : public IDataPathProvider
 {
@@ -115,23 +73,10 @@ std::string CaseName(const testing::TestParamInfo<Case>& info)
 
 inline constexpr auto VariantName = CaseName<PageVariant>;
 
-class SigningPageFixture : public ServicePeerTest
+class SigningPageFixture : public ServicePeerFixture
 {
 public:
     static constexpr const char* DocumentFile = "jobs/lease.pdf";
-
-    // The client certificate and the server certificate of the jobs: one
-    // throw-away identity for the whole test program.
-    static TestIdentity& Identity()
-    {
-        static TestIdentity identity;
-        return identity;
-    }
-    static QByteArray ServerDer()
-    {
-        static const QByteArray der = RunOpenssl({"x509", "-in", Identity().CertPem(), "-outform", "DER"});
-        return der;
-    }
 
     static FixturePage letterPage()
     {
@@ -142,14 +87,7 @@ public:
 
     void SetUp() override
     {
-        ServicePeerTest::SetUp();
-        ServiceAddress() = Peer().Address(QLatin1String(Service1Path)).toString();
-        TrustPeer();
-        auto device = std::make_shared<FakeDeviceService>();
-        device->TypeName = DeviceInformation::FullServiceTypeName;
-        device->Id = QStringLiteral("device-1");
-        device->SecondId = QStringLiteral("device-2");
-        ui::DependencyService::Register<IDeviceInfoService>(device);
+        ServicePeerFixture::SetUp();
         AppSettings::ResetKeyTexts();
         ui::MessagingCenter::Clear();
         host::RegisterSignatureRenderer();
@@ -157,14 +95,12 @@ public:
         app.Window()->resize(900, 700);
         alerts = ScriptedAlertPresenter::Install();
         alerts->SetHoldUnscripted(false);
-        AppState::SetNavigator(&navigator);
-        files->certificate = ReadFile(Identity().Pkcs12(false));
-        files->secret = Identity().Password;
         files->files.insert(QString::fromLatin1(DocumentFile), MakePdf({letterPage()}));
-        ui::DependencyService::Register<IFileService>(files);
         AppState::SetFileService(files);
         database = std::make_shared<LocalDatabase>(dataPath);
         AppState::SetDatabase(database);
+        // No position source: the pages' submissions do not wait for one.
+        AppState::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
     }
 
     void TearDown() override
@@ -175,7 +111,6 @@ public:
         app.SetMainPage(new ui::ContentPage);
         QCoreApplication::processEvents();
         SigningPageBase::SetReturnWait({});
-        AppState::SetNavigator(nullptr);
         AppState::SetCurrentJob(nullptr);
         AppState::SetDatabase(nullptr);
         AppState::SetFileService(nullptr);
@@ -183,37 +118,15 @@ public:
         AppState::SetSubmitModeText(AppState::InitialSubmitModeText);
         AppState::SetSigningCertificate(std::nullopt);
         AppState::SetIsBusy(false);
-        ui::DependencyService::Unregister<IFileService>();
         ui::RendererRegistry::Unregister(SignatureView::staticMetaObject);
         ui::MessagingCenter::Clear();
-        HeaderHttpClient::SetCurrent(nullptr);
-        ui::DependencyService::Unregister<IDeviceInfoService>();
         AppState::ReleaseApplicationObjects();
         AppSettings::ResetKeyTexts();
-        ServiceAddress().clear();
-        ServicePeerTest::TearDown();
+        ServicePeerFixture::TearDown();
     }
 
-    // The deployment trusts the peer's host and authority.
-    void TrustPeer()
-    {
-        QJsonObject config;
-        config.insert(QStringLiteral("trustedHosts"), QJsonArray{QStringLiteral("127.0.0.1")});
-        config.insert(QStringLiteral("caCertificates"), QJsonArray{CaFile()});
-        QFile file(TempDataDir::File(QStringLiteral("deployment.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(config).toJson());
-    }
-
-    // The request's endpoint is the peer's: the outcome notices arrive there.
-    void UseEndpoint()
-    {
-        Peer().AddRoute(endpoint.Route());
-        HeaderHttpClient::SetCurrent(std::make_shared<HeaderHttpClient>(BaseAddress().toString()));
-    }
-
-    // The outcome codes the endpoint was told, in order ("REQ-1:0", ...).
-    QStringList Outcomes() const
+    // The outcome codes the request endpoint was told, in order ("REQ-1:0", ...).
+    QStringList Outcomes()
     {
         QStringList outcomes;
         for (const peer::PeerRequest& request : Requests()) {
@@ -224,31 +137,29 @@ public:
         return outcomes;
     }
 
+    // The service greets and answers the submissions with `answers` in
+    // turn (see SubmissionAnswer).
+    void ServeSubmissions(QList<peer::PeerResponse> answers)
+    {
+        Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
+        Serve<Service1Op01Operation>(std::move(answers));
+    }
+
+    // A submission's answer carrying `document` (none: no document),
+    // accepted or not.
+    static peer::PeerResponse SubmissionAnswer(const std::optional<QByteArray>& document, bool accepted = true)
+    {
+        const QString documentElement = document
+            ? QStringLiteral("<Document>%1</Document>").arg(QString::fromLatin1(document->toBase64()))
+            : QString();
+        return Result<Service1Op01Operation>(
+            documentElement + QStringLiteral("<Value216>%1</Value216>").arg(accepted ? "true" : "false"));
+    }
+
+    // The submissions the service read, in order.
+    QList<peer::ServiceCall> Submissions() const { return CallsOf(QStringLiteral("Service1Op01")); }
+
     // ---- The job ---------------------------------------------------------------------------
-
-    // Service 1's address at the running test's peer (none outside a test).
-    static QString& ServiceAddress()
-    {
-        static QString address;
-        return address;
-    }
-
-    // A server configuration whose first entry carries `options`, the
-    // server certificate and service 1's address.
-    static QString ConfigurationText(const QList<std::pair<QString, QString>>& options = {})
-    {
-        namespace sc = deployment::serverconfig;
-        QString text = QStringLiteral("<%1><%2 %3=\"first\">").arg(sc::RootElement, sc::ServerElement, sc::NameAttribute);
-        auto option = [&](const QString& key, const QString& value) {
-            text += QStringLiteral("<%1 %2=\"%3\">%4</%1>").arg(sc::OptionElement, sc::KeyAttribute, key, value);
-        };
-        option(sc::ServerCertificate, QString::fromLatin1(ServerDer().toBase64()));
-        if (!ServiceAddress().isEmpty())
-            option(sc::Service1Address, ServiceAddress());
-        for (const auto& [key, value] : options)
-            option(key, value);
-        return text + QStringLiteral("</%1></%2>").arg(sc::ServerElement, sc::RootElement);
-    }
 
     // The options that switch the signature check on.
     static QList<std::pair<QString, QString>> CheckOptions(const QString& minPoints = QStringLiteral("10"))
@@ -262,9 +173,11 @@ public:
     }
 
     // A job with one item per acceptance text (null: none), submitted to
-    // the service (`toService`) or kept on the device.
+    // the service (`toService`) or kept on the device; its configuration is
+    // the fixture's (Configuration()) unless given.
     std::shared_ptr<Service1Record17> MakeJob(const QStringList& acceptanceTexts, bool toService = true,
-                                              qint32 stampMode = 0, const QString& configuration = ConfigurationText())
+                                              qint32 stampMode = 0,
+                                              const std::optional<QString>& configuration = std::nullopt)
     {
         auto job = std::make_shared<Service1Record17>();
         job->SetValue001(QStringLiteral("Flat 3, second floor"));
@@ -280,7 +193,7 @@ public:
         document->SetFileName(QString::fromLatin1(DocumentFile));
         job->SetDocument(document);
         auto config = std::make_shared<Service1Record04>();
-        config->SetValue027(configuration);
+        config->SetValue027(configuration.value_or(Configuration()));
         job->SetValue003(config);
         auto items = std::make_shared<soap::RecordList<Service1Record06>>();
         for (int i = 0; i < acceptanceTexts.size(); ++i) {
@@ -299,12 +212,14 @@ public:
         return job;
     }
 
-    static std::shared_ptr<RequestHolder> MakeRequest(int delay, const QString& configuration = ConfigurationText())
+    // A request whose first number is `delay`, with the fixture's
+    // configuration unless given.
+    std::shared_ptr<RequestHolder> MakeRequest(int delay, const std::optional<QString>& configuration = std::nullopt)
     {
         RequestDefinition definition;
         definition.SetText1(QStringLiteral("REQ-1"));
         definition.SetKind(QStringLiteral("Sign"));
-        definition.SetServerConfigText(configuration);
+        definition.SetServerConfigText(configuration.value_or(Configuration()));
         definition.SetNumber10(delay);
         auto holder = std::make_shared<RequestHolder>();
         holder->SetDefinition(definition);
@@ -392,24 +307,19 @@ public:
         return soap::DataContractJson::FromJsonText<Service1Record20>(record.Entries()->at(index).toUtf8());
     }
 
-    // A prepared entry's signature data, opened with the server's key.
+    // A prepared entry's signature data, opened with the services' key.
     static QByteArray signatureDataOf(const Service1Record20& entry)
     {
-        const Certificate server = Certificate::FromPkcs12(ReadFile(Identity().Pkcs12(false)), Identity().Password);
-        CertificateStore store;
-        store.Add(server);
-        const QString key = QString::fromUtf8(CryptoService().DecryptEnvelope(entry.Value174(), server, store));
-        return CryptoService().DecryptBytes(entry.Value177(), key).value_or(QByteArray());
+        const std::optional<QByteArray> key = peer::ServiceKeys::ForTests().OpenEnvelope(entry.Value174());
+        if (!key)
+            return QByteArray();
+        return CryptoService().DecryptBytes(entry.Value177(), QString::fromUtf8(*key)).value_or(QByteArray());
     }
 
     ui::Application app;
-    RecordingLogger logger;
-    RecordingNavigator navigator;
     std::shared_ptr<ScriptedAlertPresenter> alerts;
-    std::shared_ptr<FakeFileService> files = std::make_shared<FakeFileService>();
     FixedDataPath dataPath;
     std::shared_ptr<LocalDatabase> database;
-    peer::EndpointService endpoint;
 };
 
 } // namespace penmark::test

@@ -48,7 +48,7 @@ class SubmitCheck : public SigningPageFixture, public testing::WithParamInterfac
 TEST_P(SubmitCheck, TheRequestsCheckDecidesWhetherTheSignatureGoesOn)
 {
     const CheckCase& c = GetParam();
-    const QString configuration = ConfigurationText(c.options);
+    const QString configuration = Configuration(c.options);
     AppState::SetIsBusy(true);
     SigningPageBase* page = Open(TabletPage, MakeJob({QString()}, false, 0, configuration), MakeRequest(-1, configuration));
 
@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The device rule ---------------------------------------------------------------------------
 
+// A configuration whose one server entry carries only `options`.
+QString optionsOnly(const QList<std::pair<QString, QString>>& options)
+{
+    QString text = QStringLiteral("<ServerConfiguration><Server Name=\"only\">");
+    for (const auto& [key, value] : options)
+        text += QStringLiteral("<Option Key=\"%1\">%2</Option>").arg(key, value);
+    return text + QStringLiteral("</Server></ServerConfiguration>");
+}
+
 struct DeviceCase
 {
     const char* name;
@@ -130,8 +139,7 @@ TEST_P(DeviceRule, APenDeviceAlwaysRequiresPressureAndAFineGridDividesTheBox)
     device.SetDevice11(c.description);
     device.SetDevice13(c.model);
     const ServerConfiguration configuration(
-        SigningPageFixture::ConfigurationText(with(SigningPageFixture::CheckOptions(), keys::SignatureRequirePressure,
-                                                   QStringLiteral("False"))));
+        optionsOnly(with(SigningPageFixture::CheckOptions(), keys::SignatureRequirePressure, QStringLiteral("False"))));
 
     const CheckerOptions options = CheckerOptions::Read(configuration.At(0), device);
 
@@ -193,13 +201,13 @@ TEST_P(SubmitVariants, ACertificateRequestSignsWithTheCertificateAndSendsIt)
     EXPECT_EQ(storedEntries(*database), 0);
     EXPECT_EQ(page->CurrentIndex(), 0);
 
-    AppState::SetSigningCertificate(Certificate::FromDer(ServerDer()));
+    AppState::SetSigningCertificate(Certificate::FromDer(peer::ServiceKeys::ForTests().CertificateDer()));
     page->OpenSignatureCapture();
     Answer(page, result);
     ASSERT_EQ(storedEntries(*database), 1);
     const auto entry = entryAt(database->GetAll().first(), 0);
     EXPECT_EQ(entry->Value176(), result.Image);
-    EXPECT_EQ(signatureDataOf(*entry), ServerDer());
+    EXPECT_EQ(signatureDataOf(*entry), peer::ServiceKeys::ForTests().CertificateDer());
     EXPECT_EQ(page->CurrentIndex(), 1);
 }
 

@@ -27,38 +27,6 @@ const QString Document = QStringLiteral("arg0/Value168/Service1Record20/");
 class SubmitServiceTest : public SigningPageFixture
 {
 public:
-    void SetUp() override
-    {
-        SigningPageFixture::SetUp();
-        Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
-    }
-
-    template<class Op>
-    void Serve(QList<peer::PeerResponse> responses)
-    {
-        Peer().AddRoute({"POST", QString(), ActionOf<Op>(), services.Recording(std::move(responses))});
-    }
-
-    // An accepted submission answered with `document` (none: no document).
-    static peer::PeerResponse Accepted(const std::optional<QByteArray>& document, bool accepted = true)
-    {
-        const QString documentElement = document
-            ? QStringLiteral("<Document>%1</Document>").arg(QString::fromLatin1(document->toBase64()))
-            : QString();
-        return Result<Service1Op01Operation>(
-            documentElement + QStringLiteral("<Value216>%1</Value216>").arg(accepted ? "true" : "false"));
-    }
-
-    QList<peer::ServiceCall> Submissions() const
-    {
-        QList<peer::ServiceCall> calls;
-        for (const peer::ServiceCall& call : services.Calls()) {
-            if (call.Operation == QStringLiteral("Service1Op01"))
-                calls.append(call);
-        }
-        return calls;
-    }
-
     // What the service reads of a submitted signature: the signature data
     // opened with the document key.
     static SignatureData ReceivedData(const peer::ServiceCall& call)
@@ -72,8 +40,6 @@ public:
     {
         return QByteArray::fromBase64(call.Value(Document + QStringLiteral("Value176")).value_or(QString()).toLatin1());
     }
-
-    peer::ServiceRoutes services{peer::ServiceKeys::ForTests()};
 };
 
 // Draws a stroke on the open capture's pad with a pen and presses done;
@@ -102,7 +68,7 @@ class ServiceRoad : public SubmitServiceTest, public testing::WithParamInterface
 
 TEST_P(ServiceRoad, TwoItemsAreSignedOnThePadAndSubmittedOneAfterTheOther)
 {
-    Serve<Service1Op01Operation>({Accepted(QByteArray("%PDF-first")), Accepted(QByteArray("%PDF-second"))});
+    ServeSubmissions({SubmissionAnswer(QByteArray("%PDF-first")), SubmissionAnswer(QByteArray("%PDF-second"))});
     AppState::SetIsBusy(true);
     SigningPageBase* page = Open(GetParam(), MakeJob({QString(), QString()}), MakeRequest(-1));
 
@@ -147,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, ServiceRoad, testing::Values(PhonePage, Table
 
 TEST_F(SubmitServiceTest, OnlyTheSubmissionWithoutSignatureIsMarkedSo)
 {
-    Serve<Service1Op01Operation>({Accepted(QByteArray("%PDF-declined")), Accepted(QByteArray("%PDF-signed"))});
+    ServeSubmissions({SubmissionAnswer(QByteArray("%PDF-declined")), SubmissionAnswer(QByteArray("%PDF-signed"))});
     SigningPageBase* page = Open(TabletPage, MakeJob({QStringLiteral("Part 1"), QStringLiteral("Part 2")}), MakeRequest(-1));
 
     QTest::mouseClick(page->NoSignatureButton, Qt::LeftButton);
@@ -187,7 +153,7 @@ class ServiceFailures : public SubmitServiceTest, public testing::WithParamInter
 TEST_P(ServiceFailures, LeaveNothingBusyAndNothingSigned)
 {
     const ServiceFailure& c = GetParam();
-    Serve<Service1Op01Operation>(c.answers);
+    ServeSubmissions(c.answers);
     AppState::SetIsBusy(true);
     SigningPageBase* page = Open(PhonePage, MakeJob({QString(), QString()}), MakeRequest(-1));
 
@@ -212,8 +178,8 @@ TEST_P(ServiceFailures, LeaveNothingBusyAndNothingSigned)
 INSTANTIATE_TEST_SUITE_P(
     Answers, ServiceFailures,
     testing::Values(ServiceFailure{"fault_twice", {peer::SoapAnswers::Fault(QStringLiteral("s:Server"), QStringLiteral("down"))}, false},
-                    ServiceFailure{"not_accepted", {SubmitServiceTest::Accepted(QByteArray("%PDF-x"), false)}, false},
-                    ServiceFailure{"no_document", {SubmitServiceTest::Accepted(std::nullopt)}, true}),
+                    ServiceFailure{"not_accepted", {SigningPageFixture::SubmissionAnswer(QByteArray("%PDF-x"), false)}, false},
+                    ServiceFailure{"no_document", {SigningPageFixture::SubmissionAnswer(std::nullopt)}, true}),
     CaseName<ServiceFailure>);
 
 } // namespace
