@@ -26,6 +26,33 @@ class LocalRouteFixture : public SigningPageFixture
 protected:
     static QString opened(const QString& text) { return CryptoService::DecryptText(text).value_or(QString()); }
 
+    // Opens a page on the stored route (LocalRoute set before the first
+    // appearance) with `record` as the job's stored record.
+    SigningPageBase* OpenStored(const PageVariant& variant, std::shared_ptr<Service1Record17> job, int delay,
+                                const std::optional<StoredRequest>& record)
+    {
+        SigningPageBase* page = Open(variant, std::move(job), MakeRequest(delay), false);
+        page->SetLocalRoute(true);
+        page->SetLocalRecord(record);
+        app.SetMainPage(new ui::NavigationPage(page));
+        app.Window()->show();
+        EXPECT_TRUE(WaitUntil([page] { return !page->FirstAppearance(); }));
+        return page;
+    }
+
+    // A stored record of a job with `entries` prepared entries.
+    StoredRequest storedRecord(int entries)
+    {
+        StoredRequest stored;
+        stored.SetKey(QStringLiteral("stored-key"));
+        QStringList texts;
+        for (int i = 0; i < entries; ++i)
+            texts << QStringLiteral("{}");
+        stored.SetEntries(texts);
+        database->Save(stored);
+        return stored;
+    }
+
     StoredRequest onlyRecord() const
     {
         const QList<StoredRequest> records = database->GetAll();
@@ -41,7 +68,6 @@ class LocalRouteTest : public LocalRouteFixture, public testing::WithParamInterf
 TEST_P(LocalRouteTest, EachItemIsKeptInTheJobsRecordAndStampedIntoTheDocument)
 {
     const QByteArray original = files->files.value(DocumentFile);
-    UseEndpoint();
     AppState::SetIsBusy(true);
     SigningPageBase* page = Open(GetParam(), MakeJob({QString(), QString()}, false, 4), MakeRequest(-1));
     const SignatureResult first = Handwriting(QStringLiteral("finger"));
@@ -101,17 +127,8 @@ TEST_P(LocalRouteTest, EachItemIsKeptInTheJobsRecordAndStampedIntoTheDocument)
 
 TEST_P(LocalRouteTest, AStoredRecordTakesTheEntriesOfTheItemsLeft)
 {
-    StoredRequest stored;
-    stored.SetKey(QStringLiteral("stored-key"));
-    stored.SetEntries(QStringList{QStringLiteral("{}"), QStringLiteral("{}")});
-    database->Save(stored);
-    SigningPageBase* page = Open(GetParam(), MakeJob({QString(), QString(), QString(), QString()}), MakeRequest(-1),
-                                 false);
-    page->SetLocalRoute(true);
-    page->SetLocalRecord(stored);
-    app.SetMainPage(new ui::NavigationPage(page));
-    app.Window()->show();
-    ASSERT_TRUE(WaitUntil([page] { return !page->FirstAppearance(); }));
+    const StoredRequest stored = storedRecord(2);
+    SigningPageBase* page = OpenStored(GetParam(), MakeJob({QString(), QString(), QString(), QString()}), -1, stored);
     EXPECT_FALSE(page->KeepLocally());
     EXPECT_EQ(page->CurrentIndex(), 2);
 
@@ -124,9 +141,41 @@ TEST_P(LocalRouteTest, AStoredRecordTakesTheEntriesOfTheItemsLeft)
     EXPECT_EQ(page->CurrentIndex(), 3);
 }
 
+// A stored job whose address record says "service": an item without
+// signature goes to the service (only a signature is kept on the stored
+// route); after its last item the record is written back and the file
+// service is told that the job is finished.
+TEST_P(LocalRouteTest, TheLastItemOfAStoredJobWithoutSignatureGoesToTheServiceAndFinishesTheJob)
+{
+    ServeSubmissions({SubmissionAnswer(QByteArray("%PDF-declined"))});
+    const StoredRequest stored = storedRecord(1);
+    SigningPageBase* page =
+        OpenStored(GetParam(), MakeJob({QStringLiteral("I agree."), QStringLiteral("I agree.")}), 5, stored);
+    ASSERT_EQ(page->CurrentIndex(), 1);
+
+    QTest::mouseClick(page->NoSignatureButton, Qt::LeftButton);
+    page->SubmitWithoutSignature();
+    ASSERT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0; }, 15000));
+
+    const QList<peer::ServiceCall> calls = Submissions();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().Value(QStringLiteral("arg0/Value168/Service1Record20/Value175")), QStringLiteral("ITEM-2"));
+    EXPECT_EQ(calls.first().Value(QStringLiteral("arg0/Value168/Service1Record20/Value178")), QStringLiteral("7"));
+    EXPECT_EQ(AppState::SubmitModeText(), AppState::InitialSubmitModeText);
+    EXPECT_EQ(onlyRecord().Entries().value_or(QStringList()).size(), 1) << "nothing more is kept";
+    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::CompletedText);
+    EXPECT_EQ(page->DocumentBytes(), QByteArray("%PDF-declined"));
+    EXPECT_EQ(files->finishedJobs, QStringList{QStringLiteral("JOB-TEXT-1")});
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(AppState::IsBusy());
+    // The tablet page then ends the job: a stored job gets a new root page.
+    const QStringList ended = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("ShowNewRootPage")}
+                                                                                : QStringList{};
+    EXPECT_EQ(navigator.calls, ended);
+}
+
 TEST_P(LocalRouteTest, AnItemWithoutSignatureIsKeptAsSuchForThisSubmissionOnly)
 {
-    UseEndpoint();
     SigningPageBase* page = Open(GetParam(), MakeJob({QStringLiteral("I agree."), QString()}, false), MakeRequest(0));
 
     QTest::mouseClick(page->NoSignatureButton, Qt::LeftButton);
@@ -159,20 +208,26 @@ struct FailureCase
     std::function<void(FakeFileService&, Service1Record17&)> arrange;
     // Entries the job's record holds afterwards (-1: no record).
     int entries;
+    // The page is on the stored route without a stored record (and the job
+    // is not one kept on the device).
+    bool storedRouteWithoutRecord = false;
 };
 
 class LocalRouteFailure : public LocalRouteFixture, public testing::WithParamInterface<FailureCase>
 {
 };
 
+// The job's one item fails: nothing is told to the request endpoint, the
+// job does not end, and the signer can sign the item again.
 TEST_P(LocalRouteFailure, StopsTheItemWithAShownErrorAndLeavesNothingBusy)
 {
     const FailureCase& c = GetParam();
-    auto job = MakeJob({QString(), QString()}, false, 4);
+    auto job = MakeJob({QString()}, c.storedRouteWithoutRecord, 4);
     c.arrange(*files, *job);
     const QByteArray original = files->files.value(DocumentFile);
     AppState::SetIsBusy(true);
-    SigningPageBase* page = Open(TabletPage, job, MakeRequest(-1));
+    SigningPageBase* page =
+        c.storedRouteWithoutRecord ? OpenStored(TabletPage, job, 0, std::nullopt) : Open(TabletPage, job, MakeRequest(0));
 
     Answer(page, Handwriting());
 
@@ -183,7 +238,11 @@ TEST_P(LocalRouteFailure, StopsTheItemWithAShownErrorAndLeavesNothingBusy)
     EXPECT_FALSE(page->IsBusy());
     EXPECT_FALSE(page->BusyOverlay->isVisible());
     EXPECT_FALSE(AppState::IsBusy());
+    EXPECT_TRUE(page->SignButton->isEnabled());
     EXPECT_EQ(files->files.value(DocumentFile), original);
+    EXPECT_EQ(page->DocumentView->Document(), original);
+    EXPECT_TRUE(Outcomes().isEmpty());
+    EXPECT_TRUE(navigator.calls.isEmpty());
     const QList<StoredRequest> records = AppState::Database() ? AppState::Database()->GetAll() : QList<StoredRequest>{};
     if (c.entries < 0) {
         EXPECT_TRUE(records.isEmpty());
@@ -208,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakeFileService& files, Service1Record17&) {
                         files.files.remove(QStringLiteral("jobs/lease.pdf"));
                     },
-                    0}),
+                    0},
+        FailureCase{"stored_route_without_record", [](FakeFileService&, Service1Record17&) {}, -1, true}),
     CaseName<FailureCase>);
 
 } // namespace
