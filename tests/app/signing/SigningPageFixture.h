@@ -233,12 +233,16 @@ public:
     SigningPageBase* Open(const PageVariant& variant, std::shared_ptr<Service1Record17> job,
                           std::shared_ptr<RequestHolder> request, bool show = true)
     {
-        auto created = SigningPageSetup::Create(variant.mode);
-        auto* page = static_cast<SigningPageBase*>(created.release());
-        SigningPageSetup::Fill(*page, std::move(job), std::move(request), files->files.value(DocumentFile),
+        // Only the page interface, as the request workflow has it.
+        std::unique_ptr<ISigningPage> created = SigningPageSetup::Create(variant.mode);
+        SigningPageSetup::Fill(*created, std::move(job), std::move(request), files->files.value(DocumentFile),
                                QStringLiteral("job value"));
-        page->ShowCurrentItem();
-        page->UpdateHeader();
+        created->ShowCurrentItem();
+        created->UpdateHeader();
+        auto* page = qobject_cast<SigningPageBase*>(created->Page());
+        EXPECT_NE(page, nullptr);
+        // From here the navigation page (or the test) owns the page.
+        static_cast<void>(created.release());
         if (show) {
             app.SetMainPage(new ui::NavigationPage(page));
             app.Window()->show();
