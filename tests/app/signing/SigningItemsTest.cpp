@@ -139,7 +139,7 @@ class NextItemView : public SigningPageFixture, public testing::WithParamInterfa
 TEST_P(NextItemView, TheNextItemShowsTheCountDoneAndItsOwnAcceptance)
 {
     const NextItemCase& c = GetParam();
-    SigningPageBase* page = Open(c.variant, MakeJob({QStringLiteral("I agree."), QString(), QStringLiteral("Part 3")}),
+    SigningPageBase* page = Open(c.variant, MakeJob({QStringLiteral("I agree."), QString(), QStringLiteral("Clause 3")}),
                                  MakeRequest(-1));
     page->SetCurrentIndex(1);
     page->UpdateItemView();
@@ -156,7 +156,7 @@ TEST_P(NextItemView, TheNextItemShowsTheCountDoneAndItsOwnAcceptance)
 
     page->SetCurrentIndex(2);
     page->UpdateItemView();
-    EXPECT_EQ(page->AcceptLabel->text(), QStringLiteral("Part 3"));
+    EXPECT_EQ(page->AcceptLabel->text(), QStringLiteral("Clause 3"));
     EXPECT_FALSE(page->Accepted());
     EXPECT_FALSE(page->SignButton->isEnabled());
 }

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, ServiceRoad, testing::Values(PhonePage, Table
 TEST_F(SubmitServiceTest, OnlyTheSubmissionWithoutSignatureIsMarkedSo)
 {
     ServeSubmissions({SubmissionAnswer(QByteArray("%PDF-declined")), SubmissionAnswer(QByteArray("%PDF-signed"))});
-    SigningPageBase* page = Open(TabletPage, MakeJob({QStringLiteral("Part 1"), QStringLiteral("Part 2")}), MakeRequest(-1));
+    SigningPageBase* page = Open(TabletPage, MakeJob({QStringLiteral("Clause 1"), QStringLiteral("Clause 2")}), MakeRequest(-1));
 
     QTest::mouseClick(page->NoSignatureButton, Qt::LeftButton);
     page->SubmitWithoutSignature();
