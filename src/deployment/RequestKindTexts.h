@@ -19,5 +19,9 @@ inline constexpr QLatin1String StatusKind{"Status"};
 // A signing request kept in a local file: the signing page opens with the
 // request's own job.
 inline constexpr QLatin1String LocalSignKind = request::LocalFileKind;
+// Opens the list of stored signing requests. The log-in pages are given it as
+// their pending text when the list's processing run needed credentials, and
+// then open the list again.
+inline constexpr QLatin1String ItemsKind{"Items"};
 
 } // namespace penmark::deployment::kind

@@ -1,8 +1,9 @@
 # Fails when a source file of app/ includes a layer it must not know.
 # Run by ctest: cmake -DSOURCE_DIR=<repository>/src -P CheckIncludes.cmake
 #
-#   state, foundation, models, signing, services   never include app/shell/
-#   state, foundation                               never include app/pages/
+#   state, foundation, models, signing, services,
+#   viewmodels                                      never include app/shell/
+#   state, foundation, viewmodels                   never include app/pages/
 #   anything under app/                             never includes host/
 
 if(NOT SOURCE_DIR)
@@ -13,8 +14,8 @@ endif()
 # the folder they must not include from, however the include spells it
 # ("app/shell/...", "shell/...", "../shell/...").
 set(rules
-  "state,foundation,models,signing,services=shell/"
-  "state,foundation=pages/"
+  "state,foundation,models,signing,services,viewmodels=shell/"
+  "state,foundation,viewmodels=pages/"
   "*=host/")
 
 set(violations "")
