@@ -30,6 +30,7 @@
 
 #include <QCoroSignal>
 
+#include <algorithm>
 #include <limits>
 
 namespace penmark {
@@ -498,8 +499,8 @@ QCoro::Task<void> ItemsViewModel::ReturnToCallerAsync()
     QPointer<ItemsViewModel> self(this);
     try {
         const QString platform = ui::Device::RuntimePlatform();
-        const qint64 delay = qBound<qint64>(0, qint64(m_currentDefinition->Number10()) * 1000,
-                                            std::numeric_limits<int>::max());
+        const qint64 delay = std::clamp<qint64>(qint64(m_currentDefinition->Number10()) * 1000, 0,
+                                                std::numeric_limits<int>::max());
         co_await ui::MainThread::Delay(int(delay));
         if (!self)
             co_return;

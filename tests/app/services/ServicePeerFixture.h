@@ -98,9 +98,15 @@ public:
         if (refuseReturn)
             throw Error(QStringLiteral("The caller is not the configured one."));
     }
-    void ShowLoginPage(bool, const QString&, const QString&) override {}
+    void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) override
+    {
+        loginPages.append({proxy ? QStringLiteral("proxy") : QStringLiteral("service"), message, pendingRequestText});
+    }
 
     QList<QByteArray> verified;
+    // One entry per log-in page asked for: "proxy" or "service", the
+    // message, the pending text.
+    QList<QStringList> loginPages;
     bool mismatch = false;
     std::optional<bool> interactiveMode;
     QStringList calls;
