@@ -96,6 +96,17 @@ bool needsCredentials(const FailureFacts& facts)
     return facts.httpStatus == 401 || facts.httpStatus == 407;
 }
 
+// Makes `folder` the client's context text, and with it the folder of the
+// file service's records, just before a call that records: the record is
+// written when the call starts, so each report lands in the folder of its
+// own request even while an earlier notice is still on its way. Answers the
+// context for the call itself.
+std::optional<QString> useContext(HeaderHttpClient& client, const QString& folder)
+{
+    client.SetContextText(folder);
+    return folder;
+}
+
 // Runs one step that must not stop what follows; its failure is logged.
 template<class Step>
 void guarded(const QString& failureText, Step step)
@@ -410,7 +421,7 @@ QCoro::Task<void> ItemsViewModel::reportAsync(QString identifier, QString code, 
             co_return;
         const QString value = HeaderHttpClient::HeaderText(code);
         const QString line = HeaderHttpClient::HeaderText(status);
-        const std::optional<QString> context = folder;
+        const std::optional<QString> context = useContext(*client, folder);
         const QString answer = co_await client->Request14Async(identifier, value, line, context);
         AppLog::Log(QStringLiteral("The request endpoint answered the report: %1").arg(answer));
     } catch (const std::exception& error) {
@@ -427,7 +438,7 @@ QCoro::Task<void> ItemsViewModel::NotifyEndpointAsync(QString identifier, QStrin
         AppLog::Log(QStringLiteral("Telling the request endpoint about %1.").arg(identifier));
         const QString value = HeaderHttpClient::HeaderText(code);
         const QString line = HeaderHttpClient::HeaderText(status);
-        const std::optional<QString> context = folder;
+        const std::optional<QString> context = useContext(*client, folder);
         co_await client->Request15Async(identifier, value, line, context);
         AppLog::Log(QStringLiteral("The request endpoint knows about %1.").arg(identifier));
     } catch (const std::exception& error) {

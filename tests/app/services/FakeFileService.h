@@ -42,7 +42,7 @@ public:
     }
     QStringList GetDeviceIdCandidates() override { return {}; }
     void SaveFile(const QString& fileName, const QByteArray& content) override { files.insert(fileName, content); }
-    void JobFinished(const QString&) override {}
+    void JobFinished(const QString& jobValue) override { finishedJobs.append(jobValue); }
     void DocumentOpened(const QString&, const QString&) override {}
     void StoreHeaderValue(const QString&) override {}
     bool StoreProtectedUserName(const QString&) override { return false; }
@@ -55,6 +55,8 @@ public:
     std::optional<QString> secret;
     // Every formatted record: folder at the time, identifier, key, value, status.
     QList<QStringList> records;
+    // Every value JobFinished was given, in order.
+    QStringList finishedJobs;
 };
 
 } // namespace penmark::test

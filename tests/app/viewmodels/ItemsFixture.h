@@ -25,7 +25,6 @@
 #include "service_client/contracts/Service1Record20.h"
 #include "service_client/contracts/Service1Record45.h"
 #include "service_client/contracts/Service1Record47.h"
-#include "support/RecordingLogger.h"
 #include "support/TempDataDir.h"
 
 #include <QJsonDocument>
@@ -170,7 +169,8 @@ public:
     QString GetDataFolderPath() override { return TempDataDir::File(QString(deployment::database::FileName)); }
 };
 
-// A fresh database, file service, navigator and settings keys for each test.
+// A fresh database, file service, navigator and settings keys for each test
+// (SetUpItems may run again inside a test, for each case of a table).
 class ItemsTestBase
 {
 protected:
@@ -182,6 +182,8 @@ protected:
         ui::DependencyService::Register<IDeviceInfoService>(device);
         AppSettings::ResetKeyTexts();
         database = std::make_shared<LocalDatabase>(dataPath);
+        for (const StoredRequest& record : database->GetAll(0))
+            database->DeleteRecord(record);
         AppState::SetDatabase(database);
         files = std::make_shared<FakeFileService>();
         ui::DependencyService::Register<IFileService>(files);
@@ -229,7 +231,6 @@ protected:
         return listed;
     }
 
-    RecordingLogger logger;
     DataPath dataPath;
     std::shared_ptr<LocalDatabase> database;
     std::shared_ptr<FakeFileService> files;
