@@ -96,7 +96,7 @@ public:
 };
 
 // Records the pages and returns the view models ask for.
-class RecordingNavigator : public IAppNavigator
+class ItemsNavigator : public IAppNavigator
 {
 public:
     void ShowRootPage(bool flag) override { rootPages.append(flag); }
@@ -174,18 +174,22 @@ public:
 class ItemsTestBase
 {
 protected:
-    void SetUpItems()
+    // With `fileService` the test has registered its file service and
+    // device service already; otherwise fakes are registered.
+    void SetUpItems(std::shared_ptr<FakeFileService> fileService = nullptr)
     {
-        auto device = std::make_shared<FakeDeviceService>();
-        device->Id = QStringLiteral("device-1");
-        device->SecondId = QStringLiteral("device-2");
-        ui::DependencyService::Register<IDeviceInfoService>(device);
+        if (!fileService) {
+            auto device = std::make_shared<FakeDeviceService>();
+            device->Id = QStringLiteral("device-1");
+            device->SecondId = QStringLiteral("device-2");
+            ui::DependencyService::Register<IDeviceInfoService>(device);
+        }
         AppSettings::ResetKeyTexts();
         database = std::make_shared<LocalDatabase>(dataPath);
         for (const StoredRequest& record : database->GetAll(0))
             database->DeleteRecord(record);
         AppState::SetDatabase(database);
-        files = std::make_shared<FakeFileService>();
+        files = fileService ? fileService : std::make_shared<FakeFileService>();
         ui::DependencyService::Register<IFileService>(files);
         AppState::SetFileService(files);
         AppState::SetNavigator(&navigator);
@@ -234,7 +238,7 @@ protected:
     DataPath dataPath;
     std::shared_ptr<LocalDatabase> database;
     std::shared_ptr<FakeFileService> files;
-    RecordingNavigator navigator;
+    ItemsNavigator navigator;
     RecordingPage page;
 };
 

@@ -1,0 +1,132 @@
+// The processing run with the application's own service access against the
+// local peer, which plays the signing service and the request endpoint.
+
+#include "ItemsFixture.h"
+
+#include "app/services/ServicePeerFixture.h"
+#include "app/viewmodels/Connectivity.h"
+#include "app/viewmodels/StoredRequestData.h"
+#include "deployment/RequestEndpointTexts.h"
+#include "deployment/RequestKindTexts.h"
+#include "service_client/contracts/Service1Record04.h"
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using namespace penmark::test;
+
+namespace {
+
+class ItemsRunServiceTest : public ServicePeerFixture, protected ItemsTestBase
+{
+protected:
+    // The file service is the fixture's (the list's is the same object);
+    // the navigator is the list's, which records log-in pages.
+    using ItemsTestBase::navigator;
+    using ServicePeerFixture::files;
+
+    void SetUp() override
+    {
+        ServicePeerFixture::SetUp();
+        SetUpItems(files);
+        Connectivity::SetNetworkAccessOverride(4);
+        AppState::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
+        AppState::SetSignInText(QStringLiteral("session"));
+        Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
+    }
+    void TearDown() override
+    {
+        AppState::SetSignInText(QString());
+        Connectivity::SetNetworkAccessOverride(std::nullopt);
+        TearDownItems();
+        ServicePeerFixture::TearDown();
+    }
+
+    // A stored request whose job names the peer's server configuration, with
+    // its document in the file service.
+    StoredRequest ForPeer(const QString& id)
+    {
+        StoredRequest record = Stored(id);
+        const auto job = StoredRequestData::ReadJob(record);
+        job->SetValue003(std::make_shared<Service1Record04>());
+        job->Value003()->SetValue027(Configuration());
+        RequestHolder holder = StoredRequestData::ReadHolder(record);
+        RequestDefinition definition = holder.Definition();
+        definition.SetRequest(job);
+        definition.SetServerConfigText(Configuration());
+        holder.SetDefinition(definition);
+        record.SetJobData(Protected(soap::DataContractJson::ToJsonText(*job)));
+        record.SetPageData(Protected(QJsonDocument(holder.ToJson()).toJson(QJsonDocument::Compact)));
+        files->files.insert(id + QStringLiteral(".pdf"), QByteArray("%PDF-1.7 ") + id.toUtf8());
+        return record;
+    }
+
+    // The service's job result: the document key sealed for the client
+    // certificate.
+    peer::PeerResponse JobResult(const QByteArray& key)
+    {
+        const QByteArray client = test::RunOpenssl({"x509", "-in", Client().CertPem(), "-outform", "DER"});
+        const QByteArray sealed = CryptoService().EncryptForCertificate(key, Certificate::FromDer(client));
+        return Result<Service1Op03Operation>(
+            QStringLiteral("<Value216>true</Value216><SigningItems>%1</SigningItems>").arg(QString::fromLatin1(sealed.toBase64())));
+    }
+};
+
+TEST_F(ItemsRunServiceTest, AnAcceptedRequestIsSubmittedWithItsRecoveredKeyDeletedAndReported)
+{
+    Serve<Service1Op03Operation>({JobResult("the document key")});
+    Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>true</Value216>"))});
+    Store({ForPeer(QStringLiteral("a"))});
+    ItemsViewModel model;
+    model.SetPage(&page);
+
+    model.RestartProcessing();
+
+    ASSERT_TRUE(WaitUntil([&] { return navigator.rootPages.size() == 1 && EndpointCalls(deployment::endpoint::EntryKey).size() == 1; }, 30000))
+        << qPrintable(logger.AllText());
+    EXPECT_TRUE(StoredStatuses().isEmpty());
+    EXPECT_EQ(Listed(model), QStringList());
+    const QList<peer::ServiceCall> uploads = CallsOf(QStringLiteral("Service1Op03"));
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(uploads.first().Value(QStringLiteral("arg0/Document/Content"))->toLatin1()),
+              QByteArray("%PDF-1.7 a"));
+    const QList<peer::ServiceCall> submissions = CallsOf(QStringLiteral("Service1Op01"));
+    ASSERT_EQ(submissions.size(), 1);
+    EXPECT_EQ(submissions.first().Opened(QStringLiteral("arg0/Value155")), QByteArray("the document key"));
+    EXPECT_EQ(EndpointCalls(deployment::endpoint::EntryKey), QStringList{QStringLiteral("a")});
+    EXPECT_TRUE(WaitUntil([&] { return EndpointCalls(deployment::endpoint::ItemKey).size() == 2; }));
+}
+
+TEST_F(ItemsRunServiceTest, WithoutADocumentKeyNothingIsSubmittedAndTheRequestFails)
+{
+    // The job result carries no key the client certificate opens.
+    Serve<Service1Op03Operation>({Result<Service1Op03Operation>(QStringLiteral("<Value216>true</Value216>"))});
+    Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>true</Value216>"))});
+    Store({ForPeer(QStringLiteral("a"))});
+    ItemsViewModel model;
+
+    model.RestartProcessing();
+
+    ASSERT_TRUE(WaitUntil([&] { return navigator.rootPages.size() == 1; }, 30000)) << qPrintable(logger.AllText());
+    EXPECT_TRUE(CallsOf(QStringLiteral("Service1Op01")).isEmpty());
+    EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}}));
+    EXPECT_EQ(model.Messages().size(), 1);
+}
+
+TEST_F(ItemsRunServiceTest, AnUnauthorizedServiceOpensTheLogInPageAndLeavesTheRequestInProgress)
+{
+    Peer().AddRoute({"POST", QString(), ActionOf<Service1Op03Operation>(),
+                     peer::PeerRoute::Scripted({peer::PeerResponse::Text(401, "no entry", "text/plain")})});
+    Store({ForPeer(QStringLiteral("a"))});
+    ItemsViewModel model;
+
+    model.RestartProcessing();
+
+    ASSERT_TRUE(WaitUntil([&] { return navigator.loginPages.size() == 1; }, 30000)) << qPrintable(logger.AllText());
+    EXPECT_EQ(navigator.loginPages.first().at(0), QStringLiteral("service"));
+    EXPECT_EQ(navigator.loginPages.first().at(2), QString(deployment::kind::ItemsKind));
+    EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), 1}}));
+    EXPECT_TRUE(CallsOf(QStringLiteral("Service1Op01")).isEmpty());
+}
+
+} // namespace
