@@ -7,24 +7,19 @@
 //   bench_viewmodels --benchmark_filter=FirstLoad (ms to list 10,000 requests)
 
 #include "app/foundation/AppSettings.h"
-#include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
-#include "app/foundation/RequestHolder.h"
 #include "app/services/FakeFileService.h"
 #include "app/settings/FakeDeviceService.h"
 #include "app/state/AppState.h"
 #include "app/viewmodels/ItemsRunServices.h"
 #include "app/viewmodels/ItemsViewModel.h"
-#include "platform/soap/DataContractJson.h"
+#include "app/viewmodels/StoredRequests.h"
 #include "platform/ui/DependencyService.h"
-#include "service_client/contracts/Service1Record17.h"
-#include "service_client/contracts/Service1Record20.h"
 #include "service_client/contracts/Service1Record45.h"
 #include "service_client/contracts/Service1Record47.h"
 
 #include <QApplication>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -61,40 +56,6 @@ public:
     }
 };
 
-QString protectedText(const QByteArray& utf8)
-{
-    return QString::fromLatin1(CryptoService().EncryptBytes(utf8, AppSettings::SecondKeyText())->toBase64());
-}
-
-// A pending stored request as a signing page saves it.
-StoredRequest storedRequest(int i)
-{
-    const QString id = QStringLiteral("request-%1").arg(i);
-    auto document = std::make_shared<Service1Record03>();
-    document->SetValue024(QStringLiteral("Contract ") + id);
-    document->SetFileName(id + QStringLiteral(".pdf"));
-    auto job = std::make_shared<Service1Record17>();
-    job->SetDocument(document);
-    job->SetValue165(id + QStringLiteral(".pdf"));
-    RequestDefinition definition;
-    definition.SetText1(id);
-    definition.SetRequest(job);
-    RequestHolder holder;
-    holder.SetDefinition(definition);
-    Service1Record20 entry;
-    entry.SetValue175(id + QStringLiteral("-item"));
-    entry.SetValue178(7);
-
-    StoredRequest record;
-    record.SetKey(protectedText(id.toUtf8()));
-    record.SetLabel(QStringLiteral("Label ") + id);
-    record.SetJobData(protectedText(soap::DataContractJson::ToJsonText(*job)));
-    record.SetPageData(protectedText(QJsonDocument(holder.ToJson()).toJson(QJsonDocument::Compact)));
-    record.SetEntries(QStringList{QString::fromUtf8(soap::DataContractJson::ToJsonText(entry))});
-    record.SetSecondFlag(true);
-    return record;
-}
-
 // The application state of the list: a database of `count` pending
 // requests in a folder of its own, a file service and settings keys.
 class Environment
@@ -114,7 +75,7 @@ public:
         m_database = std::make_shared<LocalDatabase>(m_path);
         AppState::SetDatabase(m_database);
         for (int i = 0; i < count; ++i)
-            m_database->Save(storedRequest(i));
+            m_database->Save(test::Stored(QStringLiteral("request-%1").arg(i)));
     }
     ~Environment()
     {

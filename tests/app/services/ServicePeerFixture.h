@@ -57,10 +57,8 @@ public:
     }
     void WriteDataFile(const QByteArray& data) override { dataFile = data; }
     void StoreHeaderValue(const QString& value) override { headerValue = value; }
-    void JobFinished(const QString& jobValue) override { finishedJobs << jobValue; }
 
     bool refuseSave = false;
-    QStringList finishedJobs;
     std::optional<QByteArray> dataFile;
     std::optional<QString> headerValue;
 };

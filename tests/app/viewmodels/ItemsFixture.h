@@ -5,6 +5,8 @@
 // what the view model asks of it, a navigator that records the pages it is
 // asked to show, and run services that answer per request identifier.
 
+#include "StoredRequests.h"
+
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
@@ -34,44 +36,6 @@
 
 namespace penmark::test {
 
-// Base64 of the text encrypted under a settings key (the write key unless
-// another is given), as the signing pages protect their records.
-inline QString Protected(const QByteArray& utf8, const QString& key = AppSettings::SecondKeyText())
-{
-    return QString::fromLatin1(CryptoService().EncryptBytes(utf8, key)->toBase64());
-}
-
-// A stored signing request as a signing page saves it: queued, pending, with
-// one prepared document for the item "<id>-item", its job's document
-// "<id>.pdf" captioned "Contract <id>".
-inline StoredRequest Stored(const QString& id, int status = 0, const QString& key = AppSettings::SecondKeyText())
-{
-    auto document = std::make_shared<Service1Record03>();
-    document->SetValue024(QStringLiteral("Contract ") + id);
-    document->SetFileName(id + QStringLiteral(".pdf"));
-    auto job = std::make_shared<Service1Record17>();
-    job->SetDocument(document);
-    job->SetValue165(id + QStringLiteral(".pdf"));
-    RequestDefinition definition;
-    definition.SetText1(id);
-    definition.SetRequest(job);
-    RequestHolder holder;
-    holder.SetDefinition(definition);
-    Service1Record20 entry;
-    entry.SetValue175(id + QStringLiteral("-item"));
-    entry.SetValue178(7);
-
-    StoredRequest record;
-    record.SetKey(Protected(id.toUtf8(), key));
-    record.SetLabel(QStringLiteral("Label ") + id);
-    record.SetJobData(Protected(soap::DataContractJson::ToJsonText(*job), key));
-    record.SetPageData(Protected(QJsonDocument(holder.ToJson()).toJson(QJsonDocument::Compact), key));
-    record.SetEntries(QStringList{QString::fromUtf8(soap::DataContractJson::ToJsonText(entry))});
-    record.SetStatus(status);
-    record.SetSecondFlag(true);
-    return record;
-}
-
 // A page that records what it is asked: every rebind (null for "nothing"),
 // every alert, and every question, answered with `confirm`.
 class RecordingPage : public IItemsPage
@@ -100,6 +64,7 @@ class ItemsNavigator : public IAppNavigator
 {
 public:
     void ShowRootPage(bool flag) override { rootPages.append(flag); }
+    void ShowNewRootPage() override {}
     void OpenRequestText(const QString&) override {}
     void RefreshRootPage() override {}
     void SetInteractiveMode(bool) override {}
