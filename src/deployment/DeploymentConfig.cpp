@@ -78,6 +78,19 @@ QStringList textListMember(const QJsonObject& object, QLatin1String name, const 
     return texts;
 }
 
+// A whole number above 0, or `fallback` when the member is absent.
+qint64 positiveMember(const QJsonObject& object, QLatin1String name, const QString& path, qint64 fallback)
+{
+    const QJsonValue value = object.value(name);
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    const double number = value.toDouble(-1);
+    // Below 2^53 a double holds every whole number exactly.
+    if (!value.isDouble() || number < 1 || number > 9007199254740992.0 || number != qint64(number))
+        throw Error(QStringLiteral("The member \"%1\" of %2 must be a whole number above 0").arg(name, path));
+    return qint64(number);
+}
+
 QJsonObject objectMember(const QJsonObject& object, QLatin1String name, const QString& path)
 {
     const QJsonValue value = object.value(name);
@@ -189,6 +202,7 @@ DeploymentConfig DeploymentConfig::Load(const QString& configPath, const QString
     result.m_push.SenderId = textMember(push, config::PushSenderId, configPath);
     result.m_push.ApplicationId = textMember(push, config::PushApplicationId, configPath);
     result.m_anonymousAccessText = textMember(root, config::AnonymousAccessText, configPath);
+    result.m_maxUploadBytes = positiveMember(root, config::MaxUploadBytes, configPath, DefaultMaxUploadBytes);
     return result;
 }
 

@@ -23,8 +23,10 @@ namespace penmark::deployment {
 //                                             DER files; relative paths are read
 //                                             from the file's own folder)
 //     "push": { "apiKey": "...", "senderId": "...", "applicationId": "..." },
-//     "anonymousAccessText": "..."           authorization parameter of the JSON
+//     "anonymousAccessText": "...",          authorization parameter of the JSON
 //                                             commands sent without a session
+//     "maxUploadBytes": 20971520             the largest document (bytes) the
+//                                             signing-request form uploads
 //   }
 //
 // Every member is optional. Key material that the file does not give is taken
@@ -42,6 +44,7 @@ inline constexpr QLatin1String PushApiKey{"apiKey"};
 inline constexpr QLatin1String PushSenderId{"senderId"};
 inline constexpr QLatin1String PushApplicationId{"applicationId"};
 inline constexpr QLatin1String AnonymousAccessText{"anonymousAccessText"};
+inline constexpr QLatin1String MaxUploadBytes{"maxUploadBytes"};
 } // namespace config
 
 // Environment variable that names the deployment configuration file; without
@@ -100,6 +103,11 @@ public:
     // The parameter of the authorization header of JSON commands sent
     // without a session token; empty when the file names none.
     const QString& AnonymousAccessText() const { return m_anonymousAccessText; }
+    // The largest document, in bytes, that the signing-request form uploads;
+    // DefaultMaxUploadBytes when the file names none. The file's value must
+    // be a whole number above 0.
+    static constexpr qint64 DefaultMaxUploadBytes = 20 * 1024 * 1024;
+    qint64 MaxUploadBytes() const { return m_maxUploadBytes; }
 
 private:
     QString m_settingsKeyMaterial;
@@ -110,6 +118,7 @@ private:
     QStringList m_caCertificateFiles;
     PushKeys m_push;
     QString m_anonymousAccessText;
+    qint64 m_maxUploadBytes = DefaultMaxUploadBytes;
 };
 
 } // namespace penmark::deployment

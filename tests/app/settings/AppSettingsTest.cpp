@@ -311,17 +311,21 @@ TEST_F(AppSettingsTest, DeploymentConfigReadsItsMembersAndRejectsBadShapes)
     const QString path = TempDataDir::File(QStringLiteral("custom.json"));
     test::WriteFile(path, R"({"keyMaterial": {"settings": "m", "settingsSaltReplacement": "r", "credentialFile": "c"},
                               "trustedHosts": ["a.example", "b.example"],
-                              "push": {"apiKey": "k", "senderId": "s", "applicationId": "i"}})");
+                              "push": {"apiKey": "k", "senderId": "s", "applicationId": "i"},
+                              "maxUploadBytes": 1000})");
     qputenv(deployment::ConfigPathVariable, path.toUtf8());
     const auto config = deployment::DeploymentConfig::Load();
     qunsetenv(deployment::ConfigPathVariable);
     EXPECT_EQ(config.SettingsKeyMaterial(), QStringLiteral("m"));
     EXPECT_EQ(config.TrustedHosts(), QStringList({"a.example", "b.example"}));
     EXPECT_EQ(config.Push().SenderId, QStringLiteral("s"));
+    EXPECT_EQ(config.MaxUploadBytes(), 1000);
+    EXPECT_EQ(deployment::DeploymentConfig().MaxUploadBytes(), deployment::DeploymentConfig::DefaultMaxUploadBytes);
     EXPECT_FALSE(QFile::exists(TempDataDir::File(deployment::DeploymentConfig::InstallationKeysFileName)));
 
     for (const char* bad : {"[1, 2]", R"({"trustedHosts": "a.example"})", R"({"keyMaterial": {"settings": 5}})",
-                            R"({"push": []})"}) {
+                            R"({"push": []})", R"({"maxUploadBytes": 0})", R"({"maxUploadBytes": 2.5})",
+                            R"({"maxUploadBytes": "10"})"}) {
         test::WriteFile(path, bad);
         EXPECT_THROW(deployment::DeploymentConfig::Load(path, TempDataDir::Path()), Error) << bad;
     }
