@@ -17,6 +17,16 @@ inline constexpr QLatin1String StateText6{"Expired"};
 // The state of a new signer entry or signing request (none of the above).
 inline constexpr QLatin1String InitialStateText{"New"};
 
+// What the signing-request form writes into its records: the request's
+// title, its document's caption, the kind of a person it creates and the
+// text after a signer's name in the signer's caption.
+inline constexpr QLatin1String FormRequestTitle{"Signing request"};
+inline constexpr QLatin1String FormDocumentCaption{"Document to sign"};
+inline constexpr QLatin1String FormPersonKind{"Signer"};
+inline constexpr QLatin1String FormSignerCaptionSuffix{" (signer)"};
+// The member of an uploaded document record that holds its content record.
+inline constexpr QLatin1String DocumentContentMember{"Content"};
+
 // The kinds of option items that OptionsRecord looks up.
 inline constexpr QLatin1String KindA{"KindA"};
 inline constexpr QLatin1String KindB{"KindB"};

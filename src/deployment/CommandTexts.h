@@ -43,4 +43,8 @@ inline constexpr QLatin1String PageImage{"PageImage"};
 inline constexpr QLatin1String ExportDocument{"ExportDocument"};
 inline constexpr QLatin1String ExportOriginal{"ExportOriginal"};
 
+// An answer to SendSigningRequest that is empty or begins with this text
+// (letter case ignored) says the request was accepted.
+inline constexpr QLatin1String SigningRequestAccepted{"Accepted"};
+
 } // namespace penmark::deployment::command
