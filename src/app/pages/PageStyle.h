@@ -18,10 +18,13 @@ struct PageStyle
 {
     // Font sizes.
     static constexpr double FontSizeA = 16; // message texts, first text of list cells
+    static constexpr double FontSizeC = 13; // small captions and cell texts
+    static constexpr double FontSizeG = 18; // captions above a field
     static constexpr double FontSizeH = 20; // the root page's header
     static constexpr double FontSizeI = 24; // the root page's information title
     static constexpr double FontSizeJ = 14; // ordinary texts
     static constexpr double FontSizeK = 14; // header and form buttons
+    static constexpr double FontSizeS = 13; // the text of a message bar
 
     // Text alignments: T at the start, U centred (horizontal and vertical forms).
     static constexpr Qt::Alignment AlignTHorizontal = Qt::AlignLeft;
@@ -36,9 +39,11 @@ struct PageStyle
     static constexpr ui::LayoutOptions OptionN{ui::LayoutOptions::Alignment::Fill, false};
     static constexpr ui::LayoutOptions OptionP{ui::LayoutOptions::Alignment::Start, false};
     static constexpr ui::LayoutOptions OptionQ{ui::LayoutOptions::Alignment::Center, false};
+    static constexpr ui::LayoutOptions OptionR{ui::LayoutOptions::Alignment::Fill, true};
     static constexpr ui::LayoutOptions OptionV{ui::LayoutOptions::Alignment::Fill, false};
 
     // Grid lengths.
+    static ui::GridLength LengthW1() { return ui::GridLength::Star(4); }
     static ui::GridLength LengthW2() { return ui::GridLength::Star(); }
     static ui::GridLength LengthW5() { return ui::GridLength::Auto(); }
 
