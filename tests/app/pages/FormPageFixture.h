@@ -19,6 +19,14 @@
 
 namespace penmark::test {
 
+// Awaits `task` and then sets `done`: a task the test starts and leaves
+// running while it does something else.
+inline QCoro::Task<void> MarkWhenDone(QCoro::Task<void> task, bool* done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
 // A file service whose picker answers `Picked` (the empty text: cancelled).
 class PickingFileService : public FakeFileService
 {
@@ -26,7 +34,8 @@ public:
     QCoro::Task<QString> PickFileAsync() override
     {
         ++picks;
-        co_return Picked;
+        const QString picked = Picked; // co_return of a member may move from it
+        co_return picked;
     }
     QString Picked;
     int picks = 0;

@@ -34,6 +34,16 @@ QByteArray png(Qt::GlobalColor colour)
     return bytes;
 }
 
+// A file in the test's data folder; answers its path.
+QString writeFile(const QString& name, const QByteArray& content)
+{
+    const QString path = test::TempDataDir::File(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
 QColor centreOf(const QLabel* label)
 {
     const QImage shown = label->pixmap().toImage();
@@ -141,10 +151,7 @@ TEST_F(FormPageTest, ASecondSendWhileTheFirstRunsSendsNothing)
     commands.Script(cmd::SendSigningRequest, {slow});
     FillSlots(QStringLiteral("Ada"), QString());
     bool firstDone = false;
-    auto first = [&]() -> QCoro::Task<void> {
-        co_await form->SendSigningRequestAsync();
-        firstDone = true;
-    }();
+    QCoro::Task<void> first = test::MarkWhenDone(form->SendSigningRequestAsync(), &firstDone);
     ASSERT_TRUE(test::WaitUntil([&] { return form->IsBusy(); }));
     EXPECT_TRUE(App::IsBusy());
     test::RunTask(form->SendSigningRequestAsync());
@@ -290,12 +297,7 @@ TEST_F(FormPageTest, ANewPersonNeedsTheRequiredFieldAndGoesIntoTheOpenSlot)
 
 TEST_F(FormPageTest, AnUploadSendsTheFileNameAndBytesAndMovesToTheDateTab)
 {
-    const QString path = test::TempDataDir::File(QStringLiteral("contract.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4 form test");
-    file.close();
-    files->Picked = path;
+    files->Picked = writeFile(QStringLiteral("contract.pdf"), "%PDF-1.4 form test");
     commands.Script(cmd::UploadDocument,
                     {CommandService::Data(QJsonObject{{QStringLiteral("Member01"), 42},
                                                       {QStringLiteral("Member08"), QStringLiteral("contract-42.pdf")},
@@ -342,11 +344,7 @@ TEST_F(FormPageTest, ACancelledPickDoesNothing)
 TEST_F(FormPageTest, AFileThatCannotBeUploadedIsRefusedWithItsReason)
 {
     TrustHosts({QStringLiteral("127.0.0.1")}, QJsonObject{{QStringLiteral("maxUploadBytes"), 8}});
-    const QString large = test::TempDataDir::File(QStringLiteral("large.pdf"));
-    QFile file(large);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0123456789");
-    file.close();
+    const QString large = writeFile(QStringLiteral("large.pdf"), "0123456789");
     struct Case
     {
         QString path;
@@ -417,10 +415,7 @@ TEST_F(FormPageTest, ThePreviewShowsTheLatestPageAskedWhenAnswersCrossOver)
     commands.Script(cmd::PageImage, {slow, CommandService::Base64Data(png(Qt::blue))});
     bool firstDone = false;
     form->PageNumberEntry->setText(QStringLiteral("1"));
-    auto first = [&]() -> QCoro::Task<void> {
-        co_await form->LoadPreviewAsync();
-        firstDone = true;
-    }();
+    QCoro::Task<void> first = test::MarkWhenDone(form->LoadPreviewAsync(), &firstDone);
     ASSERT_TRUE(test::WaitUntil([&] { return Sent(cmd::PageImage).size() == 1; }));
     form->PageNumberEntry->setText(QStringLiteral("2"));
     test::RunTask(form->LoadPreviewAsync());
@@ -438,12 +433,7 @@ TEST_F(FormPageTest, FromTheRootPageAPersonPreparesAndSendsARequest)
     form = qobject_cast<SigningRequestFormPage*>(app->MainPage());
     ASSERT_NE(form, nullptr);
 
-    const QString path = test::TempDataDir::File(QStringLiteral("offer.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.7");
-    file.close();
-    files->Picked = path;
+    files->Picked = writeFile(QStringLiteral("offer.pdf"), "%PDF-1.7");
     commands.Script(cmd::UploadDocument, {CommandService::Data(QJsonObject{{QStringLiteral("Member01"), 5},
                                                                           {QStringLiteral("Member08"),
                                                                            QStringLiteral("offer.pdf")}})});
