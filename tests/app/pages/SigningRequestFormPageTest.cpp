@@ -7,6 +7,7 @@
 #include "platform/ui/ListView.h"
 #include "support/TempDataDir.h"
 
+#include <QPointer>
 #include <QBuffer>
 #include <QDateEdit>
 #include <QFile>
@@ -134,13 +135,18 @@ TEST_F(FormPageTest, AnAcceptedRequestGoesBackToTheRootPageAnyOtherAnswerIsShown
         app->SetMainPage(form);
         commands.Script(cmd::SendSigningRequest, {c.answer});
         FillSlots(QStringLiteral("Ada"), QString());
+        // A page that is left is retired and may be deleted once idle.
+        QPointer<SigningRequestFormPage> sent = form;
         test::RunTask(form->SendSigningRequestAsync());
         EXPECT_EQ(app->MainPage() == root, c.backToRoot) << c.shownPrefix.toStdString();
-        EXPECT_EQ(test::Shown(form->MessageBar), !c.backToRoot);
-        EXPECT_TRUE(form->MessageBarLabel->text().startsWith(c.shownPrefix)) << form->MessageBarLabel->text().toStdString();
-        EXPECT_EQ(form->MessageBarLabel->textFormat(), Qt::PlainText);
         EXPECT_FALSE(App::IsBusy());
-        EXPECT_FALSE(form->IsBusy());
+        if (c.backToRoot)
+            continue;
+        ASSERT_TRUE(sent);
+        EXPECT_TRUE(test::Shown(sent->MessageBar));
+        EXPECT_TRUE(sent->MessageBarLabel->text().startsWith(c.shownPrefix)) << sent->MessageBarLabel->text().toStdString();
+        EXPECT_EQ(sent->MessageBarLabel->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(sent->IsBusy());
     }
 }
 
