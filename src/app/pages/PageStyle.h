@@ -19,7 +19,7 @@ struct PageStyle
     // Font sizes.
     static constexpr double FontSizeA = 16; // message texts, first text of list cells
     static constexpr double FontSizeC = 13; // small captions and cell texts
-    static constexpr double FontSizeG = 18; // captions above a field
+    static constexpr double FontSizeG = 18; // captions above a field, section titles of forms
     static constexpr double FontSizeH = 20; // the root page's header
     static constexpr double FontSizeI = 24; // the root page's information title
     static constexpr double FontSizeJ = 14; // ordinary texts

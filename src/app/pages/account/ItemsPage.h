@@ -1,23 +1,79 @@
 #pragma once
 
+#include "app/viewmodels/IItemsPage.h"
 #include "platform/ui/ContentPage.h"
+
+class QLabel;
+class QPushButton;
 
 namespace penmark {
 
-class ItemsViewModel;
+namespace ui {
+class ActivityIndicator;
+class ListView;
+} // namespace ui
 
-// The list of prepared items, always the root of a navigation page.
+class ItemsViewModel;
+class RecordListSource;
+
+// The stored signing requests of an ItemsViewModel as a grouped list: one
+// group per ItemRecord, whose header cell (ItemGroupCell) shows the record's
+// caption, file name and status and, for a record that may be acted on, its
+// action button; the record's documents are the group's (empty) rows. Above
+// the list a title, an activity indicator and either a message or the column
+// headers with the list; below it BottomBar, whose button runs the view
+// model's ActionCommand, shown only when the device was online when the page
+// was made.
 //
-// First form: it owns its view model and shows nothing yet; the list comes
-// with the page's own work.
-class ItemsPage : public ui::ContentPage
+// The page is always the root of a navigation page that becomes the main
+// page. It owns its view model, binds to it, starts its LoadItems once it is
+// constructed, and shows whatever list the view model hands to RebindItems.
+// Main thread only.
+class ItemsPage : public ui::ContentPage, public IItemsPage
 {
     Q_OBJECT
 
 public:
-    // Takes ownership of `viewModel`.
+    // Takes ownership of `viewModel` (null: a page that shows nothing).
     explicit ItemsPage(ItemsViewModel* viewModel, QWidget* parent = nullptr);
     ~ItemsPage() override;
+
+    ItemsViewModel* ViewModel() const { return viewModel; }
+
+    // Named elements.
+    ui::ListView* ItemsList = nullptr;
+    QWidget* BottomBar = nullptr;
+
+    // The other elements the bindings drive (exposed for tests).
+    ui::ActivityIndicator* BusyIndicator = nullptr;
+    QLabel* MessageLabel = nullptr;
+    QWidget* ListArea = nullptr;
+    QPushButton* ActionButton = nullptr;
+
+    // Shows `items` (null: the list stays as it is), rebuilding the list
+    // even when it is the collection already shown. Failures are ignored.
+    void RebindItems(std::shared_ptr<const ItemList> items) override;
+    QCoro::Task<void> DisplayAlertAsync(QString title, QString message, QString cancel) override;
+    QCoro::Task<bool> DisplayConfirmAsync(QString title, QString message, QString accept, QString cancel) override;
+
+    // The page's fixed texts.
+    static const QString TitleText;
+    static const QString MessageText;
+    static const QString FirstColumnCaption;
+    static const QString SecondColumnCaption;
+    static const QString ThirdColumnCaption;
+    static const QString ActionCaption;
+    static const QString ItemActionCaption;
+
+private:
+    void InitializeComponent();
+    QWidget* buildHeader();
+    QWidget* buildContent();
+    QWidget* buildBottomBar();
+    void bindViewModel();
+
+    ItemsViewModel* viewModel = nullptr;
+    RecordListSource* rows = nullptr;
 };
 
 } // namespace penmark

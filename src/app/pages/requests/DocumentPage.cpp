@@ -210,6 +210,7 @@ void DocumentPage::ShowAccountView()
 void DocumentPage::applyAccountView()
 {
     AccountPanel->show();
+    AccountPanel->RunInitialAction(false);
     BackButton->hide();
     NewRequestButton->hide();
     DocumentsButton->hide();
