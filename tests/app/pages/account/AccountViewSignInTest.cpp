@@ -1,0 +1,167 @@
+#include "app/pages/account/AccountPeerTest.h"
+
+#include "app/services/ServerConfiguration.h"
+#include "platform/ui/ListView.h"
+
+#include <QPushButton>
+
+namespace penmark::test {
+namespace {
+
+using Cmd = peer::CommandService;
+
+class AccountViewSignInTest : public AccountPeerTest
+{
+};
+
+TEST_F(AccountViewSignInTest, StartsWithTheSignInSectionAlone)
+{
+    EXPECT_FALSE(view->SignInSection->isHidden());
+    EXPECT_TRUE(view->AccountChooserPanel->isHidden());
+    for (QWidget* hidden : {view->RegistrationSection, view->ThirdSection, view->FourthSection})
+        EXPECT_TRUE(hidden->isHidden()) << qPrintable(hidden->objectName());
+    EXPECT_FALSE(view->RegOptionEntry->isEnabled());
+    view->RegOptionToggle->setChecked(true);
+    EXPECT_TRUE(view->RegOptionEntry->isEnabled());
+}
+
+TEST_F(AccountViewSignInTest, EmptyEntriesSendAndShowNothing)
+{
+    for (const auto& [user, password] : {std::pair{QString(), QStringLiteral("pw")}, {QStringLiteral("ann"), QString()}}) {
+        SignInWith(user, password);
+        EXPECT_TRUE(Requests().isEmpty());
+        EXPECT_TRUE(presenter->Alerts().isEmpty());
+    }
+}
+
+TEST_F(AccountViewSignInTest, OneAccountSignsInAtOnceAndMakesItTheApplicationsAccount)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+    commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+
+    EXPECT_EQ(Commands(), (QStringList{QStringLiteral("SignIn"), QStringLiteral("AccountSignIn")}));
+    EXPECT_EQ(DataOf(Requests().at(1)).value(QStringLiteral("Member01")).toString(), QStringLiteral("acc-1"));
+    EXPECT_EQ(App::SignInText(), QStringLiteral("token-1"));
+    EXPECT_EQ(App::AccountText(), QStringLiteral("acc-1"));
+    EXPECT_EQ(App::HeaderText(), Configuration(QStringLiteral("acc-1")));
+    EXPECT_EQ(App::RestClient()->OptionText(), QStringLiteral("option-acc-1"));
+    EXPECT_TRUE(view->isHidden());
+    EXPECT_TRUE(view->SignInSection->isHidden());
+    EXPECT_TRUE(view->AccountChooserPanel->isHidden());
+    EXPECT_TRUE(presenter->Alerts().isEmpty());
+}
+
+TEST_F(AccountViewSignInTest, SeveralAccountsShowTheChooserFirstAndTheSecondPressSignsInToTheSelectedOne)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({"acc-1", "acc-2", "acc-3"}))});
+    commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-2"))});
+    // A session left from earlier does not sign the first press in.
+    App::SetSignInText(QStringLiteral("left-over"));
+
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("SignIn")});
+    EXPECT_FALSE(view->AccountChooserPanel->isHidden());
+    EXPECT_EQ(view->AccountList->Cells().size(), 3);
+    EXPECT_EQ(view->AccountList->SelectedItem(), view->AccountList->ItemsSource()->ItemAt(0));
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_EQ(App::AccountText(), App::InitialAccountText);
+
+    view->AccountList->SetSelectedItem(view->AccountList->ItemsSource()->ItemAt(1));
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+    ASSERT_EQ(Commands().size(), 3);
+    EXPECT_EQ(DataOf(Requests().at(2)).value(QStringLiteral("Member01")).toString(), QStringLiteral("acc-2"));
+    EXPECT_EQ(App::SignInText(), QStringLiteral("token-2"));
+    EXPECT_EQ(App::AccountText(), QStringLiteral("acc-2"));
+    EXPECT_EQ(App::HeaderText(), Configuration(QStringLiteral("acc-2")));
+    EXPECT_TRUE(view->isHidden());
+}
+
+TEST_F(AccountViewSignInTest, OtherAccountsReplaceTheChooserBeforeAnyIsUsed)
+{
+    commands.Script(QStringLiteral("SignIn"),
+                    {Cmd::Data(Accounts({"acc-1", "acc-2"})), Cmd::Data(Accounts({"bob-1", "bob-2"}))});
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+    view->AccountList->SetSelectedItem(view->AccountList->ItemsSource()->ItemAt(1));
+
+    // Another person's credentials: their own accounts, nobody signed in yet.
+    SignInWith(QStringLiteral("bob"), QStringLiteral("other"));
+    EXPECT_EQ(Commands(), (QStringList{QStringLiteral("SignIn"), QStringLiteral("SignIn")}));
+    EXPECT_EQ(view->AccountList->SelectedItem(), view->AccountList->ItemsSource()->ItemAt(0));
+    EXPECT_FALSE(view->isHidden());
+}
+
+TEST_F(AccountViewSignInTest, ARefusedAccountSignInIsShownAndChangesNothing)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+    commands.Script(QStringLiteral("AccountSignIn"), {Cmd::ErrorText(QStringLiteral("Account locked"))});
+
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+
+    ASSERT_TRUE(WaitUntil([&] { return !presenter->Alerts().isEmpty(); }));
+    EXPECT_EQ(presenter->Texts().first(), AccountView::NoticeTitle + QStringLiteral("|Account locked"));
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_EQ(App::AccountText(), App::InitialAccountText);
+}
+
+TEST_F(AccountViewSignInTest, AnEmptySessionShowsTheSignInAgainWithoutAnAlert)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+    commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral(""))});
+
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_FALSE(view->SignInSection->isHidden());
+    EXPECT_EQ(App::AccountText(), App::InitialAccountText);
+    EXPECT_TRUE(presenter->Alerts().isEmpty());
+}
+
+TEST_F(AccountViewSignInTest, NoAccountIsShownWithItsMessage)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(QJsonArray())});
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+    ASSERT_TRUE(WaitUntil([&] { return !presenter->Alerts().isEmpty(); }));
+    EXPECT_EQ(presenter->Texts().first(), AccountView::NoticeTitle + QLatin1Char('|') + AccountView::NoAccountMessage);
+}
+
+TEST_F(AccountViewSignInTest, TheRequestTextIsFetchedOnlyWithoutTheRequestEndpoint)
+{
+    for (const bool endpoint : {true, false}) {
+        SetUseRequestEndpoint(endpoint);
+        Peer().ClearRequests();
+        view->show();
+        commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+        commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+        commands.Script(QStringLiteral("FetchRequestText"), {Cmd::Data(QStringLiteral(""))});
+
+        SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+
+        EXPECT_EQ(Commands().contains(QStringLiteral("FetchRequestText")), !endpoint);
+        EXPECT_TRUE(view->isHidden());
+        // An empty request text is not handed to the root page.
+        EXPECT_TRUE(root->RequestText().isNull());
+    }
+}
+
+TEST_F(AccountViewSignInTest, TheButtonsAreOffWhileACommandRunsAndASecondPressDoesNothing)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+    commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+    view->UserNameEntry->setText(QStringLiteral("ann"));
+    view->PasswordEntry->setText(QStringLiteral("secret"));
+    auto* signIn = view->findChild<QPushButton*>(QStringLiteral("SignInButton"));
+
+    signIn->click();
+    EXPECT_TRUE(view->IsWorking());
+    EXPECT_FALSE(signIn->isEnabled());
+    view->OnSignInClicked();
+    ASSERT_TRUE(WaitUntil([&] { return !view->IsWorking(); }));
+
+    EXPECT_EQ(Commands(), (QStringList{QStringLiteral("SignIn"), QStringLiteral("AccountSignIn")}));
+    EXPECT_TRUE(signIn->isEnabled());
+}
+
+} // namespace
+} // namespace penmark::test

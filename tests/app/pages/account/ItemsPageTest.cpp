@@ -1,0 +1,129 @@
+#include "app/pages/account/ItemGroupCell.h"
+#include "app/pages/account/ItemsPage.h"
+#include "app/viewmodels/Connectivity.h"
+#include "app/viewmodels/ItemsFixture.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/ListView.h"
+#include "support/RunTask.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace penmark::test {
+namespace {
+
+class ItemsPageTest : public testing::Test, protected ItemsTestBase
+{
+protected:
+    void SetUp() override { SetUpItems(); }
+    void TearDown() override
+    {
+        Connectivity::SetNetworkAccessOverride(std::nullopt);
+        ui::Device::SetRuntimePlatformOverride(std::nullopt);
+        TearDownItems();
+    }
+
+    QList<ItemGroupCell*> Groups(const ItemsPage& page) const
+    {
+        QList<ItemGroupCell*> groups;
+        for (QWidget* cell : page.ItemsList->Cells()) {
+            if (auto* group = cell->findChild<ItemGroupCell*>())
+                groups.append(group);
+        }
+        return groups;
+    }
+};
+
+TEST_F(ItemsPageTest, ListsEachStoredRequestAsAGroupWithItsDocumentsUnderIt)
+{
+    Store({Stored(QStringLiteral("r1")), Stored(QStringLiteral("r2"))});
+    ItemsPage page(new ItemsViewModel);
+
+    ASSERT_TRUE(WaitUntil([&] { return Groups(page).size() == 2; }));
+    const QList<ItemGroupCell*> groups = Groups(page);
+    EXPECT_EQ(groups.at(0)->DisplayLabel->text(), QStringLiteral("Contract r1"));
+    EXPECT_EQ(groups.at(0)->SecondLabel->text(), QStringLiteral("r1.pdf"));
+    EXPECT_FALSE(groups.at(0)->ShortLabel->text().isEmpty());
+    // One group cell and one (empty) document row per request.
+    EXPECT_EQ(page.ItemsList->Cells().size(), 4);
+    EXPECT_TRUE(page.MessageLabel->isHidden());
+    EXPECT_FALSE(page.ListArea->isHidden());
+    EXPECT_EQ(page.ViewModel()->Page(), &page);
+}
+
+TEST_F(ItemsPageTest, WithoutStoredRequestsTheMessageShows)
+{
+    ItemsPage page(new ItemsViewModel);
+    ASSERT_TRUE(WaitUntil([&] { return !page.MessageLabel->isHidden(); }));
+    EXPECT_TRUE(page.ListArea->isHidden());
+}
+
+TEST_F(ItemsPageTest, TheBottomBarShowsOnlyWhenOnlineOrOnTheEmulator)
+{
+    struct Case
+    {
+        int access;
+        QString platform;
+        bool shown;
+    };
+    const QString emulator = Connectivity::EmulatorPlatformName;
+    const QString linux = QStringLiteral("Linux");
+    for (const Case& c : {Case{4, linux, true}, Case{3, linux, true}, Case{1, linux, false}, Case{1, emulator, true},
+                          Case{0, linux, false}}) {
+        SCOPED_TRACE(c.access);
+        Connectivity::SetNetworkAccessOverride(c.access);
+        ui::Device::SetRuntimePlatformOverride(c.platform);
+        ItemsPage page(new ItemsViewModel);
+        EXPECT_EQ(!page.BottomBar->isHidden(), c.shown);
+    }
+}
+
+TEST_F(ItemsPageTest, RebindItemsRebuildsForTheSameListAndIgnoresNone)
+{
+    ItemsPage page(new ItemsViewModel);
+    auto list = std::make_shared<ItemList>();
+    for (const bool retryable : {false, true}) {
+        auto item = std::make_shared<ItemRecord>(page.ViewModel());
+        item->SetCaption(retryable ? QStringLiteral("Failed one") : QStringLiteral("Pending one"));
+        item->SetIsRetryable(retryable);
+        list->append(item);
+    }
+    page.RebindItems(list);
+    const QList<ItemGroupCell*> first = Groups(page);
+    ASSERT_EQ(first.size(), 2);
+    // A record that may not be acted on has no action button.
+    EXPECT_EQ(first.at(0)->ActionButton, nullptr);
+    ASSERT_NE(first.at(1)->ActionButton, nullptr);
+    EXPECT_EQ(first.at(1)->ActionButton->text(), ItemsPage::ItemActionCaption);
+
+    page.RebindItems(nullptr);
+    EXPECT_EQ(Groups(page), first);
+
+    list->at(0)->SetCaption(QStringLiteral("Renamed"));
+    page.RebindItems(list);
+    const QList<ItemGroupCell*> second = Groups(page);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_NE(second.at(0), first.at(0));
+    EXPECT_EQ(second.at(0)->DisplayLabel->text(), QStringLiteral("Renamed"));
+}
+
+TEST_F(ItemsPageTest, AViewModelThatOutlivesItsPageNoLongerReachesIt)
+{
+    Store({Stored(QStringLiteral("r1"))});
+    auto page = std::make_unique<ItemsPage>(new ItemsViewModel);
+    QPointer<ItemsViewModel> model = page->ViewModel();
+    ASSERT_TRUE(WaitUntil([&] { return Groups(*page).size() == 1; }));
+    model->setParent(nullptr);
+
+    page.reset();
+    EXPECT_EQ(model->Page(), nullptr);
+    // An update that would rebind the list now has no page to go to.
+    model->LoadItems(QStringLiteral("r1"), QStringLiteral("done"), 2);
+    EXPECT_TRUE(Listed(*model).isEmpty());
+    delete model.data();
+}
+
+} // namespace
+} // namespace penmark::test
