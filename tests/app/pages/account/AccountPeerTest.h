@@ -6,6 +6,7 @@
 #include "app/foundation/AppSettings.h"
 #include "app/pages/account/AccountView.h"
 #include "app/pages/requests/DocumentPage.h"
+#include "platform/ui/Frame.h"
 #include "app/services/EndpointPeerTest.h"
 #include "app/services/RestServiceClient.h"
 #include "app/shell/App.h"
@@ -18,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace penmark::test {
