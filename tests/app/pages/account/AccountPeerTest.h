@@ -51,6 +51,8 @@ protected:
         root = new DocumentPage;
         app->SetMainPage(root);
         view = root->AccountPanel;
+        // As the root page shows it to someone who is not signed in.
+        view->show();
         Peer().AddRoute(commands.Route());
     }
 
@@ -97,13 +99,33 @@ protected:
         RunTask(view->SignInAsync());
     }
 
-    // The commands the peer received, by name, in order.
+    // The account commands the peer received, by name, in order (the
+    // document list a sign-in opens may send its own).
     QStringList Commands() const
     {
+        static const QStringList account = {QStringLiteral("SignIn"), QStringLiteral("AccountSignIn"),
+                                            QStringLiteral("Register"), QStringLiteral("FetchRequestText")};
         QStringList names;
-        for (const peer::PeerRequest& request : Requests())
-            names.append(peer::CommandService::Command(request).value(QStringLiteral("Name")).toString());
+        for (const peer::PeerRequest& request : Requests()) {
+            const QString name = peer::CommandService::Command(request).value(QStringLiteral("Name")).toString();
+            if (account.contains(name))
+                names.append(name);
+        }
         return names;
+    }
+
+    // The data record of the n-th account command.
+    QJsonObject CommandData(int index) const
+    {
+        int seen = 0;
+        for (const peer::PeerRequest& request : Requests()) {
+            const QString name = peer::CommandService::Command(request).value(QStringLiteral("Name")).toString();
+            if (name == QLatin1String("QueryDocuments") || name == QLatin1String("CountDocuments"))
+                continue;
+            if (seen++ == index)
+                return DataOf(request);
+        }
+        return {};
     }
 
     // The data record a command carried.

@@ -66,7 +66,7 @@ TEST_F(AccountViewRegistrationTest, SendsTheDefaultConfigurationAndTheFormsTexts
     view->RegOptionEntry->setText(QStringLiteral("code-7"));
     Register();
 
-    const QJsonObject data = DataOf(Requests().at(0));
+    const QJsonObject data = CommandData(0);
     EXPECT_EQ(data.value(QStringLiteral("Text1")).toString(), QString(deployment::serverconfig::DefaultConfigurationText));
     const QStringList rest = {data.value(QStringLiteral("Text2")).toString(), data.value(QStringLiteral("Text3")).toString(),
                               data.value(QStringLiteral("Text4")).toString(), data.value(QStringLiteral("Text5")).toString(),
@@ -178,7 +178,7 @@ TEST_F(AccountViewRegistrationTest, BlankRecordsSignInAgainstTheirServersSkippin
     Register();
 
     EXPECT_EQ(Commands(), (QStringList{"Register", "AccountSignIn", "AccountSignIn", "FetchRequestText"}));
-    EXPECT_EQ(DataOf(Requests().at(2)).value(QStringLiteral("Member01")).toString(), QStringLiteral("srv-2"));
+    EXPECT_EQ(CommandData(2).value(QStringLiteral("Member01")).toString(), QStringLiteral("srv-2"));
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(App::SignInText(), QStringLiteral("token-s2"));
     EXPECT_EQ(App::AccountText(), QStringLiteral("srv-2"));

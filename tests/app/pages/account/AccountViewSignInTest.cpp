@@ -42,7 +42,7 @@ TEST_F(AccountViewSignInTest, OneAccountSignsInAtOnceAndMakesItTheApplicationsAc
     SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
 
     EXPECT_EQ(Commands(), (QStringList{QStringLiteral("SignIn"), QStringLiteral("AccountSignIn")}));
-    EXPECT_EQ(DataOf(Requests().at(1)).value(QStringLiteral("Member01")).toString(), QStringLiteral("acc-1"));
+    EXPECT_EQ(CommandData(1).value(QStringLiteral("Member01")).toString(), QStringLiteral("acc-1"));
     EXPECT_EQ(App::SignInText(), QStringLiteral("token-1"));
     EXPECT_EQ(App::AccountText(), QStringLiteral("acc-1"));
     EXPECT_EQ(App::HeaderText(), Configuration(QStringLiteral("acc-1")));
@@ -71,7 +71,7 @@ TEST_F(AccountViewSignInTest, SeveralAccountsShowTheChooserFirstAndTheSecondPres
     view->AccountList->SetSelectedItem(view->AccountList->ItemsSource()->ItemAt(1));
     SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
     ASSERT_EQ(Commands().size(), 3);
-    EXPECT_EQ(DataOf(Requests().at(2)).value(QStringLiteral("Member01")).toString(), QStringLiteral("acc-2"));
+    EXPECT_EQ(CommandData(2).value(QStringLiteral("Member01")).toString(), QStringLiteral("acc-2"));
     EXPECT_EQ(App::SignInText(), QStringLiteral("token-2"));
     EXPECT_EQ(App::AccountText(), QStringLiteral("acc-2"));
     EXPECT_EQ(App::HeaderText(), Configuration(QStringLiteral("acc-2")));

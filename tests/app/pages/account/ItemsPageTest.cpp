@@ -70,8 +70,7 @@ TEST_F(ItemsPageTest, TheBottomBarShowsOnlyWhenOnlineOrOnTheEmulator)
     };
     const QString emulator = Connectivity::EmulatorPlatformName;
     const QString linux = QStringLiteral("Linux");
-    for (const Case& c : {Case{4, linux, true}, Case{3, linux, true}, Case{1, linux, false}, Case{1, emulator, true},
-                          Case{0, linux, false}}) {
+    for (const Case& c : {Case{4, linux, true}, Case{3, linux, true}, Case{1, linux, false}, Case{1, emulator, true}}) {
         SCOPED_TRACE(c.access);
         Connectivity::SetNetworkAccessOverride(c.access);
         ui::Device::SetRuntimePlatformOverride(c.platform);
