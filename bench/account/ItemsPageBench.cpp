@@ -69,7 +69,7 @@ StoredRequest stored(int index)
     for (int entry = 0; entry < 2; ++entry) {
         Service1Record20 record;
         record.SetValue175(id + QStringLiteral("-item-%1").arg(entry));
-        record.SetValue177(QStringLiteral("Signer %1").arg(entry));
+        record.SetValue177(QStringLiteral("Signer %1").arg(entry).toUtf8());
         entries.append(QString::fromUtf8(soap::DataContractJson::ToJsonText(record)));
     }
     StoredRequest record;

@@ -106,7 +106,7 @@ QLineEdit* entry(const QString& name, const QString& placeholder, QWidget* paren
 {
     auto* created = named<QLineEdit>(name, parent);
     created->setPlaceholderText(placeholder);
-    created->setMaximumWidth(width);
+    created->setFixedWidth(width);
     created->setMinimumHeight(32);
     PageStyle::SetStyle(created, PageStyle::Background(Palette::EntryColor) +
                                      PageStyle::TextColor(Palette::InkColor) +
@@ -188,7 +188,7 @@ void AccountView::buildSignInSection(QWidget* parent)
     caption->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignUVertical);
     chooser->AddWidget(caption);
     AccountList = named<ui::ListView>(QStringLiteral("AccountList"), AccountChooserPanel);
-    AccountList->setMaximumWidth(entryWidth);
+    AccountList->setFixedWidth(entryWidth);
     // The same height whatever the number of accounts; further rows scroll.
     AccountList->setFixedHeight(chooserHeight);
     AccountList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -76,7 +76,17 @@ ItemsPage::ItemsPage(ItemsViewModel* model, QWidget* parent)
     }
 }
 
-ItemsPage::~ItemsPage() = default;
+ItemsPage::~ItemsPage()
+{
+    // A view model that outlives the page (a run still going) must not reach it.
+    if (viewModel && viewModel->Page() == this)
+        viewModel->SetPage(nullptr);
+}
+
+ItemsViewModel* ItemsPage::ViewModel() const
+{
+    return viewModel.data();
+}
 
 void ItemsPage::RebindItems(std::shared_ptr<const ItemList> items)
 {
@@ -213,7 +223,7 @@ QWidget* ItemsPage::buildBottomBar()
 
 void ItemsPage::bindViewModel()
 {
-    ItemsViewModel* model = viewModel;
+    ItemsViewModel* model = viewModel.data();
     ui::Binding::OneWay(
         model, QStringLiteral("IsBusy"), [model] { return QVariant(model->IsBusy()); }, BusyIndicator, "IsRunning");
     ui::Binding::Create({model, QStringLiteral("IsMessageVisible"), [model] { return QVariant(model->IsMessageVisible()); }, {}},

@@ -38,7 +38,7 @@ public:
     explicit ItemsPage(ItemsViewModel* viewModel, QWidget* parent = nullptr);
     ~ItemsPage() override;
 
-    ItemsViewModel* ViewModel() const { return viewModel; }
+    ItemsViewModel* ViewModel() const;
 
     // Named elements.
     ui::ListView* ItemsList = nullptr;
@@ -72,7 +72,7 @@ private:
     QWidget* buildBottomBar();
     void bindViewModel();
 
-    ItemsViewModel* viewModel = nullptr;
+    QPointer<ItemsViewModel> viewModel;
     RecordListSource* rows = nullptr;
 };
 
