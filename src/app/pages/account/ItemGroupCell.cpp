@@ -45,7 +45,11 @@ ItemGroupCell::ItemGroupCell(std::shared_ptr<ItemRecord> item, const QString& ac
     auto* separator = new QFrame(this);
     separator->setObjectName(QStringLiteral("ItemSeparator"));
     separator->setFixedHeight(1);
-    PageStyle::SetStyle(separator, PageStyle::Background(Palette::NormalColor));
+    // Palettes, not style sheets: a list holds many of these cells.
+    QPalette line = separator->palette();
+    line.setColor(QPalette::Window, Palette::NormalColor);
+    separator->setPalette(line);
+    separator->setAutoFillBackground(true);
     grid->addWidget(separator, 0, 0, 1, 4);
 
     DisplayLabel = cellLabel(QStringLiteral("ItemDisplayText"), record->Caption(), this);
@@ -56,7 +60,9 @@ ItemGroupCell::ItemGroupCell(std::shared_ptr<ItemRecord> item, const QString& ac
     SecondLabel = cellLabel(QStringLiteral("ItemSecondText"), record->Detail(), this);
     SecondLabel->setMinimumHeight(secondTextHeight);
     PageStyle::SetFontSize(SecondLabel, PageStyle::FontSizeJ);
-    PageStyle::SetStyle(SecondLabel, PageStyle::TextColor(Palette::CaptionColor));
+    QPalette caption = SecondLabel->palette();
+    caption.setColor(QPalette::WindowText, Palette::CaptionColor);
+    SecondLabel->setPalette(caption);
     grid->addWidget(SecondLabel, 1, 1);
 
     ShortLabel = cellLabel(QStringLiteral("ItemShortText"), record->StatusText(), this);

@@ -116,7 +116,13 @@ void ItemsPage::InitializeComponent()
 {
     ui::NavigationPage::SetHasNavigationBar(this, false);
     setObjectName(QStringLiteral("ItemsPage"));
-    PageStyle::SetStyle(this, PageStyle::Background(Palette::SurfaceColor));
+    // A palette, not a style sheet: a sheet here would restyle every cell of the list.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Palette::SurfaceColor);
+    colours.setColor(QPalette::Base, Palette::SurfaceColor);
+    colours.setColor(QPalette::WindowText, Palette::InkColor);
+    setPalette(colours);
+    setAutoFillBackground(true);
     auto* root = new QGridLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     root->setVerticalSpacing(8);
