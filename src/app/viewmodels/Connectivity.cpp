@@ -22,21 +22,22 @@ int Connectivity::NetworkAccess()
         return *accessOverride();
     static const bool loaded = QNetworkInformation::loadDefaultBackend();
     QNetworkInformation* information = loaded ? QNetworkInformation::instance() : nullptr;
+    // Without a backend, or when it cannot tell, the network counts as
+    // reachable: the requests themselves report when it is not.
     if (!information)
-        return 0;
+        return 4;
     switch (information->reachability()) {
     case QNetworkInformation::Reachability::Online:
         return 4;
     case QNetworkInformation::Reachability::Site:
-        return 3;
     case QNetworkInformation::Reachability::Local:
-        return 2;
+        return 3;
     case QNetworkInformation::Reachability::Disconnected:
         return 1;
     case QNetworkInformation::Reachability::Unknown:
         break;
     }
-    return 0;
+    return 4;
 }
 
 void Connectivity::SetNetworkAccessOverride(std::optional<int> access)

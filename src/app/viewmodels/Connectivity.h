@@ -13,8 +13,8 @@ namespace penmark {
 class Connectivity
 {
 public:
-    // The platform's network access: 4 Internet, 3 constrained Internet
-    // (a site or a captive network), 2 local only, 1 none, 0 unknown.
+    // The platform's network access: 4 Internet (also when the platform
+    // cannot tell), 3 constrained (a site or the local network only), 1 none.
     static int NetworkAccess();
     // Replaces the platform's answer (tests); nullopt restores it.
     static void SetNetworkAccessOverride(std::optional<int> access);
