@@ -1,8 +1,12 @@
 #include "platform/ui/ListView.h"
 
+#include <QAbstractScrollArea>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace penmark::ui {
 
@@ -40,6 +44,8 @@ ListView::ListView(QWidget* parent)
     column->setSpacing(0);
     column->addStretch(1);
     setWidget(container);
+    container->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListView::fillVisible);
 }
 
 ListView::~ListView() = default;
@@ -89,6 +95,35 @@ bool ListView::IsGrouped() const
     return grouped;
 }
 
+int ListView::RowHeight() const
+{
+    return rowHeight;
+}
+
+void ListView::SetRowHeight(int height)
+{
+    height = std::max(0, height);
+    if (rowHeight == height)
+        return;
+    rowHeight = height;
+    Rebuild();
+}
+
+int ListView::ContentHeight() const
+{
+    if (uniform())
+        return int(rows.size()) * rowHeight;
+    int total = 0;
+    for (QWidget* cell : cells)
+        total += cell->sizeHint().height();
+    return total;
+}
+
+bool ListView::uniform() const
+{
+    return rowHeight > 0 && !grouped;
+}
+
 void ListView::SetIsGrouped(bool value)
 {
     if (grouped == value)
@@ -124,7 +159,7 @@ QWidget* ListView::CellFor(const Item& item) const
 {
     if (!item)
         return nullptr;
-    for (QWidget* widget : cells) {
+    for (QWidget* widget : Cells()) {
         auto* cell = static_cast<ListCell*>(widget);
         if (!cell->header && cell->item == item)
             return cell;
@@ -134,20 +169,57 @@ QWidget* ListView::CellFor(const Item& item) const
 
 QList<QWidget*> ListView::Cells() const
 {
-    return cells;
+    if (!uniform())
+        return cells;
+    QList<QWidget*> built;
+    for (QWidget* cell : rowCells) {
+        if (cell)
+            built.append(cell);
+    }
+    return built;
+}
+
+QWidget* ListView::CellAt(int index)
+{
+    if (!uniform()) {
+        if (grouped || index < 0 || index >= cells.size())
+            return nullptr;
+        return cells.at(index);
+    }
+    if (index < 0 || index >= rows.size())
+        return nullptr;
+    if (!rowCells.at(index)) {
+        QWidget* cell = makeCell(rows.at(index), false, itemTemplate);
+        cell->setGeometry(0, index * rowHeight, container->width(), rowHeight);
+        cell->show();
+        rowCells[index] = cell;
+        updateHighlight();
+    }
+    return rowCells.at(index);
 }
 
 void ListView::Rebuild()
 {
-    for (QWidget* cell : std::as_const(cells)) {
+    for (QWidget* cell : Cells() + cells) {
         column->removeWidget(cell);
         cell->hide();
         // A cell's button may be the sender of the change that rebuilds.
         cell->deleteLater();
     }
     cells.clear();
+    rows.clear();
+    rowCells.clear();
+    container->setMinimumHeight(0);
 
-    if (source) {
+    if (source && uniform()) {
+        const int count = source->Count();
+        rows.reserve(count);
+        for (int index = 0; index < count; ++index)
+            rows.append(source->ItemAt(index));
+        rowCells.fill(nullptr, count);
+        container->setMinimumHeight(count * rowHeight);
+        fillVisible();
+    } else if (source) {
         const int count = source->Count();
         for (int index = 0; index < count; ++index) {
             const Item item = source->ItemAt(index);
@@ -170,7 +242,7 @@ void ListView::Rebuild()
     updateHighlight();
 }
 
-QWidget* ListView::addCell(const Item& item, bool header, const CellTemplate& factory)
+QWidget* ListView::makeCell(const Item& item, bool header, const CellTemplate& factory)
 {
     auto* cell = new ListCell(item, header, container);
     if (factory) {
@@ -179,14 +251,69 @@ QWidget* ListView::addCell(const Item& item, bool header, const CellTemplate& fa
     }
     if (!header)
         cell->installEventFilter(this);
+    return cell;
+}
+
+QWidget* ListView::addCell(const Item& item, bool header, const CellTemplate& factory)
+{
+    QWidget* cell = makeCell(item, header, factory);
     column->insertWidget(column->count() - 1, cell);
     cells.append(cell);
     return cell;
 }
 
+void ListView::fillVisible()
+{
+    if (!uniform() || rows.isEmpty() || !container->isVisible())
+        return;
+    // The part of the rows on screen, clipped by every scroll area around.
+    const QRect shown = container->visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return;
+    // A few rows beyond each edge, so that a small scroll step finds them built.
+    constexpr int spare = 2;
+    const int first = std::max(0, shown.top() / rowHeight - spare);
+    const int last = std::min(int(rows.size()) - 1, shown.bottom() / rowHeight + spare);
+    for (int index = first; index <= last; ++index)
+        CellAt(index);
+}
+
+void ListView::placeCells()
+{
+    for (int index = 0; index < rowCells.size(); ++index) {
+        if (QWidget* cell = rowCells.at(index))
+            cell->setGeometry(0, index * rowHeight, container->width(), rowHeight);
+    }
+}
+
+void ListView::watchScrollAreas()
+{
+    // Scrolling or resizing any scroll area around the list can bring rows into view.
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+        if (!area)
+            continue;
+        bool known = false;
+        for (const QPointer<QObject>& object : std::as_const(watchedAreas))
+            known = known || object == area;
+        if (known)
+            continue;
+        watchedAreas.append(area);
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &ListView::fillVisible);
+        area->viewport()->installEventFilter(this);
+    }
+}
+
+void ListView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    watchScrollAreas();
+    fillVisible();
+}
+
 void ListView::updateHighlight()
 {
-    for (QWidget* widget : std::as_const(cells)) {
+    for (QWidget* widget : Cells()) {
         auto* cell = static_cast<ListCell*>(widget);
         const bool on = !cell->header && selected && cell->item == selected;
         cell->setAutoFillBackground(on);
@@ -194,8 +321,16 @@ void ListView::updateHighlight()
     }
 }
 
-bool ListView::eventFilter(QObject* watched, QEvent* event)
+bool ListView::eventFilter(QObject* watchedObject, QEvent* event)
 {
+    if (watchedObject == container || !dynamic_cast<ListCell*>(watchedObject)) {
+        if (event->type() == QEvent::Resize && watchedObject == container)
+            placeCells();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fillVisible();
+        return QScrollArea::eventFilter(watchedObject, event);
+    }
+    QObject* watched = watchedObject;
     if (event->type() == QEvent::MouseButtonRelease && isEnabled()) {
         auto* cell = dynamic_cast<ListCell*>(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -26,6 +26,12 @@ namespace penmark::ui {
 //
 // A handler in the owner finds the record of the cell that holds a widget
 // (a button's sender) with ItemOf, or the template captures the record.
+//
+// Uniform rows (RowHeight above 0, lists that are not grouped): every cell
+// is exactly that high and is built only once it comes into view, in the
+// list's own viewport or in the scroll areas around the list (a list made
+// as tall as its rows inside a scrolling page). A long list then costs only
+// the cells on screen; cells once built stay until the next rebuild.
 class ListView : public QScrollArea
 {
     Q_OBJECT
@@ -51,6 +57,14 @@ public:
     bool IsGrouped() const;
     void SetIsGrouped(bool grouped);
 
+    // The height of every cell (0, the default: each cell its own height,
+    // all built at once). Setting it rebuilds.
+    int RowHeight() const;
+    void SetRowHeight(int height);
+    // The height the rows take together (uniform rows: count x RowHeight;
+    // otherwise the cells' own heights).
+    int ContentHeight() const;
+
     // The selected record, or null. Setting a record the list does not show
     // selects nothing visible until a rebuild shows it; a rebuild that no
     // longer shows the selected record clears the selection.
@@ -61,8 +75,12 @@ public:
     static Item ItemOf(const QObject* widget);
     // The cell showing `item` (not a header), or null.
     QWidget* CellFor(const Item& item) const;
-    // Every cell in display order, group headers included.
+    // Every cell built so far in display order, group headers included
+    // (uniform rows: the ones that came into view).
     QList<QWidget*> Cells() const;
+    // The cell of the record at `index` of the source (not grouped), built
+    // now when it was not yet; null when out of range.
+    QWidget* CellAt(int index);
 
     // Builds every cell anew from the source.
     void Rebuild();
@@ -81,9 +99,16 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* addCell(const Item& item, bool header, const CellTemplate& factory);
+    QWidget* makeCell(const Item& item, bool header, const CellTemplate& factory);
+    bool uniform() const;
+    // Uniform rows: builds the cells in view and places the built ones.
+    void fillVisible();
+    void placeCells();
+    void watchScrollAreas();
     void updateHighlight();
 
     QPointer<ICollectionSource> source;
@@ -95,6 +120,11 @@ private:
     QWidget* container = nullptr;
     QVBoxLayout* column = nullptr;
     QList<QWidget*> cells;
+    int rowHeight = 0;
+    // Uniform rows: the records in source order and their cells (null until built).
+    QList<Item> rows;
+    QList<QWidget*> rowCells;
+    QList<QPointer<QObject>> watchedAreas;
 };
 
 } // namespace penmark::ui
