@@ -18,8 +18,10 @@ struct PageStyle
 {
     // Font sizes.
     static constexpr double FontSizeA = 16; // message texts, first text of list cells
-    static constexpr double FontSizeC = 13; // small captions and cell texts
-    static constexpr double FontSizeG = 18; // captions above a field, section titles of forms
+    static constexpr double FontSizeB = 13; // column captions, second text of entry cells
+    static constexpr double FontSizeC = 12; // texts of document cells
+    static constexpr double FontSizeD = 14; // buttons of entry cells, cell titles
+    static constexpr double FontSizeG = 18; // list titles, the empty-list message, captions above a field, section titles of forms
     static constexpr double FontSizeH = 20; // the root page's header
     static constexpr double FontSizeI = 24; // the root page's information title
     static constexpr double FontSizeJ = 14; // ordinary texts
@@ -39,12 +41,14 @@ struct PageStyle
     static constexpr ui::LayoutOptions OptionN{ui::LayoutOptions::Alignment::Fill, false};
     static constexpr ui::LayoutOptions OptionP{ui::LayoutOptions::Alignment::Start, false};
     static constexpr ui::LayoutOptions OptionQ{ui::LayoutOptions::Alignment::Center, false};
-    static constexpr ui::LayoutOptions OptionR{ui::LayoutOptions::Alignment::Fill, true};
+    static constexpr ui::LayoutOptions OptionR{ui::LayoutOptions::Alignment::Start, false};
     static constexpr ui::LayoutOptions OptionV{ui::LayoutOptions::Alignment::Fill, false};
 
     // Grid lengths.
-    static ui::GridLength LengthW1() { return ui::GridLength::Star(4); }
+    static ui::GridLength LengthW1() { return ui::GridLength::Star(2); }
     static ui::GridLength LengthW2() { return ui::GridLength::Star(); }
+    static ui::GridLength LengthW3() { return ui::GridLength::Star(); }
+    static ui::GridLength LengthW4() { return ui::GridLength::Star(); }
     static ui::GridLength LengthW5() { return ui::GridLength::Auto(); }
 
     // Font size (pixels) and font attributes F (bold) of a widget.

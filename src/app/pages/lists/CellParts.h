@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMargins>
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace penmark::cells {
+
+// The pieces the document cells are made of. A cell's look comes from one
+// style sheet on its list (CellSheet), which picks widgets by their "role"
+// property, so that building a cell parses no style sheet.
+
+// The style sheet of every list that shows document or entry cells.
+QString CellSheet();
+
+// A widget of `role` (a role of CellSheet) inside `parent`.
+QWidget* Part(const char* role, QWidget* parent);
+// A plain-text label with the font size (pixels), bold unless `plain`.
+QLabel* Text(QWidget* parent, const QString& text, double fontSize, const char* role = "ink", bool plain = false);
+// A filled button with the caption, `height` high without the margin that
+// its role puts around it: "entryAction" (entry cells, margin 10),
+// "rowAction" (document rows, margin 0, 0, 5, 10), "tileAction" (document
+// tiles, margin 10).
+QPushButton* Button(QWidget* parent, const char* role, const QString& caption, double fontSize, int height);
+// A grid layout on `widget` with these paddings and no spacing.
+QGridLayout* Grid(QWidget* widget, const QMargins& padding);
+
+} // namespace penmark::cells
