@@ -79,10 +79,12 @@ TEST_F(DocumentListPageTest, OffersTheThreeEntriesAndSizesTheVisibleListToCoverT
         EXPECT_EQ(page->LayoutMode(), c.mode);
         EXPECT_EQ(!page->RowList->isHidden(), c.mode == 1);
         EXPECT_EQ(!page->TileList->isHidden(), c.mode != 1);
-        if (c.rowHeight >= 0)
+        if (c.rowHeight >= 0) {
             EXPECT_EQ(page->RowList->maximumHeight(), c.rowHeight);
-        if (c.tileHeight >= 0)
+        }
+        if (c.tileHeight >= 0) {
             EXPECT_EQ(page->TileList->maximumHeight(), c.tileHeight);
+        }
         EXPECT_FALSE(page->IsLayoutUpdating);
     }
     // Rows and tiles are as high as the list sizes them: a row's button is never cut off.

@@ -10,6 +10,7 @@
 #include "app/viewmodels/DocumentListViewModel.h"
 #include "deployment/CommandTexts.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/StackLayout.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -312,8 +313,9 @@ TEST_F(DocumentListViewTest, AnExportThatCannotBeSavedSafelyOpensNothingAndSaysS
         CellButton(view->RowList, 0, QStringLiteral("Export"))->click();
         Settle();
         EXPECT_TRUE(urls.opened.isEmpty());
-        if (!c.blockFolder)
+        if (!c.blockFolder) {
             EXPECT_TRUE(ExportedFiles().isEmpty());
+        }
         ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() > alertsBefore; }));
         EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentListView::ExportFailedTitle);
     }
