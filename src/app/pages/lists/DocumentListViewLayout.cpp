@@ -186,18 +186,20 @@ void DocumentListView::InitializeComponent()
     PageStyle::SetStyle(ColumnHeader, PageStyle::Background(Palette::HeaderColor));
     ColumnHeader->setFixedHeight(40);
     auto* header = new QGridLayout(ColumnHeader);
-    header->setContentsMargins(20, 15, 10, 0);
+    header->setContentsMargins(21, 15, 10, 0);
     header->setSpacing(0);
     for (int column = 0; column < 6; ++column) {
         QLabel* caption = label(QStringLiteral("ColumnCaption%1").arg(column + 1), ColumnHeader,
                                 DocumentCaptions::Columns[column], PageStyle::FontSizeB);
         PageStyle::SetBold(caption);
+        // The sixth caption keeps its column's width but is not shown.
         caption->setVisible(column < 5);
         header->addWidget(caption, 0, column, Qt::AlignTop);
     }
     ui::ApplyColumnDefinitions(header, {PageStyle::LengthW1(), PageStyle::LengthW2(), PageStyle::LengthW3(),
                                         PageStyle::LengthW3(), PageStyle::LengthW3()});
-    header->setColumnMinimumWidth(5, 0);
+    // Over the rows' button column (the row list's margins included).
+    header->setColumnMinimumWidth(5, DocumentCaptions::ActionsWidth + 11);
     root->AddWidget(ColumnHeader, PageStyle::OptionE);
 
     RowList = list(QStringLiteral("RowList"), this);

@@ -94,6 +94,9 @@ ui::ListView::CellTemplate DocumentRowTemplate(DocumentListView* owner)
         buttonRow->setSpacing(0);
         addButtons(buttons, buttonRow, "rowAction", item, owner, DocumentCaptions::RowSecondAction, rowButtonHeight,
                    rowFirstButtonWidth);
+        // A fixed column keeps the values under their captions whatever buttons a row shows.
+        buttons->setFixedWidth(DocumentCaptions::ActionsWidth);
+        buttonRow->addStretch(1);
         layout->addWidget(buttons, 0, 5, Qt::AlignTop);
         ui::ApplyColumnDefinitions(layout, {PageStyle::LengthW1(), PageStyle::LengthW2(), PageStyle::LengthW3(),
                                             PageStyle::LengthW3(), PageStyle::LengthW3(), ui::GridLength::Auto()});

@@ -29,6 +29,8 @@ struct DocumentCaptions
     static const QString TileSecondAction;
     // Column captions 1 to 6 (the sixth, over the buttons, is not shown).
     static const QString Columns[6];
+    // The width of the rows' button column (and of the header's last column).
+    static constexpr int ActionsWidth = 300;
 };
 
 } // namespace penmark

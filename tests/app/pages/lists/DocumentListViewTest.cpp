@@ -9,6 +9,7 @@
 #include "app/pages/requests/DocumentPage.h"
 #include "app/viewmodels/DocumentListViewModel.h"
 #include "deployment/CommandTexts.h"
+#include "deployment/ListTexts.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StackLayout.h"
 
@@ -361,7 +362,9 @@ TEST_F(DocumentListViewTest, ThePortalAddressIsHttpsAndCarriesNoSession)
     const QUrl opened = urls.opened.at(0);
     EXPECT_EQ(opened.scheme(), QStringLiteral("https"));
     EXPECT_FALSE(opened.toString().contains(QStringLiteral("token-1")));
-    EXPECT_TRUE(opened.toString().startsWith(App::RestClient()->BaseAddress().chopped(1)));
+    // From the command client's address (the configuration names no portal of its own).
+    EXPECT_EQ(opened.authority(), BaseAddress().authority());
+    EXPECT_TRUE(opened.path().endsWith(QString(deployment::portal::DocumentsPath)));
 }
 
 } // namespace
