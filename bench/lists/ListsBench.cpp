@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int documents = 1000;
-constexpr int scrollStep = 120;
+constexpr int scrollPixels = 120;
 
 std::shared_ptr<penmark::DocumentListItems> answer()
 {
@@ -92,7 +92,7 @@ void scrollStep(benchmark::State& state, int mode, bool eager)
     window.Show(answer());
     QScrollBar* bar = window.scroller.verticalScrollBar();
     for (auto _ : state) {
-        const int next = bar->value() + scrollStep;
+        const int next = bar->value() + scrollPixels;
         bar->setValue(next > bar->maximum() ? 0 : next);
         window.scroller.repaint();
     }

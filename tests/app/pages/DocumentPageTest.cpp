@@ -271,9 +271,12 @@ TEST_F(RootPage, TheHeaderButtonsOpenTheirPagesAsTheMainPage)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(page->LastRequestFormPage, form);
 
-    // Rows exactly when the header was last laid out for landscape.
+    // Rows exactly when the window is laid out for landscape (the list page
+    // then keeps to its own width rule).
     for (const auto& [size, rows] : {std::pair{QSize(800, 500), true}, std::pair{QSize(500, 800), false}}) {
-        page->resize(size);
+        app->SetMainPage(page);
+        app->Window()->resize(size);
+        test::WaitUntil([&] { return page->size() == size; }, 2000);
         page->OnPageSizeChanged();
         page->OnDocumentsClicked();
         auto* navigation = qobject_cast<ui::NavigationPage*>(app->MainPage());
