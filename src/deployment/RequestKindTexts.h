@@ -9,8 +9,10 @@
 
 namespace penmark::deployment::kind {
 
-// A signing request.
+// A signing request; the request must carry its data (Data).
 inline constexpr QLatin1String SignKind{"Sign"};
+// A signing request as well, without the data requirement.
+inline constexpr QLatin1String SignKindAlternate{"SignJob"};
 // A device registration: sent to the request endpoint and to the service,
 // then the request put aside resumes.
 inline constexpr QLatin1String RegisterKind{"Register"};
@@ -23,5 +25,8 @@ inline constexpr QLatin1String LocalSignKind = request::LocalFileKind;
 // their pending text when the list's processing run needed credentials, and
 // then open the list again.
 inline constexpr QLatin1String ItemsKind{"Items"};
+// Opens the document list of the account that the request's server
+// configuration names.
+inline constexpr QLatin1String DocumentListKind{"Documents"};
 
 } // namespace penmark::deployment::kind

@@ -45,11 +45,12 @@ inline constexpr QLatin1String PushConfiguration{"PushConfiguration"};
 inline constexpr QLatin1String RelatedViewSwitch{"RelatedView"};
 // The account text and header text the job fetch hands to the application
 // when the switch is on; the header text is also the second part of the
-// device's push topic.
+// device's push topic, and the account text the account whose documents a
+// document-list request opens.
 inline constexpr QLatin1String AccountTextOption{"AccountText"};
 inline constexpr QLatin1String HeaderTextOption{"HeaderText"};
-// The text the job fetch answers beside the job; also the first part of the
-// device's push topic.
+// The text the job fetch answers beside the job (a local-signing request
+// reads it itself); also the first part of the device's push topic.
 inline constexpr QLatin1String TopicOption{"Topic"};
 
 // The configuration used when none is given: one server entry without
