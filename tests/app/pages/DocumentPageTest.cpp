@@ -85,15 +85,21 @@ TEST_F(RootPage, SetUpShowsTheDefaultViewAndProcessesOnlyARealRequest)
         DocumentPage page(c.text);
         EXPECT_EQ(viewOf(page), defaultView) << c.name;
         EXPECT_FALSE(Shown(page.ItemsButton)) << c.name;
-        EXPECT_FALSE(Shown(page.BusyOverlay)) << c.name;
+        // A run switches the page busy at once.
+        EXPECT_EQ(Shown(page.BusyOverlay), c.processed) << c.name;
         EXPECT_TRUE(page.InteractiveMode()) << c.name;
         EXPECT_EQ(page.RequestText(), c.text) << c.name;
         EXPECT_EQ(App::RootPage(), &page) << c.name;
         EXPECT_EQ(page.FooterLabel->text(), DocumentPage::FooterPrefix + QStringLiteral("device-7")) << c.name;
         EXPECT_FALSE(ui::NavigationPage::HasNavigationBar(&page)) << c.name;
 
-        test::WaitUntil([&] { return logger.Contains(QStringLiteral("Request received")); }, c.processed ? 2000 : 100);
-        EXPECT_EQ(logger.lines.filter(QStringLiteral("Request received")).size(), c.processed ? 1 : 0) << c.name;
+        test::WaitUntil([&] { return logger.Contains(QStringLiteral("Processing a request")); }, c.processed ? 2000 : 100);
+        // The run (a signing request without data) ends before the page goes.
+        if (c.processed) {
+            EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("Control could not go back")); }))
+                << c.name;
+        }
+        EXPECT_EQ(logger.lines.filter(QStringLiteral("Processing a request")).size(), c.processed ? 1 : 0) << c.name;
         if (c.processed) {
             EXPECT_TRUE(logger.Contains(QStringLiteral("identifier \"R-1\""))) << c.name;
         }

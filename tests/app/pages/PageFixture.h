@@ -20,18 +20,34 @@
 namespace penmark::test {
 
 // A host that refuses to hand control back, as for an application that the
-// known caller did not open.
+// known caller did not open. It records the messaging set-ups it is asked
+// for (and fails them when told to).
 class RefusingHost : public IPlatformHost
 {
 public:
+    struct Messaging
+    {
+        QString apiKey, senderId, newTopic, previousTopic;
+        bool operator==(const Messaging&) const = default;
+    };
+
     void ReturnToCaller() override
     {
         ++returns;
         throw Error(QStringLiteral("not opened by the known caller"));
     }
-    QCoro::Task<void> ConfigureMessagingAsync(QString, QString, QString, QString) override { co_return; }
+    QCoro::Task<void> ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,
+                                              QString previousTopic) override
+    {
+        messaging.append({apiKey, senderId, newTopic, previousTopic});
+        if (failMessaging)
+            throw Error(QStringLiteral("the messaging service is not reachable"));
+        co_return;
+    }
     void ShowNotice(const QString&) override {}
     int returns = 0;
+    QList<Messaging> messaging;
+    bool failMessaging = false;
 };
 
 // Whether `widget` itself is shown (whatever its window does).

@@ -66,15 +66,14 @@ ui::StackLayout* stackOf(QWidget* panel)
     return stack;
 }
 
-// An alert on a page that may be gone by the time the alert is due.
-QCoro::Task<bool> alertOn(QPointer<DocumentPage> page, ui::AlertRequest request)
+} // namespace
+
+QCoro::Task<bool> DocumentPage::alertOn(QPointer<DocumentPage> page, ui::AlertRequest request)
 {
     if (!page)
         co_return false;
     co_return co_await page->DisplayAlert(std::move(request));
 }
-
-} // namespace
 
 // ---- Construction ----------------------------------------------------------------------
 
@@ -257,15 +256,6 @@ QCoro::Task<void> DocumentPage::loadDocumentsAsync(QString sessionText, QString 
     ui::ForceLayout(this);
 }
 
-QCoro::Task<void> DocumentPage::ProcessRequestAsync()
-{
-    // The request text itself never goes to the log: its kind and identifier do.
-    const RequestDefinition definition = RequestHolder(requestText).Definition();
-    AppLog::Log(QStringLiteral("Request received: kind \"%1\", identifier \"%2\".")
-            .arg(definition.Kind(), definition.Text1()));
-    co_return;
-}
-
 // ---- Diagnostics -----------------------------------------------------------------------------
 
 void DocumentPage::OnFooterTapped()
@@ -335,9 +325,7 @@ void DocumentPage::OnNewRequestClicked()
 void DocumentPage::OnDocumentsClicked()
 {
     try {
-        // Rows exactly when the page was last laid out for landscape.
-        const bool rows = stackOf(HeaderPanel)->Orientation() == Qt::Horizontal;
-        auto* list = new DocumentListPage(false, rows);
+        auto* list = new DocumentListPage(false, isLaidOutInRows());
         auto navigation = std::make_unique<ui::NavigationPage>(list);
         LastDocumentListPage = list;
         setMainPage(std::move(navigation));
@@ -362,6 +350,12 @@ void DocumentPage::OnItemsClicked()
     } catch (const std::exception& error) {
         reportFailure(itemsFailed, error);
     }
+}
+
+bool DocumentPage::isLaidOutInRows() const
+{
+    // Rows exactly when the page was last laid out for landscape.
+    return stackOf(HeaderPanel)->Orientation() == Qt::Horizontal;
 }
 
 void DocumentPage::setMainPage(std::unique_ptr<ui::ContentPage> page)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/foundation/DeviceInformation.h"
+#include "app/pages/requests/RequestRun.h"
 #include "platform/ui/ContentPage.h"
 
 #include <QCoroTask>
@@ -26,6 +27,8 @@ class AccountView;
 class DocumentListPage;
 class DocumentListView;
 class RequestHolder;
+class Service1Record03;
+class Service1Record17;
 class SigningRequestFormPage;
 
 // The application's root page. The application object makes one without a
@@ -136,9 +139,38 @@ public:
     // 0 disables DocumentsButton; its visibility is left alone.
     virtual void ShowDocuments(const QString& sessionText, const QString& accountText, bool recolourTabs);
 
-    // Processes RequestText. Started without being awaited; it reads the
-    // request and logs its kind and identifier (never the text itself).
+    // ---- Request processing (DocumentPageWorkflow.cpp) ------------------------------
+
+    // Processes RequestText: reads the request, checks it, prepares the
+    // request endpoint client and dispatches on the request's kind (a
+    // signing run, the stored requests, the document list, ...). Started
+    // without being awaited; runs may overlap and the latest one wins (see
+    // RequestRun). It handles its failures itself: every run ends in an
+    // alert, another main page or the return to the calling application.
+    // Logs carry the request's kind and identifier, never its text.
     virtual QCoro::Task<void> ProcessRequestAsync();
+
+    // ---- Signing start (DocumentPageSigningStart.cpp) -------------------------------
+
+    // Checks `job` (a first signing item, its document against its digest),
+    // then makes the signing page that SigningPageMode selects, fills it
+    // from the job, Holder and `text`, and makes it, inside a navigation
+    // page, the main page. Handles its failures itself (each ends in an
+    // alert); the page's busy switch goes off, the application's stays on
+    // only when the signing page took over.
+    QCoro::Task<void> OpenSigningPageAsync(std::shared_ptr<Service1Record17> job, QString text);
+    // The digest check of a job's document (App::VerifyDataAsync); shows a
+    // notice first when the document asks for one. A mismatch or an unknown
+    // algorithm is a failure.
+    QCoro::Task<bool> VerifyDocumentAsync(std::shared_ptr<Service1Record03> document);
+
+    // ---- Push topic (DocumentPageTopic.cpp) ----------------------------------------
+
+    // Brings the device's push topic in line with Holder's server
+    // configuration: when the topic made from it differs from the stored
+    // one, the host's messaging moves to the new topic and the new topic is
+    // stored. Never fails (failures are logged); never logs the push values.
+    QCoro::Task<void> SyncDeviceInfoAsync();
 
     // The device value the footer shows (and the push topic ends with).
     static QString DeviceText(const DeviceInformation& device);
@@ -187,12 +219,56 @@ private:
     QCoro::Task<void> loadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs);
     QCoro::Task<void> showDiagnosticsAsync();
     static QString readLogs();
+    // Whether the page is laid out for landscape (side by side: lists in rows).
+    bool isLaidOutInRows() const;
+
+    // An alert on a page that may be gone by the time it is due.
+    static QCoro::Task<bool> alertOn(QPointer<DocumentPage> page, ui::AlertRequest request);
+
+    // Request processing: one run's steps and branches (see RequestRun).
+    bool isLatest(const RequestRun& run) const;
+    // Switches the busy flags for how `run` ends, unless a newer run owns them.
+    void releaseBusy(const RequestRun& run, RunEnd end);
+    QCoro::Task<RunEnd> startRunAsync(RequestRun& run);
+    QCoro::Task<RunEnd> dispatchAsync(RequestRun& run);
+    QCoro::Task<RunEnd> signingKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> accountPathAsync(RequestRun& run);
+    QCoro::Task<RunEnd> localSigningKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> itemsKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> documentListKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> registrationKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> statusKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> unknownKindAsync(RequestRun& run);
+    QCoro::Task<RunEnd> refuseAsync(RequestRun& run, QString message);
+    // The failure of a branch that talks to a server: the page's busy
+    // switch goes off; 407 opens the proxy log-in page, 401 the log-in page
+    // (also a 401 inside another failure when `wrapped401`), and the result
+    // is HandedOver; for any other failure nothing more happens.
+    std::optional<RunEnd> credentialRule(const RequestRun& run, std::exception_ptr failure, bool wrapped401);
+    // The failure of the items or document-list kind.
+    QCoro::Task<RunEnd> listFailureAsync(RequestRun& run, std::exception_ptr failure);
+    QCoro::Task<void> finalFailureAsync(RequestRun& run, std::exception_ptr failure);
+    // The page's error alert: `title`, and `message` and the error's text
+    // when given.
+    QCoro::Task<void> showErrorAsync(QString title, std::optional<QString> errorText, QString message = QString());
+    QCoro::Task<void> commonAlertAsync(QString message);
+    static void returnToCaller();
+
+    // Signing start with the run's own request holder.
+    QCoro::Task<RunEnd> openSigningPageAsync(RequestRun& run, std::shared_ptr<Service1Record17> job, QString text);
+    // Makes the signing page for the checked job, fills it and makes it the
+    // main page (inside a navigation page).
+    void showSigningPage(const RequestRun& run, const std::shared_ptr<Service1Record17>& job,
+                         const QByteArray& document, const QString& text);
+    QCoro::Task<void> syncDeviceInfoAsync(RequestDefinition definition);
     // Logs a failure of a handler and shows it on the page (not awaited).
     void reportFailure(const QString& text, const std::exception& error);
     static void setMainPage(std::unique_ptr<ui::ContentPage> page);
 
     QString requestText;
     bool interactiveMode = true;
+    // The serial of the latest request run.
+    quint64 latestRun = 0;
 };
 
 } // namespace penmark
