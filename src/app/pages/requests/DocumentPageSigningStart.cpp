@@ -7,6 +7,8 @@
 #include "app/foundation/RequestHolder.h"
 #include "app/pages/requests/WorkflowTexts.h"
 #include "app/shell/App.h"
+#include "app/signing/ISigningPage.h"
+#include "app/signing/SigningPageSetup.h"
 #include "app/state/IAppNavigator.h"
 #include "platform/core/Error.h"
 #include "platform/ui/NavigationPage.h"
@@ -103,10 +105,17 @@ QCoro::Task<bool> DocumentPage::VerifyDocumentAsync(std::shared_ptr<Service1Reco
     co_return verified;
 }
 
-void DocumentPage::showSigningPage(const RequestRun&, const std::shared_ptr<Service1Record17>&, const QByteArray&,
-                                   const QString&)
+void DocumentPage::showSigningPage(const RequestRun& run, const std::shared_ptr<Service1Record17>& job,
+                                   const QByteArray& document, const QString& text)
 {
-    throw Error(QStringLiteral("The signing pages are not available in this build."));
+    std::unique_ptr<ISigningPage> signing = SigningPageSetup::Create(App::SigningPageMode());
+    SigningPageSetup::Fill(*signing, job, run.Holder, document, text);
+    signing->ShowCurrentItem();
+    signing->UpdateHeader();
+    auto navigation = std::make_unique<ui::NavigationPage>(signing->Page());
+    // The navigation page owns the signing page from here.
+    static_cast<void>(signing.release());
+    setMainPage(std::move(navigation));
 }
 
 } // namespace penmark
