@@ -194,7 +194,9 @@ TEST_F(SigningRequest, OverlappingRunsKeepTheirOwnIdentifierAndEndpoint)
     delayed.DelayMs = 1500;
     slow.ScriptDefault({delayed});
     Peer().AddRoute(slow.Route());
-    endpoint.ScriptDefault({peer::EndpointService::Text("Refused too")});
+    peer::PeerResponse refused = peer::EndpointService::Text("Refused too");
+    refused.DelayMs = 1000;
+    endpoint.ScriptDefault({refused});
 
     test::TestRequest first = Request();
     first.Id = QStringLiteral("first");
@@ -207,6 +209,10 @@ TEST_F(SigningRequest, OverlappingRunsKeepTheirOwnIdentifierAndEndpoint)
     ASSERT_TRUE(test::WaitUntil([&] { return !Requests().isEmpty(); }));
     page->SetRequestText(second.Text());
     page->RunWorkflow(page->ProcessRequestAsync(), QStringLiteral("second"));
+    // The first run ends while the second still waits: the busy states are the second's.
+    ASSERT_TRUE(test::WaitUntil([&] { return Titles().size() == 1; }, 20000));
+    EXPECT_TRUE(page->IsBusy());
+    EXPECT_TRUE(App::IsBusy());
     ASSERT_TRUE(test::WaitUntil([&] { return Titles().size() == 2 && !App::IsBusy(); }, 20000));
 
     QStringList calls;
