@@ -18,6 +18,7 @@
 #include "app/shell/App.h"
 #include "app/state/IAppNavigator.h"
 #include "app/viewmodels/ItemsViewModel.h"
+#include "deployment/CommandQueryTexts.h"
 #include "deployment/CommandTexts.h"
 #include "deployment/RequestKindTexts.h"
 #include "deployment/ServerConfigTexts.h"
@@ -36,9 +37,6 @@ using T = WorkflowTexts;
 
 // The pause before a run reads its request (lets the page settle first).
 constexpr int startDelayMs = 500;
-
-// The data of the account command that hands out the next request text.
-const QString accountRequestData = QStringLiteral("NextRequest");
 
 QString failureText(std::exception_ptr failure)
 {
@@ -237,7 +235,7 @@ QCoro::Task<RunEnd> DocumentPage::accountPathAsync(RequestRun& run)
 
     CommandRecord command;
     command.SetName(QString(deployment::command::FetchRequestText));
-    command.SetData(accountRequestData);
+    command.SetData(QString(deployment::query::FetchRequestData));
     const CommandResult result = co_await App::RestClient()->SendCommandAsync(App::SignInText(), command);
     const QString next = result.As<QString>().value_or(QString());
     if (next.isEmpty()) {
@@ -297,7 +295,7 @@ QCoro::Task<RunEnd> DocumentPage::itemsKindAsync(RequestRun& run)
     try {
         AppLog::Log(QStringLiteral("Opening the stored requests."));
         // The view model loads the stored requests itself.
-        setMainPage(std::make_unique<ui::NavigationPage>(new ItemsPage(new ItemsViewModel)));
+        setMainPage(std::make_unique<ui::NavigationPage>(new ItemsPage(new ItemsViewModel(run.Definition))));
         co_return RunEnd::HandedOver;
     } catch (...) {
         failure = std::current_exception();
