@@ -230,6 +230,8 @@ private:
     // Switches the busy flags for how `run` ends, unless a newer run owns them.
     void releaseBusy(const RequestRun& run, RunEnd end);
     QCoro::Task<RunEnd> startRunAsync(RequestRun& run);
+    // A request that fails a start check: an alert, then back to the caller.
+    QCoro::Task<RunEnd> checkFailedAsync(RequestRun& run, QString logText, QString title);
     QCoro::Task<RunEnd> dispatchAsync(RequestRun& run);
     QCoro::Task<RunEnd> signingKindAsync(RequestRun& run);
     QCoro::Task<RunEnd> accountPathAsync(RequestRun& run);

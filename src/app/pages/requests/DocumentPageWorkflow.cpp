@@ -122,11 +122,7 @@ QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
     AppLog::Log(QStringLiteral("Processing a request: ") + describe(definition) + u'.');
 
     if (definition.Kind().isEmpty()) {
-        releaseBusy(run, RunEnd::Finished);
-        AppLog::Warn(QStringLiteral("The request names no kind."));
-        co_await showErrorAsync(T::MissingKindTitle, std::nullopt);
-        returnToCaller();
-        co_return RunEnd::Finished;
+        co_return co_await checkFailedAsync(run, QStringLiteral("The request names no kind."), T::MissingKindTitle);
     }
 
     try {
@@ -140,24 +136,25 @@ QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
 
     // A missing text (null) counts as empty in both checks.
     if (definition.Text3().isEmpty() && definition.Kind().trimmed() == kind::SignKind) {
-        releaseBusy(run, RunEnd::Finished);
-        AppLog::Warn(QStringLiteral("The signing request carries no data."));
-        co_await showErrorAsync(T::MissingDataTitle, std::nullopt);
-        returnToCaller();
-        co_return RunEnd::Finished;
+        co_return co_await checkFailedAsync(run, QStringLiteral("The signing request carries no data."), T::MissingDataTitle);
     }
     if (definition.RequestEndpoint().isEmpty()) {
-        releaseBusy(run, RunEnd::Finished);
-        AppLog::Warn(QStringLiteral("The request names no request endpoint."));
-        co_await showErrorAsync(T::MissingAddressTitle, std::nullopt);
-        returnToCaller();
-        co_return RunEnd::Finished;
+        co_return co_await checkFailedAsync(run, QStringLiteral("The request names no request endpoint."), T::MissingAddressTitle);
     }
 
     run.Client = std::make_shared<HeaderHttpClient>(definition.RequestEndpoint(), QString());
     if (isLatest(run))
         HeaderHttpClient::SetCurrent(run.Client);
     co_return co_await dispatchAsync(run);
+}
+
+QCoro::Task<RunEnd> DocumentPage::checkFailedAsync(RequestRun& run, QString logText, QString title)
+{
+    releaseBusy(run, RunEnd::Finished);
+    AppLog::Warn(logText);
+    co_await showErrorAsync(title, std::nullopt);
+    returnToCaller();
+    co_return RunEnd::Finished;
 }
 
 QCoro::Task<RunEnd> DocumentPage::dispatchAsync(RequestRun& run)
