@@ -79,10 +79,15 @@ QCoro::Task<void> DocumentPage::ProcessRequestAsync()
     SetIsBusy(true);
     App::SetIsBusy(true);
 
+    // The run keeps a retired page alive, but the application may go during
+    // the pause (and take its pages with it): then there is nothing to do.
+    QPointer<DocumentPage> self = this;
     RunEnd end = RunEnd::Finished;
     std::exception_ptr failure;
     try {
         co_await ui::MainThread::Delay(startDelayMs);
+        if (!self)
+            co_return;
         end = co_await startRunAsync(run);
     } catch (...) {
         failure = std::current_exception();
