@@ -95,6 +95,9 @@ TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
         QByteArray("<?xml version=\"1.0\"?><SigningRequest><RequestId>R-17</RequestId><Kind>Sign</Kind>"
                    "<Data>secret-data</Data></SigningRequest>")
             .toBase64());
+    // The runs end in alerts (the request names no endpoint), answered at once.
+    auto presenter = test::ScriptedAlertPresenter::Install();
+    presenter->SetHoldUnscripted(false);
     app->OpenRequest(request);
     EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("R-17")); }));
     EXPECT_TRUE(logger.Contains(QStringLiteral("kind \"Sign\", identifier \"R-17\"")));
@@ -102,6 +105,9 @@ TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
     test::WaitUntil([] { return false; }, 100);
     EXPECT_FALSE(logger.Contains(request));
     EXPECT_FALSE(logger.Contains(QStringLiteral("secret-data")));
+    // Both runs end before the application object goes.
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return logger.lines.filter(QStringLiteral("Control could not go back")).size() == 2; }));
 }
 
 TEST_F(AppRequest, RootPageSurvivesAnotherMainPageAndShowRootPageBringsItBack)
