@@ -48,6 +48,7 @@ Reader::Reader(const QByteArray& data, qsizetype offset, const ReadLimits& limit
     : m_data(data)
     , m_pos(offset)
     , m_limits(limits)
+    , m_itemBudget(limits.maxItems + (data.size() - offset))
 {
 }
 
@@ -125,8 +126,15 @@ void Reader::store(Object object)
 void Reader::chargeItems(qint64 count)
 {
     m_items += count;
-    if (count < 0 || m_items > m_limits.maxItems)
+    if (count < 0 || m_items > m_itemBudget)
         fail(QStringLiteral("more array items than the reader accepts"));
+}
+
+void Reader::chargeBytes(qint64 count)
+{
+    m_bytes += count;
+    if (count < 0 || m_bytes > m_limits.maxBytes)
+        fail(QStringLiteral("more bytes in byte arrays than the reader accepts"));
 }
 
 void Reader::readStream()
@@ -342,7 +350,7 @@ Value Reader::readArray(RecordType type, int depth)
             const qint32 length = readCount("array length");
             array.lengths.push_back(length);
             count *= length;
-            if (count > m_limits.maxItems)
+            if (count > m_itemBudget)
                 fail(QStringLiteral("more array items than the reader accepts"));
         }
         if (arrayType == BinaryArrayType::SingleOffset || arrayType == BinaryArrayType::JaggedOffset
@@ -367,7 +375,10 @@ Value Reader::readArray(RecordType type, int depth)
             array.itemType = MemberType::Object();
         }
     }
-    chargeItems(count);
+    if (array.itemType == MemberType::Primitive(PrimitiveType::Byte))
+        chargeBytes(count);
+    else
+        chargeItems(count);
     readItems(array, count, depth);
     const qint32 id = array.id;
     store(std::move(array));

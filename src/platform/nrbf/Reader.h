@@ -6,16 +6,24 @@
 #include <QHash>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 namespace penmark::nrbf {
 
 // Bounds for reading data from outside: a stream that exceeds one of them is
-// refused with FormatError before memory is committed to it.
+// refused with FormatError before memory is committed to it. The defaults
+// accept every stream the Writer can produce.
 struct ReadLimits
 {
-    // Items of all arrays of one stream together (null runs included).
+    // Items of all arrays of one stream together (byte arrays aside), beyond
+    // one item per byte of the stream. Every item the stream writes out takes
+    // at least one byte of it; only runs of nulls can claim items that no data
+    // stands for, and this is what they may claim.
     qint64 maxItems = qint64(1) << 20;
+    // Bytes of all byte arrays of one stream together; the stream must hold
+    // them. The default is the longest byte array of the format.
+    qint64 maxBytes = std::numeric_limits<qint32>::max();
     // Nesting of records written in place (class in class, array in array).
     int maxDepth = 64;
 };
@@ -53,6 +61,7 @@ private:
     qint32 readCount(const char* what);
     void store(Object object);
     void chargeItems(qint64 count);
+    void chargeBytes(qint64 count);
 
     [[noreturn]] void fail(const QString& what) const;
     void need(qsizetype bytes) const;
@@ -65,6 +74,8 @@ private:
     qsizetype m_pos;
     ReadLimits m_limits;
     qint64 m_items = 0;
+    qint64 m_itemBudget = 0;
+    qint64 m_bytes = 0;
     Document m_document;
     QHash<qint32, QString> m_libraries;
     QHash<qint32, std::shared_ptr<const ClassMetadata>> m_metadata;

@@ -77,6 +77,7 @@ TEST(NrbfReader, MalformedRecordsAreRefused)
         {"text that is not UTF-8", stream("06 01000000 02 C328 0B")},
         {"char that is not UTF-8", stream("0F 01000000 01000000 03 FF 0B")},
         {"array item count beyond the limit", stream("10 01000000 00002000 0E 00002000 0B")},
+        {"byte array longer than its data", stream("0F 01000000 FFFFFF7F 02 000102 0B")},
         {"rank beyond 32", stream("07 01000000 00 21000000 0B")},
     };
     for (const auto& c : cases)
@@ -97,4 +98,51 @@ TEST(NrbfReader, NestingBeyondTheLimitIsRefused)
     limits.maxDepth = 8;
     EXPECT_NO_THROW(Reader::Read(nested(8), 0, nullptr, limits));
     EXPECT_THROW(Reader::Read(nested(10), 0, nullptr, limits), FormatError);
+}
+
+// The item limit bounds what runs of nulls claim beyond the stream's own
+// bytes; the byte limit bounds byte arrays alone.
+TEST(NrbfReader, LimitsBoundWhatTheDataDoesNotHold)
+{
+    auto objectArray = [](int count, bool asOneRun) {
+        Writer w;
+        w.SerializationHeader(1);
+        w.ArraySingleObject(1, count);
+        if (asOneRun) {
+            w.ObjectNullMultiple(count);
+        } else {
+            for (int i = 0; i < count; ++i)
+                w.ObjectNull();
+        }
+        w.MessageEnd();
+        return w.TakeData();
+    };
+    auto byteArray = [](int count) {
+        Writer w;
+        w.SerializationHeader(1);
+        w.ArraySinglePrimitive(1, QByteArray(count, 'x'));
+        w.MessageEnd();
+        return w.TakeData();
+    };
+    ReadLimits small;
+    small.maxItems = 16;
+    small.maxBytes = 64;
+    const struct
+    {
+        const char* what;
+        QByteArray data;
+        bool accepted;
+    } cases[] = {
+        {"nulls written one by one", objectArray(200, false), true},
+        {"a run of nulls within the limit", objectArray(30, true), true},
+        {"a run of nulls beyond the limit", objectArray(200, true), false},
+        {"a byte array at the byte limit", byteArray(64), true},
+        {"a byte array beyond the byte limit", byteArray(65), false},
+    };
+    for (const auto& c : cases) {
+        if (c.accepted)
+            EXPECT_NO_THROW(Reader::Read(c.data, 0, nullptr, small)) << c.what;
+        else
+            EXPECT_THROW(Reader::Read(c.data, 0, nullptr, small), FormatError) << c.what;
+    }
 }

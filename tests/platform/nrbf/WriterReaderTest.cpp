@@ -205,3 +205,17 @@ TEST(NrbfReader, ReportsWhereTheStreamEnds)
     // Without a place to report the end, bytes behind the stream are an error.
     EXPECT_THROW(Reader::Read(QByteArray(stream + "tail")), FormatError);
 }
+
+// Point data past a mebibyte (the size where byte counts once ran into the
+// item limit) reads back whole.
+TEST(NrbfRoundTrip, ByteArrayPastAMebibyteReadsBack)
+{
+    QByteArray payload((1 << 20) + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<char>(i * 7);
+    Writer w;
+    w.SerializationHeader(1);
+    w.ArraySinglePrimitive(1, payload);
+    w.MessageEnd();
+    EXPECT_EQ(Reader::Read(w.Data()).Root().bytes, payload);
+}
