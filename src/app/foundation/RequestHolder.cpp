@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace penmark {
@@ -26,12 +26,39 @@ QString tr(const char* text)
     return QCoreApplication::translate("RequestHolder", text);
 }
 
+// Elements that have no reason to be long: identifiers, kinds, names,
+// numbers, dates and flags, then addresses and key parts. A longer text
+// refuses the request; the other texts are bounded by the request's size.
+constexpr qsizetype MaxNameLength = 1024;
+constexpr qsizetype MaxAddressLength = 8192;
+
+qsizetype longestText(QLatin1String name)
+{
+    static const QLatin1String names[] = {
+        rt::Identifier, rt::Kind, rt::Delay, rt::Flag, rt::Date, rt::FileName, rt::Title,
+        rt::DigestAlgorithm, rt::Reference, rt::Source, rt::PageNumber, rt::StampX, rt::StampY,
+        rt::StampText, rt::Order, rt::Caption, rt::Signer, rt::Role, rt::ItemReference, rt::StampScale,
+    };
+    static const QLatin1String addresses[] = {
+        rt::KeyPartA, rt::KeyPartB, rt::Service2Address, rt::RequestEndpoint, rt::AddressA, rt::AddressB,
+    };
+    if (std::find(std::begin(names), std::end(names), name) != std::end(names))
+        return MaxNameLength;
+    if (std::find(std::begin(addresses), std::end(addresses), name) != std::end(addresses))
+        return MaxAddressLength;
+    return -1;
+}
+
 // The text of the named child, or nothing when it is absent.
 std::optional<QString> textOf(const RequestElement& parent, QLatin1String name)
 {
-    if (const RequestElement* child = parent.Child(name))
-        return child->Text;
-    return std::nullopt;
+    const RequestElement* child = parent.Child(name);
+    if (!child)
+        return std::nullopt;
+    const qsizetype longest = longestText(name);
+    if (longest >= 0 && child->Text.size() > longest)
+        throw Error(tr("The element %1 is longer than %2 characters.").arg(name).arg(longest));
+    return child->Text;
 }
 
 QString requiredText(const RequestElement& parent, QLatin1String name)
@@ -107,9 +134,9 @@ soap::DateTime parseDate(const QString& text)
 
 QByteArray base64(const QString& text, QLatin1String name)
 {
-    QString compact = text;
-    compact.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).remove(QLatin1Char('\t'));
-    const auto decoded = QByteArray::fromBase64Encoding(compact.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray compact = text.toLatin1();
+    compact.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+    auto decoded = QByteArray::fromBase64Encoding(std::move(compact), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw Error(tr("The element %1 is not Base64 text.").arg(name));
     return decoded.decoded.isNull() ? QByteArray("") : decoded.decoded;
@@ -175,11 +202,7 @@ RequestElement readLocalFile(const RequestElement& document)
     const std::optional<QByteArray> bytes = files->OpenStream(fileName, 0);
     if (!bytes)
         throw Error(tr("The local request file cannot be read."));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString xml = decoder.decode(*bytes);
-    if (decoder.hasError())
-        throw Error(tr("The local request file is not UTF-8 text."));
-    return RequestTextReader::Parse(xml);
+    return RequestTextReader::Parse(*bytes);
 }
 
 } // namespace
@@ -197,7 +220,7 @@ RequestHolder::RequestHolder(const std::optional<QString>& requestText)
 
 void RequestHolder::parse(const QString& requestText)
 {
-    RequestElement root = RequestTextReader::Parse(RequestTextReader::Decode(requestText));
+    RequestElement root = RequestTextReader::Read(requestText);
     if (root.Name != rt::RootElement)
         throw Error(tr("The request's root element is not %1.").arg(rt::RootElement));
     const RequestElement* document = root.Child(rt::DocumentElement);

@@ -4,8 +4,6 @@
 #include "platform/core/Error.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <zlib.h>
 
@@ -18,38 +16,89 @@ QString tr(const char* text)
     return QCoreApplication::translate("RequestTextReader", text);
 }
 
-constexpr int MaxDepth = 32;
-
-QString utf8(const QByteArray& bytes)
+// Hands out gzip (or zlib) data decompressed, one piece at a time, so that
+// the XML reader can refuse a text before all of it is decompressed.
+class Inflater
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw Error(tr("The request is not UTF-8 text."));
-    return text;
-}
+public:
+    static constexpr qsizetype PieceSize = 256 * 1024;
 
-void readElement(QXmlStreamReader& reader, RequestElement& element, int depth)
-{
-    if (depth > MaxDepth)
-        throw Error(tr("The request nests its elements too deeply."));
-    element.Name = reader.name().toString();
-    while (!reader.atEnd()) {
-        reader.readNext();
-        switch (reader.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            RequestElement child;
-            readElement(reader, child, depth + 1);
-            element.Children.append(std::move(child));
-            break;
+    explicit Inflater(const QByteArray& data)
+        : m_data(data)
+    {
+        // 15 window bits + 32: gzip or zlib header, detected automatically.
+        if (inflateInit2(&m_stream, 15 + 32) != Z_OK)
+            throw Error(tr("The decompressor cannot start."));
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_data.constData()));
+        m_stream.avail_in = uInt(m_data.size());
+    }
+    ~Inflater() { inflateEnd(&m_stream); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // The next piece; empty once the compressed data has ended.
+    QByteArray Next()
+    {
+        if (m_done)
+            return QByteArray();
+        QByteArray piece(PieceSize, Qt::Uninitialized);
+        m_stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+        m_stream.avail_out = uInt(piece.size());
+        while (m_stream.avail_out > 0 && !m_done) {
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                m_done = true;
+            else if (status == Z_BUF_ERROR) // no progress with room to write: the data ends early
+                throw Error(tr("The request is not valid compressed data: it ends early."));
+            else if (status != Z_OK)
+                throw Error(tr("The request is not valid compressed data: %1")
+                                .arg(m_stream.msg ? QString::fromLatin1(m_stream.msg) : tr("unknown error")));
         }
-        case QXmlStreamReader::Characters:
-            element.Text += reader.text();
+        piece.resize(piece.size() - qsizetype(m_stream.avail_out));
+        return piece;
+    }
+
+private:
+    QByteArray m_data;
+    z_stream m_stream{};
+    bool m_done = false;
+};
+
+void readElement(SafeXmlReader& reader, RequestElement& element)
+{
+    element.Name = reader.Reader().name().toString();
+    for (;;) {
+        switch (reader.ReadNext()) {
+        case QXmlStreamReader::StartElement:
+            // The child is read in place: this element's list does not grow meanwhile.
+            element.Children.emplace_back();
+            readElement(reader, element.Children.back());
             break;
-        case QXmlStreamReader::EntityReference:
-            throw Error(tr("The request uses an undeclared entity."));
+        case QXmlStreamReader::Characters:
+            element.Text += reader.Reader().text();
+            break;
         case QXmlStreamReader::EndElement:
             return;
+        default:
+            break;
+        }
+    }
+}
+
+RequestElement readDocument(SafeXmlReader& reader)
+{
+    RequestElement root;
+    bool haveRoot = false;
+    for (;;) {
+        switch (reader.ReadNext()) {
+        case QXmlStreamReader::StartElement:
+            readElement(reader, root);
+            haveRoot = true;
+            break;
+        case QXmlStreamReader::EndDocument:
+            if (!haveRoot)
+                throw Error(tr("The request has no root element."));
+            return root;
         default:
             break;
         }
@@ -67,76 +116,24 @@ const RequestElement* RequestElement::Child(QLatin1String name) const
     return nullptr;
 }
 
-QString RequestTextReader::Decode(const QString& requestText)
+RequestElement RequestTextReader::Read(const QString& requestText, const SafeXmlReader::Limits& limits)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(requestText.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(requestText.trimmed().toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         throw Error(tr("The request is not Base64 text."));
-    if (decoded.decoded.startsWith(QByteArray(deployment::request::XmlPrefix.data(),
-                                              deployment::request::XmlPrefix.size())))
-        return utf8(decoded.decoded);
-    return utf8(Gunzip(decoded.decoded));
+    const QByteArray bytes = std::move(decoded.decoded);
+    if (bytes.startsWith(QByteArrayView(deployment::request::XmlPrefix.data(), deployment::request::XmlPrefix.size())))
+        return Parse(bytes, limits);
+    auto inflater = std::make_shared<Inflater>(bytes);
+    SafeXmlReader reader([inflater] { return inflater->Next(); }, limits);
+    return readDocument(reader);
 }
 
-QByteArray RequestTextReader::Gunzip(const QByteArray& data, qsizetype limit)
+RequestElement RequestTextReader::Parse(const QByteArray& xml, const SafeXmlReader::Limits& limits)
 {
-    z_stream stream{};
-    // 15 window bits + 32: gzip or zlib header, detected automatically.
-    if (inflateInit2(&stream, 15 + 32) != Z_OK)
-        throw Error(tr("The decompressor cannot start."));
-    QByteArray out;
-    char buffer[64 * 1024];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            const QString message = stream.msg ? QString::fromLatin1(stream.msg) : tr("unexpected end of data");
-            inflateEnd(&stream);
-            throw Error(tr("The request is not valid compressed data: %1").arg(message));
-        }
-        const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
-        if (out.size() + produced > limit) {
-            inflateEnd(&stream);
-            throw Error(tr("The request inflates beyond %1 MiB and is refused.").arg(limit / (1024 * 1024)));
-        }
-        out.append(buffer, produced);
-        if (status == Z_OK && produced == 0 && stream.avail_in == 0) {
-            inflateEnd(&stream);
-            throw Error(tr("The request is not valid compressed data: it ends early."));
-        }
-    }
-    inflateEnd(&stream);
-    return out;
-}
-
-RequestElement RequestTextReader::Parse(const QString& xml)
-{
-    QXmlStreamReader reader(xml);
-    RequestElement root;
-    bool haveRoot = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.tokenType() == QXmlStreamReader::DTD)
-            throw Error(tr("The request contains a document type declaration, which is not accepted."));
-        if (reader.tokenType() == QXmlStreamReader::StartElement) {
-            if (haveRoot)
-                throw Error(tr("The request has more than one root element."));
-            readElement(reader, root, 1);
-            haveRoot = true;
-        }
-    }
-    if (reader.hasError())
-        throw Error(tr("The request is not well-formed XML (line %1): %2")
-                        .arg(reader.lineNumber())
-                        .arg(reader.errorString()));
-    if (!haveRoot)
-        throw Error(tr("The request has no root element."));
-    return root;
+    SafeXmlReader reader(xml, limits);
+    return readDocument(reader);
 }
 
 } // namespace penmark

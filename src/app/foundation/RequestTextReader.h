@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/foundation/SafeXmlReader.h"
+
 #include <QByteArray>
 #include <QLatin1String>
 #include <QList>
@@ -19,26 +21,24 @@ struct RequestElement
     const RequestElement* Child(QLatin1String name) const;
 };
 
-// The decoding steps of a request text. Every member throws penmark::Error
+// Reads request texts into element trees. Every member throws penmark::Error
 // with a message that never quotes the request.
+//
+// The XML is read through SafeXmlReader (by default with its default limits):
+// no document type declaration, UTF-8, and bounded in size (plain or
+// decompressed), element count, nesting and name length. Compressed data is
+// decompressed piece by piece while the XML is read, so a text beyond a bound
+// is refused after decompressing little more than the bound allows.
 class RequestTextReader
 {
 public:
-    // Decompressed request definitions larger than this are refused.
-    static constexpr qsizetype MaxInflatedSize = qsizetype(64) * 1024 * 1024;
+    // Base64 text -> element tree. When the decoded bytes start with the XML
+    // prefix they are the UTF-8 XML text itself; otherwise they are gzip (or
+    // zlib) data of it.
+    static RequestElement Read(const QString& requestText, const SafeXmlReader::Limits& limits = {});
 
-    // Base64 text -> UTF-8 XML text. When the decoded text does not start
-    // with the XML prefix, the bytes are gzip data and are decompressed.
-    static QString Decode(const QString& requestText);
-
-    // The gzip (or zlib) data decompressed; throws when it is not valid
-    // compressed data or would inflate beyond `limit` bytes.
-    static QByteArray Gunzip(const QByteArray& data, qsizetype limit = MaxInflatedSize);
-
-    // The element tree of an XML text. Document type declarations are
-    // refused (so no entity is ever defined or resolved from outside), as are
-    // elements nested deeper than 32 levels.
-    static RequestElement Parse(const QString& xml);
+    // The element tree of a UTF-8 XML text.
+    static RequestElement Parse(const QByteArray& xml, const SafeXmlReader::Limits& limits = {});
 };
 
 } // namespace penmark

@@ -1,12 +1,11 @@
 #include "app/shell/AppConfigReader.h"
 
+#include "app/foundation/SafeXmlReader.h"
 #include "deployment/RequestTexts.h"
 #include "platform/core/Error.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <array>
 
@@ -31,38 +30,28 @@ AppConfig AppConfigReader::Read(const QString& base64Text)
     if (!decoded)
         throw Error(QStringLiteral("The configuration is not valid Base64 text."));
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString xml = utf8.decode(*decoded);
-    if (utf8.hasError())
-        throw Error(QStringLiteral("The configuration is not UTF-8 text."));
-
-    QXmlStreamReader reader(xml);
+    // The reader refuses anything but one well-formed document with a root.
     QHash<QString, QString> texts;
-    bool rootSeen = false;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            ++depth;
-            if (depth == 1) {
-                if (reader.name() != names::RootElement)
-                    throw Error(QStringLiteral("The configuration's root element is not %1.").arg(names::RootElement));
-                rootSeen = true;
-            } else if (depth == 2) {
-                const QString name = reader.name().toString();
-                const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-                --depth;
-                if (!texts.contains(name))
-                    texts.insert(name, text);
+    SafeXmlReader reader(*decoded, SafeXmlReader::Limits{});
+    for (auto type = reader.ReadNext(); type != QXmlStreamReader::EndDocument; type = reader.ReadNext()) {
+        if (type != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.Depth() == 1) {
+            if (reader.Reader().name() != names::RootElement)
+                throw Error(QStringLiteral("The configuration's root element is not %1.").arg(names::RootElement));
+        } else if (reader.Depth() == 2) {
+            // The element's text, that of its children included.
+            const QString name = reader.Reader().name().toString();
+            QString text;
+            for (type = reader.ReadNext(); type != QXmlStreamReader::EndElement || reader.Depth() > 1;
+                 type = reader.ReadNext()) {
+                if (type == QXmlStreamReader::Characters)
+                    text += reader.Reader().text();
             }
-        } else if (reader.isEndElement()) {
-            --depth;
+            if (!texts.contains(name))
+                texts.insert(name, text);
         }
     }
-    if (reader.hasError())
-        throw Error(QStringLiteral("The configuration is not well-formed XML: %1").arg(reader.errorString()));
-    if (!rootSeen)
-        throw Error(QStringLiteral("The configuration has no root element."));
 
     AppConfig config;
     QString* values[] = {&config.Value1, &config.Value2, &config.Value3, &config.Value4,

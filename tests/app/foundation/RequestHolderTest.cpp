@@ -176,6 +176,11 @@ TEST_F(RequestHolderTest, UnreadableTextsAreLoggedAndLeaveTheDefinitionEmpty)
                                                            "<Role>r</Role><ItemReference>x</ItemReference>", true))},
         {"item page not an integer", encode(request(QString(), "<PageNumber>two</PageNumber>"))},
         {"content not Base64", encode(request("<Document><FileName>a.pdf</FileName><Content>@@</Content></Document>"))},
+        {"internal entity",
+         encode("<?xml version=\"1.0\"?><!DOCTYPE SigningRequest [<!ENTITY x \"expanded\">]>"
+                "<SigningRequest><RequestId>&x;</RequestId></SigningRequest>")},
+        {"gzip of bad XML", encode(test::Gzip("<SigningRequest><RequestId>R1</Kind></SigningRequest>"))},
+        {"gzip with text behind the root", encode(test::Gzip("<SigningRequest/><SigningRequest/>"))},
     };
     for (const Case& c : cases) {
         logger.lines.clear();
@@ -187,23 +192,145 @@ TEST_F(RequestHolderTest, UnreadableTextsAreLoggedAndLeaveTheDefinitionEmpty)
     }
 }
 
-TEST_F(RequestHolderTest, DecompressionIsBounded)
+namespace {
+
+// A root holding `count` empty elements, padded with white space in front of
+// the root to `padTo` bytes.
+QByteArray flatRequest(int count, int padTo = 0)
 {
-    const QByteArray zeros(RequestTextReader::MaxInflatedSize + 1024, '\0');
-    const QByteArray bomb = test::Gzip(zeros);
-    ASSERT_LT(bomb.size(), 1024 * 1024);
-    try {
-        RequestTextReader::Gunzip(bomb);
-        FAIL() << "an oversized request was inflated";
-    } catch (const Error& error) {
-        EXPECT_TRUE(error.Message().contains("64 MiB")) << error.Message().toStdString();
+    QByteArray xml = "<?xml version=\"1.0\"?><SigningRequest>";
+    for (int i = 0; i < count; ++i)
+        xml += "<a/>";
+    xml += "</SigningRequest>";
+    if (xml.size() < padTo)
+        xml.insert(xml.indexOf("<SigningRequest>"), QByteArray(padTo - xml.size(), ' '));
+    return xml;
+}
+
+} // namespace
+
+TEST_F(RequestHolderTest, TextsBeyondTheReaderBoundsAreRefused)
+{
+    SafeXmlReader::Limits limits;
+    limits.maxBytes = 4096;
+    limits.maxElements = 50;
+    limits.maxDepth = 4;
+    limits.maxNameLength = 16;
+    const struct
+    {
+        const char* name;
+        QByteArray xml;
+        bool compress;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {"plain text at the size bound", flatRequest(1, 4096), false, nullptr},
+        {"plain text beyond the size bound", flatRequest(1, 4097), false, "larger than"},
+        {"compressed text at the size bound", flatRequest(1, 4096), true, nullptr},
+        {"compressed text beyond the size bound", flatRequest(1, 4097), true, "larger than"},
+        {"elements at the count bound", flatRequest(49), false, nullptr},
+        {"elements beyond the count bound", flatRequest(50), true, "more than 50 elements"},
+        {"nesting at the depth bound", "<?xml version=\"1.0\"?><SigningRequest><a><b><c/></b></a></SigningRequest>",
+         false, nullptr},
+        {"nesting beyond the depth bound",
+         "<?xml version=\"1.0\"?><SigningRequest><a><b><c><d/></c></b></a></SigningRequest>", false, "levels deep"},
+        {"a long element name", "<?xml version=\"1.0\"?><SigningRequest><abcdefghijklmnopq/></SigningRequest>",
+         false, "element name longer"},
+    };
+    for (const auto& c : cases) {
+        const QString text = encode(c.compress ? test::Gzip(c.xml) : c.xml);
+        if (!c.refusal) {
+            EXPECT_NO_THROW(RequestTextReader::Read(text, limits)) << c.name;
+            continue;
+        }
+        try {
+            RequestTextReader::Read(text, limits);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.Message().contains(QLatin1String(c.refusal))) << c.name << ": " << error.Message().toStdString();
+        }
     }
-    const RequestDefinition d = RequestHolder(encode(bomb)).Definition();
-    EXPECT_FALSE(d.Request());
-    EXPECT_TRUE(logger.Contains("inflates beyond"));
-    // At the limit itself the data still inflates.
-    EXPECT_EQ(RequestTextReader::Gunzip(test::Gzip(QByteArray(4096, 'a')), 4096).size(), 4096);
-    EXPECT_THROW(RequestTextReader::Gunzip(test::Gzip(QByteArray(4097, 'a')), 4096), Error);
+}
+
+// 64 KB of gzip that inflates to 63 MiB of empty elements under the root is
+// refused at the element bound, long before it is decompressed.
+TEST_F(RequestHolderTest, CompressedFloodOfElementsIsRefusedEarly)
+{
+    // Each block is compressed on its own (a full flush drops the history),
+    // so one compressed block repeated is a valid stream of that many blocks.
+    QByteArray block;
+    for (int i = 0; i < 16 * 1024; ++i)
+        block += "<a/>";
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    auto deflatePiece = [&stream](const QByteArray& input, int flush) {
+        QByteArray out(64 * 1024, Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream.avail_in = uInt(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        out.resize(out.size() - qsizetype(stream.avail_out));
+        return out;
+    };
+    QByteArray gzip = deflatePiece("<?xml version=\"1.0\"?><SigningRequest>", Z_FULL_FLUSH);
+    const QByteArray repeated = deflatePiece(block, Z_FULL_FLUSH);
+    ASSERT_EQ(deflatePiece(block, Z_FULL_FLUSH), repeated);
+    deflateEnd(&stream);
+    for (int i = 0; i < 1000; ++i)
+        gzip += repeated;
+    ASSERT_LT(gzip.size(), 100 * 1024);
+
+    try {
+        RequestTextReader::Read(encode(gzip));
+        FAIL() << "the flood was accepted";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.Message().contains("elements")) << error.Message().toStdString();
+    }
+    EXPECT_FALSE(RequestHolder(encode(gzip)).Definition().Request());
+    EXPECT_TRUE(logger.Contains("The request could not be read"));
+}
+
+// Identifiers, kinds and names have no reason to be long: a long one refuses
+// the request instead of becoming the logger's tag.
+TEST_F(RequestHolderTest, OverlongFieldsRefuseTheRequest)
+{
+    const QString longName(1025, QLatin1Char('n'));
+    const QString longAddress(8193, QLatin1Char('h'));
+    const struct
+    {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"identifier", request(QString()).replace("R1", longName.toUtf8())},
+        {"kind", request(QString()).replace("<Kind>Sign</Kind>", "<Kind>" + longName.toUtf8() + "</Kind>")},
+        {"item caption", request(QString()).replace("<Caption>c</Caption>", "<Caption>" + longName.toUtf8() + "</Caption>")},
+        {"address", request(QStringLiteral("<RequestEndpoint>%1</RequestEndpoint>").arg(longAddress))},
+    };
+    for (const auto& c : cases) {
+        logger.lines.clear();
+        EXPECT_FALSE(parse(c.xml).Request()) << c.name;
+        EXPECT_TRUE(logger.Contains("is longer than")) << c.name;
+        EXPECT_TRUE(logger.tag.isEmpty()) << c.name;
+    }
+    // At the bounds the request is read.
+    const QString name(1024, QLatin1Char('n'));
+    const RequestDefinition d = parse(request(QStringLiteral("<RequestEndpoint>%1</RequestEndpoint>").arg(QString(8192, 'h')))
+                                          .replace("R1", name.toUtf8()));
+    EXPECT_EQ(d.Text1(), name);
+    EXPECT_EQ(d.RequestEndpoint().size(), 8192);
+}
+
+TEST_F(RequestHolderTest, RequestsAreReadAsUtf8WhateverTheirDeclarationSays)
+{
+    const QByteArray declared = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><SigningRequest><RequestId>"
+                                "\xC3\xBC</RequestId></SigningRequest>";
+    EXPECT_EQ(parse(declared).Text1(), QStringLiteral("\u00FC"));
+    EXPECT_EQ(RequestHolder(encode(test::Gzip(declared))).Definition().Text1(), QStringLiteral("\u00FC"));
+
+    QByteArray notUtf8 = declared;
+    notUtf8.replace("\xC3\xBC", "\xFC");
+    EXPECT_FALSE(parse(notUtf8).Request());
+    EXPECT_TRUE(logger.Contains("The request could not be read"));
 }
 
 TEST_F(RequestHolderTest, TolerantIntegerAndBooleanChildren)

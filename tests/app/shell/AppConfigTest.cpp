@@ -64,6 +64,10 @@ TEST_F(AppConfiguration, LoadConfigFailsOnBadInputAndKeepsTheRecord)
         {"empty", QStringLiteral("")},
         {"other root", base64(QStringLiteral("<Other><RequestId>1</RequestId></Other>"))},
         {"element missing", base64(configXml(false))},
+        {"internal entity", base64(configXml()
+                                       .replace(QStringLiteral("v1 \u00FC"), QStringLiteral("&x;"))
+                                       .replace(QStringLiteral("?>"), QStringLiteral("?><!DOCTYPE %1 [<!ENTITY x \"v1\">]>")
+                                                                          .arg(deployment::request::RootElement)))},
     };
     for (const auto& c : cases) {
         app->Properties().Set(deployment::ConfigPropertyKey, c.stored);
