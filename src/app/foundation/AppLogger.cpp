@@ -35,6 +35,18 @@ const QString ReadAllFailed = QStringLiteral("Could not read the log files:");
 
 thread_local bool t_reporting = false;
 
+// The text cut to `limit` characters (never inside a surrogate pair), with a
+// note of how much was cut.
+QString clipped(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = limit;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("... (%1 more characters)").arg(text.size() - cut);
+}
+
 // The secondary detail of an error line: the nested error's message when the
 // error wraps one, the HTTP status of an HTTP failure, else nothing.
 QString errorDetail(const std::exception& error)
@@ -145,8 +157,11 @@ void AppLogger::WriteEntry(const QString& message, const std::exception* error)
 {
     try {
         const QString time = QLocale::c().toString(QDateTime::currentDateTime(), TimestampFormat);
-        const QString line = error ? ErrorLineFormat.arg(time, message, ErrorText(*error), errorDetail(*error), m_tag)
-                                   : LineFormat.arg(time, message, m_tag);
+        const QString text = clipped(message, MaxLineTextLength);
+        const QString tag = clipped(m_tag, MaxLineTagLength);
+        const QString line = error ? ErrorLineFormat.arg(time, text, clipped(ErrorText(*error), MaxLineTextLength),
+                                                         clipped(errorDetail(*error), MaxLineTextLength), tag)
+                                   : LineFormat.arg(time, text, tag);
         AppendText(CurrentFileName(), line);
         m_buffer.Append(line);
         RollOver();

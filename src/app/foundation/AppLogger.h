@@ -33,6 +33,12 @@ public:
     static constexpr int DefaultMaximumFileCount = 5;
     static constexpr int DefaultMaximumFileSizeKb = 100;
     static constexpr int DefaultMinimumLevel = 1;
+    // A line carries texts from outside (the tag is a request's identifier,
+    // messages and errors quote answers and files): each part is cut to these
+    // lengths, in characters, so that no line grows with what it quotes. The
+    // tag itself stays whole.
+    static constexpr qsizetype MaxLineTagLength = 256;
+    static constexpr qsizetype MaxLineTextLength = 4096;
 
     ~AppLogger() override;
 

@@ -188,6 +188,28 @@ TEST(AppLoggerTest, LinesCarryTimeMessageErrorDetailAndTag)
         << lines[1].toStdString();
 }
 
+// A tag, message or error of megabytes is cut in the line; the tag itself
+// stays whole for those who read it.
+TEST(AppLoggerTest, LongOutsideTextsAreCutInTheLine)
+{
+    MemoryLogger logger;
+    const QString tag = QStringLiteral("T") + QString(1 << 20, QLatin1Char('t'));
+    const QString huge = QStringLiteral("M") + QString(1 << 20, QLatin1Char('m'));
+    logger.SetTag(tag);
+    logger.Log(huge);
+    logger.LogError(huge, Error(huge));
+    const QStringList lines = logger.ReadCurrentLog().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const qsizetype longest = 64 + 3 * AppLogger::MaxLineTextLength + AppLogger::MaxLineTagLength + 3 * 40;
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), longest);
+        EXPECT_TRUE(line.contains(QStringLiteral("Mmmm")) && line.contains(QStringLiteral("[Tttt")));
+        EXPECT_TRUE(line.contains(QStringLiteral("more characters)")));
+    }
+    EXPECT_LE(logger.BufferedText().size(), 2 * longest + 2);
+    EXPECT_EQ(logger.Tag(), tag);
+}
+
 TEST(AppLoggerTest, BufferHoldsTheLinesSinceConfigureWithoutSuffix)
 {
     MemoryLogger logger;
