@@ -15,6 +15,9 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -94,6 +97,56 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
     return query;
 }
 
+// SQLite's result codes for a damaged file (the low byte of an extended code).
+bool isDamage(const QSqlError& error)
+{
+    constexpr int Corrupt = 11;
+    constexpr int NotADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    return code == Corrupt || code == NotADatabase;
+}
+
+// What SQLite's quick check finds wrong with the open file, or nothing when
+// it finds it sound. Failures other than damage are thrown.
+std::optional<QString> damageOf(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+        if (isDamage(query.lastError()))
+            return query.lastError().text();
+        throwSql(tr("Could not check the database file."), query.lastError());
+    }
+    QStringList findings;
+    while (query.next())
+        findings.append(query.value(0).toString());
+    if (query.lastError().isValid()) {
+        if (isDamage(query.lastError()))
+            return query.lastError().text();
+        throwSql(tr("Could not check the database file."), query.lastError());
+    }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return std::nullopt;
+    return findings.mid(0, 3).join(QStringLiteral("; "));
+}
+
+// Moves the database file and its journal files aside under one new name
+// that carries the time; answers the new name of the database file.
+QString setAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = QStringLiteral("%1.damaged-%2").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1.damaged-%2-%3").arg(path, stamp).arg(n);
+    if (!QFile::rename(path, target))
+        throw Error(tr("The damaged database file could not be moved aside."));
+    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm")}) {
+        if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, target + suffix))
+            QFile::remove(path + suffix);
+    }
+    return target;
+}
+
 int deleteByKey(const QSqlDatabase& db, const QString& key)
 {
     Transaction transaction(db);
@@ -121,6 +174,17 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
         db.setDatabaseName(m_path);
         if (!db.open())
             throwSql(tr("Could not open the database file."), db.lastError());
+        if (const std::optional<QString> damage = damageOf(db)) {
+            // Kept for whoever can recover it; the application goes on with
+            // a new file and tells the person once (SetAsidePath).
+            db.close();
+            m_setAsidePath = setAside(m_path);
+            AppLog::Failure(tr("The local database file is damaged; it was moved to %1 and a new one was made.")
+                                .arg(m_setAsidePath),
+                            Error(*damage));
+            if (!db.open())
+                throwSql(tr("Could not open the database file."), db.lastError());
+        }
         run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
         run(db, QStringLiteral("PRAGMA synchronous=FULL"));
         run(db, QStringLiteral("PRAGMA busy_timeout=5000"));
@@ -173,19 +237,47 @@ QList<StoredRequest> LocalDatabase::GetAll(int limit) const
     QList<StoredRequest> records;
     if (!m_open)
         return records;
-    const QSqlDatabase db = database();
-    Transaction transaction(db);
-    QSqlQuery query = limit > 0
-        ? run(db, QStringLiteral("SELECT Document FROM %1 ORDER BY rowid LIMIT ?").arg(table()), {limit})
-        : run(db, QStringLiteral("SELECT Document FROM %1 ORDER BY rowid").arg(table()));
-    while (query.next()) {
+    const auto full = [&] { return limit > 0 && records.size() >= limit; };
+    const auto keep = [&](const QByteArray& document) {
         try {
-            records.append(recordOf(query.value(0).toByteArray()));
+            records.append(recordOf(document));
         } catch (const std::exception& error) {
             AppLog::Failure(tr("Skipped a stored request that cannot be read."), error);
         }
+    };
+    // Reads only: each statement reads in a transaction of its own, so that
+    // meeting a damaged page leaves nothing to end.
+    const QSqlDatabase db = database();
+    QSqlQuery query = run(db, QStringLiteral("SELECT rowid, Document FROM %1 ORDER BY rowid").arg(table()));
+    qint64 lastRow = 0;
+    while (!full() && query.next()) {
+        lastRow = query.value(0).toLongLong();
+        keep(query.value(1).toByteArray());
     }
-    transaction.Commit();
+    if (query.lastError().isValid()) {
+        // The scan met a damaged page. The key's index still lists the rows
+        // behind it: each is read on its own, and those on the damaged page
+        // are skipped.
+        AppLog::Failure(tr("Some stored requests sit on a damaged part of the database and are skipped."),
+                        Error(query.lastError().text()));
+        QSqlQuery rows = run(db, QStringLiteral("SELECT rowid FROM %1 INDEXED BY \"sqlite_autoindex_%2_1\" WHERE rowid > ?")
+                                     .arg(table(), QString(deployment::database::StoredRequestCollection)),
+                             {lastRow});
+        QList<qint64> rest;
+        while (rows.next())
+            rest.append(rows.value(0).toLongLong());
+        std::sort(rest.begin(), rest.end());
+        for (qsizetype i = 0; i < rest.size() && !full(); ++i) {
+            QSqlQuery row(db);
+            row.setForwardOnly(true);
+            row.prepare(QStringLiteral("SELECT Document FROM %1 WHERE rowid = ?").arg(table()));
+            row.addBindValue(rest.at(i));
+            if (row.exec() && row.next())
+                keep(row.value(0).toByteArray());
+            else
+                AppLog::Failure(tr("Skipped a stored request that cannot be read."), Error(row.lastError().text()));
+        }
+    }
     return records;
 }
 
@@ -209,11 +301,15 @@ void LocalDatabase::Save(const StoredRequest& record)
             throw Error(tr("A request without a key cannot be saved."));
         const QSqlDatabase db = database();
         Transaction transaction(db);
-        run(db,
+        // The update touches only a row of the same key, so a damaged index
+        // can make a save fail but never overwrite another record.
+        QSqlQuery query = run(db,
             QStringLiteral("INSERT INTO %1 (Key, Document) VALUES (?, ?) "
-                           "ON CONFLICT(Key) DO UPDATE SET Document = excluded.Document")
+                           "ON CONFLICT(Key) DO UPDATE SET Document = excluded.Document WHERE Key = excluded.Key")
                 .arg(table()),
             {record.Key(), documentOf(record)});
+        if (query.numRowsAffected() != 1)
+            throw Error(tr("The request was not written: the database index of its key is damaged."));
         transaction.Commit();
     } catch (const std::exception& error) {
         AppLog::Failure(tr("Could not save the request."), error);
@@ -247,6 +343,19 @@ std::optional<StoredRequest> LocalDatabase::FindByKey(const QString& key) const
     std::optional<StoredRequest> found;
     if (query.next())
         found = recordOf(query.value(0).toByteArray());
+    if (found && found->Key() != key) {
+        // The key's index answered another record: it is damaged. The table
+        // itself, searched without it, holds the right answer.
+        AppLog::Failure(tr("The database index answered another record; the table is searched instead."),
+                        Error(tr("Damaged index of the stored requests.")));
+        found.reset();
+        QSqlQuery scan = run(db, QStringLiteral("SELECT Document FROM %1 NOT INDEXED WHERE Key = ?").arg(table()), {key});
+        while (!found && scan.next()) {
+            StoredRequest record = recordOf(scan.value(0).toByteArray());
+            if (record.Key() == key)
+                found = std::move(record);
+        }
+    }
     transaction.Commit();
     return found;
 }

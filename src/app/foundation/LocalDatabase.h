@@ -22,7 +22,9 @@ class ServiceAccess;
 // indexed). Every operation runs in one transaction with bound parameters.
 //
 // Open on the main thread and use it there (one connection per instance).
-// When the file cannot be opened the instance stays without a collection:
+// Opening runs SQLite's quick check: a damaged file is moved aside and a new
+// one is made. When the file cannot be opened the instance stays without a
+// collection:
 // GetAll answers nothing, HasRecords false, DeleteByKey/PurgeRecords 0, and
 // Save, UpdateRecord, FindByKey, DeleteRecord and AddEntry throw
 // penmark::Error (logged).
@@ -39,6 +41,10 @@ public:
     const QString& Path() const { return m_path; }
     // True when the database is open (the collection is reachable).
     bool HasCollection() const { return m_open; }
+    // Where the damaged file found at opening was moved (its name carries
+    // the time), a new file taking its place; empty when the file was sound.
+    // The application tells the person about it.
+    const QString& SetAsidePath() const { return m_setAsidePath; }
 
     // All records in the order they were first saved, limited to the first
     // AppState::RecordLimit() of them while AppState::UseRecordLimit() is on
@@ -88,6 +94,7 @@ private:
     void requireCollection(const QString& failureText) const;
 
     QString m_path;
+    QString m_setAsidePath;
     QString m_connectionName;
     bool m_open = false;
     ServiceAccess* m_access = nullptr;

@@ -16,7 +16,9 @@
 #include "support/TempDataDir.h"
 
 #include <QJsonDocument>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -309,4 +311,168 @@ TEST_F(LocalDatabaseTest, KilledWriterLeavesEverySavedRecord)
     EXPECT_GE(stored.size(), saved.size());
     db.Save(record("after-crash"));
     EXPECT_TRUE(db.FindByKey("after-crash").has_value());
+}
+
+// ---- A damaged database file ---------------------------------------------------------------
+
+namespace {
+
+// Damages a real database file on disk in the ways a bad sector or a torn
+// write leaves it. The file must be closed (checkpointed) by every
+// connection, unless a test damages it under an open one on purpose.
+class DamagedFile
+{
+public:
+    explicit DamagedFile(QString path) : path(std::move(path)) {}
+
+    QByteArray Bytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    int PageSize() const
+    {
+        const QByteArray header = Bytes().left(18);
+        const int size = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+        return size == 1 ? 65536 : size;
+    }
+
+    // The first page of the table's key index.
+    int KeyIndexPage() const
+    {
+        int page = 0;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "damage-fixture");
+            raw.setDatabaseName(path);
+            raw.open();
+            QSqlQuery query(raw);
+            query.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = '%1'")
+                           .arg(deployment::database::StoredRequestCollection));
+            if (query.next())
+                page = query.value(0).toInt();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("damage-fixture");
+        return page;
+    }
+
+    // The page (counted from 1) that holds the first occurrence of `bytes`.
+    int PageOf(const QByteArray& bytes) const
+    {
+        const qsizetype at = Bytes().indexOf(bytes);
+        return at < 0 ? 0 : int(at / PageSize()) + 1;
+    }
+
+    void Write(qint64 offset, const QByteArray& bytes) const
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(offset);
+        file.write(bytes);
+    }
+
+    // Fills a whole page with garbage.
+    void Garble(int page) const { Write(qint64(page - 1) * PageSize(), QByteArray(PageSize(), '\x5A')); }
+
+    // Makes the key index point `key` at another row: the index still looks
+    // sound page by page.
+    void PointKeyAt(const QByteArray& key, quint8 rowid) const
+    {
+        const int page = KeyIndexPage();
+        const QByteArray bytes = Bytes().mid(qint64(page - 1) * PageSize(), PageSize());
+        const qsizetype at = bytes.indexOf(key);
+        ASSERT_GE(at, 0);
+        Write(qint64(page - 1) * PageSize() + at + key.size(), QByteArray(1, char(rowid)));
+    }
+
+    QString path;
+};
+
+// Thirty records "key-10" ... "key-39" (rowids 1 ... 30), each large enough
+// that the table spans several pages.
+void saveThirty(IDataPathProvider& host)
+{
+    LocalDatabase db(host);
+    for (int i = 10; i < 40; ++i) {
+        StoredRequest r = record(QStringLiteral("key-%1").arg(i));
+        r.SetJobData(QString(600, QLatin1Char('j')));
+        db.Save(r);
+    }
+}
+
+} // namespace
+
+TEST_F(LocalDatabaseTest, DamagedFileIsMovedAsideAndANewOneIsMade)
+{
+    saveThirty(host);
+    DamagedFile file(host.path);
+    file.Garble(file.KeyIndexPage());
+    const QByteArray damaged = file.Bytes();
+
+    {
+        LocalDatabase db(host);
+        ASSERT_TRUE(db.HasCollection());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.damaged-\\d{8}-\\d{6}$")).match(db.SetAsidePath()).hasMatch())
+            << db.SetAsidePath().toStdString();
+        EXPECT_EQ(DamagedFile(db.SetAsidePath()).Bytes(), damaged);
+        EXPECT_EQ(logger.errors.size(), 1);
+        EXPECT_TRUE(logger.Contains(db.SetAsidePath()));
+        EXPECT_TRUE(db.GetAll().isEmpty());
+        db.Save(record("key-15", 4));
+        EXPECT_EQ(db.FindByKey("key-15")->Status(), 4);
+    }
+    // The next start finds a sound file: nothing more to tell.
+    LocalDatabase again(host);
+    EXPECT_TRUE(again.SetAsidePath().isEmpty());
+    EXPECT_EQ(keys(again.GetAll()), QStringList{"key-15"});
+}
+
+// Damage the quick check does not see: an index entry pointing at another row.
+TEST_F(LocalDatabaseTest, LookupChecksTheKeyTheIndexAnswers)
+{
+    saveThirty(host);
+    DamagedFile(host.path).PointKeyAt("key-15", 11); // rowid 11 holds key-20
+    LocalDatabase db(host);
+    ASSERT_TRUE(db.SetAsidePath().isEmpty());
+
+    const std::optional<StoredRequest> found = db.FindByKey("key-15");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->Key(), "key-15");
+    EXPECT_TRUE(logger.Contains("index answered another record"));
+
+    // A save through the damaged entry fails instead of overwriting key-20.
+    EXPECT_THROW(db.Save(record("key-15", 9)), Error);
+    EXPECT_EQ(db.FindByKey("key-20")->Label(), "label key-20");
+}
+
+TEST_F(LocalDatabaseTest, ListSkipsWhatItCannotRead)
+{
+    saveThirty(host);
+    // One stored document that is no longer JSON.
+    DamagedFile file(host.path);
+    const qsizetype at = file.Bytes().indexOf("key-12{");
+    ASSERT_GT(at, 0);
+    file.Write(at + 6, "#");
+
+    LocalDatabase db(host);
+    ASSERT_TRUE(db.SetAsidePath().isEmpty());
+    QStringList expected;
+    for (int i = 10; i < 40; ++i) {
+        if (i != 12)
+            expected.append(QStringLiteral("key-%1").arg(i));
+    }
+    EXPECT_EQ(keys(db.GetAll()), expected);
+    EXPECT_EQ(logger.errors.size(), 1);
+
+    // A page of the table damaged while the database is open: the records on
+    // it are skipped, those behind it still listed.
+    const int page = file.PageOf("key-25{");
+    ASSERT_NE(page, file.PageOf("key-39{"));
+    file.Garble(page);
+    logger.errors.clear();
+    const QStringList listed = keys(db.GetAll());
+    EXPECT_FALSE(listed.contains("key-25"));
+    EXPECT_TRUE(listed.contains("key-10") && listed.contains("key-39")) << listed.join(' ').toStdString();
+    EXPECT_FALSE(logger.errors.isEmpty());
 }
