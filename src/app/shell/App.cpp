@@ -175,7 +175,10 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
         auto database = std::make_shared<LocalDatabase>(*dataPath);
         database->SetServiceAccess(Access());
         SetDatabase(database);
-        AppLog::Log(QStringLiteral("Local database opened: ") + database->Path());
+        if (database->HasCollection())
+            AppLog::Log(QStringLiteral("Local database opened: ") + database->Path());
+        else
+            AppLog::Log(QStringLiteral("Local database not opened: ") + database->Path());
     } catch (const std::exception& error) {
         AppLog::Error(QStringLiteral("The local database could not be opened: "), error);
     }
@@ -189,6 +192,7 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
 
     InitializeComponent();
     startRootPage();
+    tellAboutSetAsideDatabase();
 
     connect(this, &ui::Application::MainPageChanged, this, [] { releaseUnusedPages(); });
 }
@@ -224,6 +228,23 @@ void App::InitializeComponent()
     Theme::Build(Resources());
     if (QWidget* window = Window())
         window->setStyleSheet(Theme::WindowStyleSheet(Resources()));
+}
+
+void App::tellAboutSetAsideDatabase()
+{
+    // Opening found the file damaged and made a new one; the person is told
+    // on this start only, once the event loop runs.
+    const std::shared_ptr<LocalDatabase> database = Database();
+    if (!database || database->SetAsidePath().isEmpty())
+        return;
+    const QString message = QStringLiteral("The file of stored requests was damaged. It was kept as %1, and a new, "
+                                           "empty one was made.")
+                                .arg(database->SetAsidePath());
+    ui::MainThread::BeginInvokeOnMainThread([message] {
+        if (DocumentPage* root = RootPage())
+            root->RunWorkflow(ShowAlertAsync(QStringLiteral("Stored requests"), message),
+                              QStringLiteral("Telling about the damaged database file"));
+    });
 }
 
 void App::startRootPage()

@@ -91,6 +91,7 @@ private:
 
     void startRootPage();
     void registerWithState();
+    void tellAboutSetAsideDatabase();
 
     IPlatformHost* host = nullptr;
     std::unique_ptr<Bridge> bridge;
