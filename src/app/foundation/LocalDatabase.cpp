@@ -3,6 +3,7 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
+#include "app/foundation/StoredRequestReader.h"
 #include "app/services/ServerConfiguration.h"
 #include "app/services/ServiceAccess.h"
 #include "app/state/AppState.h"
@@ -50,6 +51,10 @@ QByteArray documentOf(const StoredRequest& record)
 
 StoredRequest recordOf(const QByteArray& document)
 {
+    // The plain form the writer makes is read straight into the record;
+    // anything else the general way, which decides what it means.
+    if (std::optional<StoredRequest> record = StoredRequestReader::Read(document))
+        return std::move(*record);
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(document, &parseError);
     if (!json.isObject())
