@@ -104,15 +104,17 @@ void bareRequestPass(const QString& text)
         xml.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
     }
     inflateEnd(&stream);
+    // Handed to the reader in pieces: Qt's reader takes far longer (about
+    // 2.5 times here) for the same text in one piece.
+    constexpr qsizetype Piece = 64 * 1024;
     QXmlStreamReader reader;
-    // Handed over in pieces: Qt's reader takes far longer for one large piece.
-    const qsizetype piece = qEnvironmentVariableIntValue("PIECE") ? qEnvironmentVariableIntValue("PIECE") : 64 * 1024;
     qsizetype fed = 0;
     for (;;) {
         const auto type = reader.readNext();
-        if (type == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size()) {
-            reader.addData(QByteArray::fromRawData(xml.constData() + fed, std::min(piece, xml.size() - fed)));
-            fed += piece;
+        if (type == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            && fed < xml.size()) {
+            reader.addData(QByteArray::fromRawData(xml.constData() + fed, std::min(Piece, xml.size() - fed)));
+            fed += Piece;
             continue;
         }
         if (type == QXmlStreamReader::Invalid || type == QXmlStreamReader::EndDocument)

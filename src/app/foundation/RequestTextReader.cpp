@@ -21,7 +21,7 @@ QString tr(const char* text)
 class Inflater
 {
 public:
-    static constexpr qsizetype PieceSize = 262144;
+    static constexpr qsizetype PieceSize = 256 * 1024;
 
     explicit Inflater(const QByteArray& data)
         : m_data(data)
