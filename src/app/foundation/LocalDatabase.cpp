@@ -187,6 +187,8 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
             AppLog::Failure(tr("The local database file is damaged; it was moved to %1 and a new one was made.")
                                 .arg(m_setAsidePath),
                             Error(*damage));
+            if (!OwnerOnly::MakeFile(m_path))
+                throw Error(tr("Could not create the database file."));
             if (!db.open())
                 throwSql(tr("Could not open the database file."), db.lastError());
         }

@@ -17,6 +17,7 @@
 
 #include <QJsonDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -419,6 +420,8 @@ TEST_F(LocalDatabaseTest, DamagedFileIsMovedAsideAndANewOneIsMade)
         EXPECT_EQ(logger.errors.size(), 1);
         EXPECT_TRUE(logger.Contains(db.SetAsidePath()));
         EXPECT_TRUE(db.GetAll().isEmpty());
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        EXPECT_EQ(QFileInfo(host.path).permissions() & others, QFile::Permissions()) << "the new file is owner-only";
         db.Save(record("key-15", 4));
         EXPECT_EQ(db.FindByKey("key-15")->Status(), 4);
     }
