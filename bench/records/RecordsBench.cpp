@@ -181,18 +181,18 @@ void getAll(const penmark::LocalDatabase& db, qint64 count, benchmark::State& st
     benchmark::DoNotOptimize(all);
 }
 
-// What any reader of the stored requests must do: select the same rows and
-// parse each one's JSON.
+// What any reader of the stored requests must do: select the same rows,
+// parse each one's JSON and keep what it read, as GetAll keeps its records.
 void bareGetAll(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.exec(QStringLiteral("SELECT Document FROM \"%1\" ORDER BY rowid")
                    .arg(penmark::deployment::database::StoredRequestCollection));
-    while (query.next()) {
-        const QJsonObject object = QJsonDocument::fromJson(query.value(0).toByteArray()).object();
-        benchmark::DoNotOptimize(object);
-    }
+    QList<QJsonObject> objects;
+    while (query.next())
+        objects.append(QJsonDocument::fromJson(query.value(0).toByteArray()).object());
+    benchmark::DoNotOptimize(objects);
 }
 
 // A second connection to the file, set up for reading as LocalDatabase's is.
