@@ -5,7 +5,6 @@
 //   bench_records --benchmark_filter=ParseGzipRequest   (bytes_per_second: request text MB/s)
 //   bench_records --benchmark_filter=GetAll             (ms per GetAll of 10,000 records)
 
-#include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
 #include "deployment/DatabaseTexts.h"
@@ -19,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "support/FixedDataPath.h"
 #include "support/Gzip.h"
 
 #include <benchmark/benchmark.h>
@@ -148,16 +148,6 @@ BENCHMARK(BM_ParseGzipRequestBare)->Unit(benchmark::kMillisecond);
 
 // ---- Stored requests -------------------------------------------------------------------------
 
-class FixedPath : public penmark::IDataPathProvider
-{
-public:
-    explicit FixedPath(QString path) : m_path(std::move(path)) {}
-    QString GetDataFolderPath() override { return m_path; }
-
-private:
-    QString m_path;
-};
-
 void fill(penmark::LocalDatabase& db, qint64 count)
 {
     const QString job(1500, QLatin1Char('J'));
@@ -208,7 +198,7 @@ QSqlDatabase bareConnection(const QString& path)
 void BM_GetAll(benchmark::State& state)
 {
     QTemporaryDir dir;
-    FixedPath host(dir.filePath(QString(penmark::deployment::database::FileName)));
+    penmark::test::FixedDataPath host(dir.filePath(QString(penmark::deployment::database::FileName)));
     penmark::LocalDatabase db(host);
     fill(db, state.range(0));
     for (auto _ : state)
@@ -225,7 +215,7 @@ BENCHMARK(BM_GetAll)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_GetAllBare(benchmark::State& state)
 {
     QTemporaryDir dir;
-    FixedPath host(dir.filePath(QString(penmark::deployment::database::FileName)));
+    penmark::test::FixedDataPath host(dir.filePath(QString(penmark::deployment::database::FileName)));
     {
         penmark::LocalDatabase db(host);
         fill(db, state.range(0));

@@ -4,6 +4,7 @@
 #include "app/crypto/OpensslTool.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
+#include "support/FixedDataPath.h"
 #include "support/RecordingLogger.h"
 #include "app/services/FakeFileService.h"
 #include "deployment/DatabaseTexts.h"
@@ -29,13 +30,7 @@ using namespace penmark;
 
 namespace {
 
-class FixedPath : public IDataPathProvider
-{
-public:
-    explicit FixedPath(QString path) : path(std::move(path)) {}
-    QString GetDataFolderPath() override { return path; }
-    QString path;
-};
+using FixedPath = test::FixedDataPath;
 
 StoredRequest record(const QString& key, int status = 0)
 {

@@ -2,33 +2,19 @@
 // one after the other, and prints "saved <key>" on stdout after each save has
 // returned. Runs until it is killed (the crash test kills it mid-batch).
 
-#include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
+#include "support/FixedDataPath.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-
-namespace {
-
-class FixedPath : public penmark::IDataPathProvider
-{
-public:
-    explicit FixedPath(QString path) : m_path(std::move(path)) {}
-    QString GetDataFolderPath() override { return m_path; }
-
-private:
-    QString m_path;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2)
         return 2;
-    FixedPath host(QString::fromLocal8Bit(argv[1]));
+    penmark::test::FixedDataPath host(QString::fromLocal8Bit(argv[1]));
     penmark::LocalDatabase database(host);
     if (!database.HasCollection())
         return 3;

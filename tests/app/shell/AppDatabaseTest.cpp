@@ -1,8 +1,8 @@
 // The application object opens the local database and says what it found.
-#include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/shell/App.h"
 #include "deployment/DatabaseTexts.h"
+#include "support/FixedDataPath.h"
 #include "support/RecordingLogger.h"
 #include "support/RunTask.h"
 #include "support/ScriptedAlertPresenter.h"
@@ -16,13 +16,7 @@ using namespace penmark;
 
 namespace {
 
-class FixedPath : public IDataPathProvider
-{
-public:
-    explicit FixedPath(QString path) : path(std::move(path)) {}
-    QString GetDataFolderPath() override { return path; }
-    QString path;
-};
+using FixedPath = test::FixedDataPath;
 
 // Lets the event loop run for a moment, long enough for posted work.
 void settle()
