@@ -85,24 +85,15 @@ void readElement(SafeXmlReader& reader, RequestElement& element)
     }
 }
 
+// The reader ends a document only after its one root element.
 RequestElement readDocument(SafeXmlReader& reader)
 {
     RequestElement root;
-    bool haveRoot = false;
-    for (;;) {
-        switch (reader.ReadNext()) {
-        case QXmlStreamReader::StartElement:
+    for (auto type = reader.ReadNext(); type != QXmlStreamReader::EndDocument; type = reader.ReadNext()) {
+        if (type == QXmlStreamReader::StartElement)
             readElement(reader, root);
-            haveRoot = true;
-            break;
-        case QXmlStreamReader::EndDocument:
-            if (!haveRoot)
-                throw Error(tr("The request has no root element."));
-            return root;
-        default:
-            break;
-        }
     }
+    return root;
 }
 
 } // namespace

@@ -22,7 +22,8 @@ struct RequestElement
 };
 
 // Reads request texts into element trees. Every member throws penmark::Error
-// with a message that never quotes the request.
+// with a message that does not carry the request (at most a name that the
+// XML reader quotes).
 //
 // The XML is read through SafeXmlReader (by default with its default limits):
 // no document type declaration, UTF-8, and bounded in size (plain or

@@ -14,9 +14,11 @@ namespace penmark {
 //     and none can expand; a reference to an undeclared entity is refused too.
 //   - The text is UTF-8, whatever its XML declaration names.
 //   - The text's size, the number of elements, their nesting and the length
-//     of element names are bounded (Limits); the reader stops at the first
-//     step beyond a bound, having kept nothing of what it skipped.
-// Every refusal throws penmark::Error with a message that never quotes the text.
+//     of element names are bounded (Limits); the reader refuses at the first
+//     step beyond a bound.
+// Every refusal throws penmark::Error whose message does not carry the text
+// (a malformed text's message may name an element or entity, as Qt's reader
+// words it).
 class SafeXmlReader
 {
 public:
