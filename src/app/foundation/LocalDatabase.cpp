@@ -24,6 +24,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace penmark {
 
 namespace {

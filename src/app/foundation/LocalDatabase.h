@@ -19,13 +19,14 @@ class ServiceAccess;
 // The local database of prepared signing requests: one SQLite file (WAL
 // journal) with one table per collection. Each StoredRequest is kept as its
 // JSON document next to its Key, which is the record's identity (unique and
-// indexed). Every operation runs in one transaction with bound parameters.
+// indexed). Every operation uses bound parameters and runs in one
+// transaction, except GetAll, whose statements each read on their own.
 //
 // Open on the main thread and use it there (one connection per instance).
 // Opening runs SQLite's quick check: a damaged file is moved aside and a new
 // one is made. When the file cannot be opened the instance stays without a
-// collection:
-// GetAll answers nothing, HasRecords false, DeleteByKey/PurgeRecords 0, and
+// collection: GetAll answers nothing, HasRecords false, DeleteByKey and
+// PurgeRecords 0, and
 // Save, UpdateRecord, FindByKey, DeleteRecord and AddEntry throw
 // penmark::Error (logged).
 class LocalDatabase
