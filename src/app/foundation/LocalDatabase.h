@@ -26,9 +26,8 @@ class ServiceAccess;
 // Opening runs SQLite's quick check: a damaged file is moved aside and a new
 // one is made. When the file cannot be opened the instance stays without a
 // collection: GetAll answers nothing, HasRecords false, DeleteByKey and
-// PurgeRecords 0, and
-// Save, UpdateRecord, FindByKey, DeleteRecord and AddEntry throw
-// penmark::Error (logged).
+// PurgeRecords 0, and Save, UpdateRecord, FindByKey, DeleteRecord and
+// AddEntry throw penmark::Error (logged).
 class LocalDatabase
 {
 public:
