@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -234,6 +236,15 @@ BENCHMARK(BM_GetAllBare)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // glibc decides from the process's history when freed memory goes back
+    // to the system: until the process has freed one large block, the 60 MB
+    // that a GetAll of 10,000 records allocates is handed back after every
+    // call and faulted in anew by the next, which on a virtual machine costs
+    // more than the reading itself. The application frees large blocks all
+    // the time (documents, images), so it runs with the raised thresholds;
+    // they are set here for every measured side alike.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
