@@ -4,6 +4,7 @@
 // measured in turns in the same run.
 //   bench_records --benchmark_filter=ParseGzipRequest   (bytes_per_second: request text MB/s)
 //   bench_records --benchmark_filter=GetAll             (ms per GetAll of 10,000 records)
+//   PENMARK_BENCH_FRESH_HEAP=1 bench_records             (glibc's memory return as in a new process)
 
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
@@ -242,9 +243,12 @@ int main(int argc, char** argv)
     // call and faulted in anew by the next, which on a virtual machine costs
     // more than the reading itself. The application frees large blocks all
     // the time (documents, images), so it runs with the raised thresholds;
-    // they are set here for every measured side alike.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // they are set here for every measured side alike, unless
+    // PENMARK_BENCH_FRESH_HEAP=1 asks for glibc's start values.
+    if (qEnvironmentVariableIntValue("PENMARK_BENCH_FRESH_HEAP") != 1) {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
