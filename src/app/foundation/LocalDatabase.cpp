@@ -13,6 +13,7 @@
 #include "platform/soap/DataContractJson.h"
 #include "service_client/contracts/Service1Record17.h"
 #include "service_client/contracts/Service1Record20.h"
+#include "service_client/contracts/ServiceContracts.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -481,7 +482,7 @@ void LocalDatabase::RemoveEntry(const QString& key, const QString& entryText)
         StoredRequest record = found.first();
         QStringList retained;
         for (const QString& text : record.Entries().value_or(QStringList())) {
-            const auto entry = soap::DataContractJson::FromJsonText<Service1Record20>(text.toUtf8());
+            const auto entry = soap::DataContractJson::FromJsonText<Service1Record20>(text.toUtf8(), &ServiceContracts());
             if (!entry || entry->Value175().isNull() || entry->Value175() != entryText)
                 retained.append(text);
         }

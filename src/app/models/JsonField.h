@@ -14,6 +14,7 @@
 #include "platform/core/Error.h"
 #include "platform/soap/DataContract.h"
 #include "platform/soap/DataContractJson.h"
+#include "service_client/contracts/ServiceContracts.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -149,13 +150,15 @@ struct JsonField<std::shared_ptr<R>, std::enable_if_t<!std::is_base_of_v<soap::D
     }
 };
 
-// A data-contract record, in its own JSON form (soap::DataContractJson).
+// A data-contract record, in its own JSON form (soap::DataContractJson); a
+// record of a derived service class, named by its type member, reads back as
+// that class.
 template<class R>
 struct JsonField<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<soap::DataContract, R>>>
 {
     static QJsonValue Write(const std::shared_ptr<R>& v)
     {
-        return v ? QJsonValue(soap::DataContractJson::ToJson(*v)) : QJsonValue();
+        return v ? QJsonValue(soap::DataContractJson::ToJson(*v, &R::Description())) : QJsonValue();
     }
     static std::shared_ptr<R> Read(const QJsonValue& v, const QString& member)
     {
@@ -163,7 +166,7 @@ struct JsonField<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<soap::Da
             return nullptr;
         if (!v.isObject())
             ThrowWrongType(member, "an object");
-        return soap::DataContractJson::FromJson<R>(v.toObject());
+        return soap::DataContractJson::FromJson<R>(v.toObject(), &ServiceContracts());
     }
 };
 

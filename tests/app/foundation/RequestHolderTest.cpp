@@ -6,6 +6,7 @@
 #include "app/services/FakeFileService.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
+#include "service_client/contracts/Service1Record07.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -138,6 +139,22 @@ TEST_F(RequestHolderTest, HolderJsonReadsBack)
     const RequestHolder back = RequestHolder::FromJson(holder.ToJson());
     EXPECT_EQ(QJsonDocument(back.ToJson()).toJson(), QJsonDocument(holder.ToJson()).toJson());
     EXPECT_EQ(back.Definition().Request()->SigningItems()->size(), 2);
+}
+
+// A job member of a derived service class keeps its class and its own
+// members through the holder's JSON.
+TEST_F(RequestHolderTest, HolderJsonKeepsDerivedServiceRecords)
+{
+    RequestHolder holder(QString::fromLatin1(fixture("sample-request.b64")));
+    auto document = std::make_shared<Service1Record07>();
+    document->SetFileName(QStringLiteral("a.pdf"));
+    document->SetValue061(QStringLiteral("derived member"));
+    holder.Definition().Request()->SetDocument(document);
+    const RequestHolder back = RequestHolder::FromJson(holder.ToJson());
+    const auto backDocument = std::dynamic_pointer_cast<Service1Record07>(back.Definition().Request()->Document());
+    ASSERT_NE(backDocument, nullptr);
+    EXPECT_EQ(backDocument->Value061(), "derived member");
+    EXPECT_EQ(backDocument->FileName(), "a.pdf");
 }
 
 TEST_F(RequestHolderTest, NoTextLeavesTheEmptyDefinitionSilently)
