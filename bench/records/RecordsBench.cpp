@@ -1,10 +1,11 @@
 // Reading a request text and reading every stored request, each beside a bare
 // pass over the same data that does only what cannot be avoided; the counter
 // vs_bare is the median time of ours over the median time of the bare pass,
-// measured in turns in the same run.
+// measured in turns in the same run. Both sides run with the memory
+// allocator as the application runs with it: its settings are not tuned here,
+// as they change how much each side pays for the memory it frees.
 //   bench_records --benchmark_filter=ParseGzipRequest   (bytes_per_second: request text MB/s)
 //   bench_records --benchmark_filter=GetAll             (ms per GetAll of 10,000 records)
-//   PENMARK_BENCH_FRESH_HEAP=1 bench_records             (glibc's memory return as in a new process)
 
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
@@ -24,8 +25,6 @@
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -237,18 +236,6 @@ BENCHMARK(BM_GetAllBare)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // glibc decides from the process's history when freed memory goes back
-    // to the system: until the process has freed one large block, the 60 MB
-    // that a GetAll of 10,000 records allocates is handed back after every
-    // call and faulted in anew by the next, which on a virtual machine costs
-    // more than the reading itself. The application frees large blocks all
-    // the time (documents, images), so it runs with the raised thresholds;
-    // they are set here for every measured side alike, unless
-    // PENMARK_BENCH_FRESH_HEAP=1 asks for glibc's start values.
-    if (qEnvironmentVariableIntValue("PENMARK_BENCH_FRESH_HEAP") != 1) {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
