@@ -7,7 +7,6 @@
 //   bench_viewmodels --benchmark_filter=FirstLoad (ms to list 10,000 requests)
 
 #include "app/foundation/AppSettings.h"
-#include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/services/FakeFileService.h"
 #include "app/settings/FakeDeviceService.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/DependencyService.h"
 #include "service_client/contracts/Service1Record45.h"
 #include "service_client/contracts/Service1Record47.h"
+#include "support/FixedDataPath.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,16 +27,6 @@
 namespace {
 
 using namespace penmark;
-
-class FixedPath : public IDataPathProvider
-{
-public:
-    explicit FixedPath(QString path) : m_path(std::move(path)) {}
-    QString GetDataFolderPath() override { return m_path; }
-
-private:
-    QString m_path;
-};
 
 // Takes every job and accepts every submission at once.
 class AcceptingServices : public ItemsRunServices
@@ -86,7 +76,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    FixedPath m_path;
+    test::FixedDataPath m_path;
     std::shared_ptr<LocalDatabase> m_database;
 };
 
