@@ -40,6 +40,13 @@ QByteArray contentOf(BIO* bio)
     return QByteArray(data, int(size));
 }
 
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    check(file.open(QIODevice::ReadOnly), "reading");
+    return file.readAll();
+}
+
 void write(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -75,6 +82,21 @@ ServiceKeys ServiceKeys::Generate(const QString& folder)
     BioPtr key(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_PrivateKey(key.get(), keys.m_key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1, "PEM key");
     write(keys.KeyFile(), contentOf(key.get()));
+    return keys;
+}
+
+ServiceKeys ServiceKeys::LoadOrGenerate(const QString& folder)
+{
+    ServiceKeys keys;
+    keys.m_folder = QDir(folder).absolutePath();
+    if (!QFile::exists(keys.CertificateFile()) || !QFile::exists(keys.KeyFile()))
+        return Generate(folder);
+    BioPtr certificate = memoryOf(read(keys.CertificateFile()));
+    keys.m_certificate.reset(PEM_read_bio_X509(certificate.get(), nullptr, nullptr, nullptr), X509_free);
+    check(keys.m_certificate != nullptr, "reading the certificate");
+    BioPtr key = memoryOf(read(keys.KeyFile()));
+    keys.m_key.reset(PEM_read_bio_PrivateKey(key.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    check(keys.m_key != nullptr, "reading the key");
     return keys;
 }
 

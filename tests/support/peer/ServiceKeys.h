@@ -22,6 +22,9 @@ public:
     // Generates a fresh pair into `folder` (created when missing). Throws
     // std::runtime_error when OpenSSL fails or a file cannot be written.
     static ServiceKeys Generate(const QString& folder);
+    // Reads the pair that Generate wrote into `folder`; generates one when
+    // the folder holds none. Throws std::runtime_error when a file is damaged.
+    static ServiceKeys LoadOrGenerate(const QString& folder);
     // One pair per test process, in a temporary folder.
     static const ServiceKeys& ForTests();
 

@@ -2,6 +2,7 @@
 // scripted scenario (see README.md). Prints where it listens and which
 // authority file to trust, then serves until it is stopped.
 
+#include "peer/DemoServices.h"
 #include "peer/LocalPeer.h"
 #include "peer/PeerScenario.h"
 
@@ -12,9 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <exception>
 
 using namespace penmark::peer;
@@ -30,6 +33,30 @@ QJsonObject toJson(const PeerRequest& request)
                        {QStringLiteral("path"), request.Path},
                        {QStringLiteral("headers"), headers},
                        {QStringLiteral("body"), QString::fromUtf8(request.Body)}};
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw std::runtime_error("The file " + path.toStdString() + " cannot be written");
+}
+
+// The demo: its services on the peer, and in `folder` the request file of
+// the local route and the links (one a line: name, tab, link, tab, what it
+// shows), written last so that whoever waits for them finds the rest ready.
+void startDemo(LocalPeer& peer, const QString& folder, std::unique_ptr<DemoServices>& demo)
+{
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw std::runtime_error("The demo folder cannot be made");
+    demo = std::make_unique<DemoServices>(dir.filePath(QStringLiteral("services")), peer.BaseAddress());
+    demo->Apply(peer);
+    writeFile(dir.filePath(QLatin1String(DemoServices::LocalRequestFile)), demo->LocalRequestXml());
+    QByteArray links;
+    for (const DemoLink& link : demo->Links())
+        links += (link.Name + u'\t' + link.Link + u'\t' + link.Description + u'\n').toUtf8();
+    writeFile(dir.filePath(QStringLiteral("links.tsv")), links);
 }
 
 } // namespace
@@ -54,7 +81,11 @@ int main(int argc, char** argv)
                                              QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Appends every request as a JSON line."),
                                        QStringLiteral("file"));
-    parser.addOptions({scenarioOption, portOption, certificatesOption, proxyPortOption, logOption});
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Serves the demo's services and writes its links and files into the folder."),
+        QStringLiteral("folder"));
+    parser.addOptions({scenarioOption, portOption, certificatesOption, proxyPortOption, logOption, demoOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -65,6 +96,9 @@ int main(int argc, char** argv)
         peer.Start(quint16(parser.value(portOption).toUInt()));
         for (const PeerRoute& route : scenario.Routes)
             peer.AddRoute(route);
+        std::unique_ptr<DemoServices> demo;
+        if (parser.isSet(demoOption))
+            startDemo(peer, parser.value(demoOption), demo);
         if (scenario.ProxyCredentials) {
             peer.StartProxy(scenario.ProxyCredentials->UserName, scenario.ProxyCredentials->Password,
                             quint16(parser.value(proxyPortOption).toUInt()));
@@ -89,6 +123,8 @@ int main(int argc, char** argv)
 
         out << "listening at " << peer.BaseAddress().toString() << Qt::endl;
         out << "trust the authority in " << peer.Certificates().CaFile() << Qt::endl;
+        if (demo)
+            out << "demo links in " << QDir(parser.value(demoOption)).filePath(QStringLiteral("links.tsv")) << Qt::endl;
         if (scenario.ProxyCredentials)
             out << "proxy at " << peer.ProxyAddress().toString() << Qt::endl;
         return app.exec();

@@ -1,0 +1,128 @@
+// The demo's services against the application's own clients: what the demo
+// links and the peer's answers carry must be enough for a person to sign.
+
+#include "ServicePeerFixture.h"
+
+#include "app/foundation/AppSettings.h"
+#include "app/foundation/RequestHolder.h"
+#include "deployment/RequestKindTexts.h"
+#include "peer/DemoServices.h"
+#include "platform/core/Error.h"
+#include "service_client/contracts/Service1Record06.h"
+#include "service_client/contracts/Service1Record45.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace penmark;
+using test::RunTask;
+
+namespace {
+
+class DemoServicesTest : public test::ServicePeerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServicePeerFixture::SetUp();
+        demo = std::make_unique<peer::DemoServices>(kit.path(), Peer().BaseAddress());
+        demo->Apply(Peer());
+    }
+
+    RequestDefinition Definition(const QString& name) const
+    {
+        for (const peer::DemoLink& link : demo->Links()) {
+            if (link.Name == name)
+                return RequestHolder(link.Link.mid(link.Link.indexOf(u':') + 1)).Definition();
+        }
+        throw std::runtime_error("no such demo link");
+    }
+
+    QList<peer::ServiceCall> DemoCalls(const QString& operation) const
+    {
+        QList<peer::ServiceCall> calls;
+        for (const peer::ServiceCall& call : demo->Services().Calls()) {
+            if (call.Operation == operation)
+                calls.append(call);
+        }
+        return calls;
+    }
+
+    QTemporaryDir kit;
+    std::unique_ptr<peer::DemoServices> demo;
+};
+
+TEST_F(DemoServicesTest, SigningLinkFetchesAJobWhoseDocumentMatchesItsDigestAndSubmissionsAreAccepted)
+{
+    const RequestDefinition definition = Definition(QStringLiteral("sign"));
+    ASSERT_EQ(definition.Kind(), QString(deployment::kind::SignKind));
+
+    const auto fetched = RunTask(access->Service1OperationBAsync(definition), 30000);
+    const std::shared_ptr<Service1Record17> job = fetched.first;
+    ASSERT_TRUE(job && job->Document());
+    const auto document = job->Document();
+    EXPECT_TRUE(document->Content().startsWith("%PDF-"));
+    EXPECT_EQ(QCryptographicHash::hash(document->Content(), QCryptographicHash::Sha256), document->Digest());
+    EXPECT_EQ(document->DigestAlgorithm(), QStringLiteral("SHA256"));
+    ASSERT_TRUE(job->SigningItems());
+    ASSERT_EQ(job->SigningItems()->size(), 2);
+    EXPECT_EQ(job->SigningItems()->at(1)->PageNumber(), 2);
+
+    // The services read the request as theirs: signed header, data opened.
+    const auto fetches = DemoCalls(QStringLiteral("Service1Op02"));
+    ASSERT_EQ(fetches.size(), 1);
+    EXPECT_TRUE(fetches.first().SignatureVerified);
+    EXPECT_EQ(fetches.first().Opened(QStringLiteral("arg0/Value155")), QByteArray("demo request data"));
+
+    // The submission reads its server configuration from the job's
+    // configuration record, as a job read from a request text carries it.
+    auto configuration = std::make_shared<Service1Record04>();
+    configuration->SetValue027(definition.ServerConfigText());
+    job->SetValue003(configuration);
+    const auto answer = RunTask(access->SubmitDocumentAsync(QByteArray("PNG image"), QByteArray("signature data"),
+                                                            job, job->SigningItems()->at(0)->Id()),
+                                30000);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->Value216());
+    const auto submissions = DemoCalls(QStringLiteral("Service1Op01"));
+    ASSERT_EQ(submissions.size(), 1);
+    EXPECT_TRUE(submissions.first().SignatureVerified);
+}
+
+TEST_F(DemoServicesTest, RequestEndpointsAcceptTheStartAndTheLoginRoadWantsTheDemoUser)
+{
+    const RequestDefinition signing = Definition(QStringLiteral("sign"));
+    HeaderHttpClient open(signing.RequestEndpoint());
+    EXPECT_EQ(RunTask(open.Request01Async(QString(deployment::kind::SignKind), signing.Text1()), 30000), QString());
+
+    const RequestDefinition login = Definition(QStringLiteral("login"));
+    HeaderHttpClient guarded(login.RequestEndpoint());
+    try {
+        RunTask(guarded.Request01Async(QString(deployment::kind::SignKind), login.Text1()), 30000);
+        FAIL() << "the log-in road's endpoint accepted a call without credentials";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.StatusCode(), 401);
+    }
+
+    AppSettings::SetUserName(QLatin1String(peer::DemoServices::UserName));
+    AppSettings::SetPassword(QLatin1String(peer::DemoServices::Password));
+    HeaderHttpClient signedIn(login.RequestEndpoint());
+    EXPECT_EQ(RunTask(signedIn.Request01Async(QString(deployment::kind::SignKind), login.Text1()), 30000), QString());
+}
+
+TEST_F(DemoServicesTest, LocalRequestCarriesItsJobWithAVerifiableDocument)
+{
+    files->files[QLatin1String(peer::DemoServices::LocalRequestFile)] = demo->LocalRequestXml();
+    const RequestDefinition local = Definition(QStringLiteral("local"));
+    EXPECT_EQ(local.Kind(), QString(deployment::kind::LocalSignKind));
+    ASSERT_TRUE(local.Request() && local.Request()->Document());
+    const auto document = local.Request()->Document();
+    EXPECT_EQ(QCryptographicHash::hash(document->Content(), QCryptographicHash::Sha256), document->Digest());
+    ASSERT_TRUE(local.Request()->SigningItems());
+    EXPECT_EQ(local.Request()->SigningItems()->size(), 2);
+    EXPECT_TRUE(local.RequestEndpoint().startsWith(Peer().BaseAddress().toString()));
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "peer/DemoServices.h"
+
+#include "deployment/HostTexts.h"
+#include "deployment/RequestKindTexts.h"
+#include "deployment/RequestTexts.h"
+#include "deployment/ServerConfigTexts.h"
+#include "deployment/ServiceOperationTexts.h"
+#include "deployment/ServiceTexts.h"
+#include "deployment/ShellTexts.h"
+#include "peer/LocalPeer.h"
+#include "peer/SoapAnswers.h"
+#include "platform/soap/DataContractXml.h"
+#include "service_client/contracts/Service1Record17.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QXmlStreamWriter>
+
+namespace penmark::peer {
+
+namespace {
+
+namespace rt = deployment::request;
+namespace sc = deployment::serverconfig;
+
+// The signing road's request and the log-in road's request.
+const QString SigningIdentifier = QStringLiteral("DEMO-SIGN-1");
+const QString LoginIdentifier = QStringLiteral("DEMO-LOGIN-1");
+const QString LocalIdentifier = QStringLiteral("DEMO-LOCAL-1");
+const QString DocumentFileName = QStringLiteral("demo-contract.pdf");
+const QString DocumentTitle = QStringLiteral("Demo service contract");
+const QString JobText = QStringLiteral("Demo contract for signature");
+const QString AccountIdentifier = QStringLiteral("demo-account");
+const QString SessionText = QStringLiteral("demo-session");
+
+// One page of the demo document: A4, a title and the page's lines of text.
+QByteArray pageContent(int page)
+{
+    QByteArray content = "BT /F1 20 Tf 72 770 Td (" + DocumentTitle.toLatin1() + ") Tj ET\n";
+    const QList<QByteArray> lines =
+        page == 1 ? QList<QByteArray>{"This document is generated for the demonstration of Penmark.",
+                                      "The customer signs on this page, below."}
+                  : QList<QByteArray>{"The agent signs on this page, below."};
+    int y = 730;
+    for (const QByteArray& line : lines) {
+        content += "BT /F1 12 Tf 72 " + QByteArray::number(y) + " Td (" + line + ") Tj ET\n";
+        y -= 18;
+    }
+    content += "0.6 G 72 200 m 300 200 l S\n";
+    return content;
+}
+
+// The service-1 answers as the services give them: a result element in the
+// operation's response, its content in the contract namespace.
+PeerResponse result(QLatin1String operation, const QString& content)
+{
+    return SoapAnswers::Result(operation, deployment::Service1Namespace, content,
+                               deployment::Service1ContractNamespace);
+}
+
+QString action(QLatin1String operation)
+{
+    return deployment::SoapAction(deployment::Service1Namespace, deployment::Service1ContractName, operation);
+}
+
+// What stands between the root element's start and end tags of an XML document.
+QString innerXml(const QByteArray& document)
+{
+    const qsizetype root = document.indexOf('>', document.indexOf("<" + QByteArray("Service1Record17")));
+    const qsizetype end = document.lastIndexOf("</");
+    if (root < 0 || end <= root)
+        throw std::runtime_error("The demo job cannot be written");
+    return QString::fromUtf8(document.mid(root + 1, end - root - 1));
+}
+
+void element(QXmlStreamWriter& xml, QLatin1String name, const QString& text)
+{
+    xml.writeTextElement(QString(name), text);
+}
+
+struct DemoItem
+{
+    QString Identifier;
+    int Page;
+    int StampY;
+    QString Caption;
+    QString Signer;
+    QString Role;
+};
+
+const QList<DemoItem>& demoItems()
+{
+    static const QList<DemoItem> items = {
+        {QStringLiteral("DEMO-ITEM-1"), 1, 560, QStringLiteral("Customer"), QStringLiteral("Jane Example"),
+         QStringLiteral("customer")},
+        {QStringLiteral("DEMO-ITEM-2"), 2, 560, QStringLiteral("Agent"), QStringLiteral("John Example"),
+         QStringLiteral("agent")},
+    };
+    return items;
+}
+
+} // namespace
+
+DemoServices::DemoServices(const QString& folder, const QUrl& baseAddress)
+    : m_base(baseAddress)
+    , m_keys(ServiceKeys::LoadOrGenerate(folder))
+    , m_services(m_keys)
+    , m_endpoint(QLatin1String(EndpointPath))
+    , m_loginEndpoint(QLatin1String(LoginEndpointPath))
+    , m_commands(QLatin1String(CommandBasePath))
+{
+    const QString signingText = RequestText(signingRequestXml(SigningIdentifier, EndpointPath));
+    QJsonObject account{{QStringLiteral("Member01"), AccountIdentifier},
+                        {QStringLiteral("Member02"), serverConfiguration()},
+                        {QStringLiteral("Member03"), QStringLiteral("Demo account")}};
+    m_commands.Script(QStringLiteral("SignIn"), {CommandService::Data(QJsonArray{account})});
+    m_commands.Script(QStringLiteral("AccountSignIn"),
+                      {CommandService::Data(QJsonObject{{QStringLiteral("Text1"), SessionText}})});
+    m_commands.Script(QStringLiteral("FetchRequestText"), {CommandService::Data(signingText)});
+    m_commands.Script(QStringLiteral("CountDocuments"), {CommandService::Data(QStringLiteral("0"))});
+    m_commands.Script(QStringLiteral("QueryDocuments"), {CommandService::Data(QJsonArray())});
+}
+
+QString DemoServices::address(const char* path) const
+{
+    QUrl url = m_base;
+    url.setPath(QLatin1String(path));
+    return url.toString();
+}
+
+QString DemoServices::serverConfiguration() const
+{
+    const QList<std::pair<QLatin1String, QString>> options = {
+        {sc::Service1Address, address(Service1Path)},
+        {sc::ServerCertificate, m_keys.CertificateBase64()},
+        {sc::AddressA, address("/a")},
+        {sc::AddressB, address("/b")},
+        {sc::AddressC, address("/c")},
+        {sc::CommandAddress, address(CommandBasePath)},
+        {sc::TopicOption, QStringLiteral("demo")},
+    };
+    QString text;
+    QXmlStreamWriter xml(&text);
+    xml.writeStartElement(QString(sc::RootElement));
+    xml.writeStartElement(QString(sc::ServerElement));
+    xml.writeAttribute(QString(sc::NameAttribute), QStringLiteral("demo"));
+    for (const auto& [key, value] : options) {
+        xml.writeStartElement(QString(sc::OptionElement));
+        xml.writeAttribute(QString(sc::KeyAttribute), QString(key));
+        xml.writeCharacters(value);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    return text;
+}
+
+QByteArray DemoServices::signingRequestXml(const QString& identifier, const char* endpointPath) const
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeStartElement(QString(rt::RootElement));
+    element(xml, rt::Identifier, identifier);
+    element(xml, rt::Kind, QString(deployment::kind::SignKind));
+    element(xml, rt::Data, QString::fromLatin1(QByteArray("demo request data").toBase64()));
+    element(xml, rt::RequestEndpoint, address(endpointPath));
+    element(xml, rt::Service2Address, address(Service2Path));
+    element(xml, rt::ServerConfiguration, serverConfiguration());
+    element(xml, rt::JobText, JobText);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray DemoServices::LocalRequestXml() const
+{
+    const QByteArray document = Document();
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeStartElement(QString(rt::RootElement));
+    element(xml, rt::Identifier, LocalIdentifier);
+    element(xml, rt::Kind, QString(rt::LocalFileKind));
+    element(xml, rt::RequestEndpoint, address(EndpointPath));
+    element(xml, rt::ServerConfiguration, serverConfiguration());
+    xml.writeStartElement(QString(rt::DocumentElement));
+    element(xml, rt::FileName, QLatin1String(LocalRequestFile));
+    element(xml, rt::Title, DocumentTitle);
+    element(xml, rt::Description, JobText);
+    element(xml, rt::Content, QString::fromLatin1(document.toBase64()));
+    element(xml, rt::Digest, QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Sha256).toBase64()));
+    element(xml, rt::DigestAlgorithm, QString(deployment::DigestAlgorithmSha256));
+    xml.writeEndElement();
+    xml.writeStartElement(QString(rt::ItemList));
+    for (const DemoItem& item : demoItems()) {
+        xml.writeStartElement(QString(rt::Item));
+        element(xml, rt::Identifier, item.Identifier);
+        element(xml, rt::PageNumber, QString::number(item.Page));
+        element(xml, rt::StampX, QStringLiteral("72"));
+        element(xml, rt::StampY, QString::number(item.StampY));
+        element(xml, rt::Caption, item.Caption);
+        element(xml, rt::Signer, item.Signer);
+        element(xml, rt::Role, item.Role);
+        element(xml, rt::ItemReference, item.Identifier);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    element(xml, rt::JobText, JobText);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QString DemoServices::RequestText(const QByteArray& xml)
+{
+    return QString::fromLatin1(xml.toBase64());
+}
+
+QList<DemoLink> DemoServices::Links() const
+{
+    const QString scheme = QString(deployment::LinkScheme) + u':';
+    QByteArray localLink;
+    {
+        QXmlStreamWriter xml(&localLink);
+        xml.writeStartDocument();
+        xml.writeStartElement(QString(rt::RootElement));
+        element(xml, rt::Kind, QString(rt::LocalFileKind));
+        xml.writeStartElement(QString(rt::DocumentElement));
+        element(xml, rt::FileName, QLatin1String(LocalRequestFile));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndDocument();
+    }
+    return {
+        {QStringLiteral("sign"),
+         QStringLiteral("a signing request: the start is accepted, the two-item job is fetched, signed and submitted"),
+         scheme + RequestText(signingRequestXml(SigningIdentifier, EndpointPath))},
+        {QStringLiteral("local"),
+         QStringLiteral("the local route: the request kept in the files folder, stamped on the device"),
+         scheme + RequestText(localLink)},
+        {QStringLiteral("login"),
+         QStringLiteral("the log-in road: the request endpoint asks for credentials (user \"%1\", password \"%2\")")
+             .arg(QLatin1String(UserName), QLatin1String(Password)),
+         scheme + RequestText(signingRequestXml(LoginIdentifier, LoginEndpointPath))},
+    };
+}
+
+QByteArray DemoServices::Document()
+{
+    // Objects: 1 catalog, 2 page tree, 3 font, 4/5 pages, 6/7 their content.
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    for (int page = 1; page <= 2; ++page) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >>"
+                       " /Contents "
+                       + QByteArray::number(5 + page) + " 0 R >>");
+    }
+    for (int page = 1; page <= 2; ++page) {
+        const QByteArray content = pageContent(page);
+        objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray DemoServices::JobContent() const
+{
+    const QByteArray content = Document();
+    auto document = std::make_shared<Service1Record03>();
+    document->SetContent(content);
+    document->SetValue019(DocumentTitle);
+    document->SetValue020(JobText);
+    document->SetFileName(DocumentFileName);
+    document->SetDigest(QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+    document->SetDigestAlgorithm(QString(deployment::DigestAlgorithmSha256));
+
+    auto items = std::make_shared<soap::RecordList<Service1Record06>>();
+    for (const DemoItem& demo : demoItems()) {
+        auto item = std::make_shared<Service1Record06>();
+        item->SetId(demo.Identifier);
+        item->SetPageNumber(demo.Page);
+        item->SetStampX(72);
+        item->SetStampY(demo.StampY);
+        item->SetStampScale(0.5f);
+        item->SetValue034(demo.Caption);
+        item->SetValue039(demo.Signer);
+        item->SetValue035(demo.Role);
+        item->SetValue058(demo.Identifier);
+        item->SetValue045(QByteArray(rt::DefaultStampText.data(), rt::DefaultStampText.size()));
+        item->SetValue040(QString(rt::ItemMarkerText));
+        item->SetValue037(true);
+        item->SetValue043(true);
+        items->append(item);
+    }
+
+    Service1Record17 job;
+    job.SetValue001(SigningIdentifier);
+    job.SetDocument(document);
+    job.SetValue165(JobText);
+    job.SetSigningItems(items);
+    job.SetValue007(4);
+    return innerXml(soap::DataContractXml::ToXml(job)).toUtf8();
+}
+
+void DemoServices::Apply(LocalPeer& peer)
+{
+    using namespace deployment;
+    // Any other operation of service 1 is refused in words a person can read.
+    peer.AddRoute({"POST", QLatin1String(Service1Path), QString(),
+                   m_services.Recording({SoapAnswers::Fault(QStringLiteral("s:Client"),
+                                                            QStringLiteral("The demo does not offer this operation."))})});
+    const QLatin1String jobFetch("Service1Op02");
+    const QLatin1String greeting("Service1Op10");
+    const QLatin1String submission("Service1Op01");
+    peer.AddRoute({"POST", QLatin1String(Service1Path), action(jobFetch),
+                   m_services.Recording({result(jobFetch, QString::fromUtf8(JobContent()))})});
+    peer.AddRoute({"POST", QLatin1String(Service1Path), action(greeting),
+                   m_services.Recording({result(greeting, QStringLiteral("Welcome to the demo"))})});
+    peer.AddRoute({"POST", QLatin1String(Service1Path), action(submission),
+                   m_services.Recording({result(submission, QStringLiteral("<Value216>true</Value216>"))})});
+
+    peer.AddRoute(m_endpoint.Route());
+    // The log-in road: Basic credentials of the demo user, else 401.
+    const QByteArray expected =
+        "Basic " + (QByteArray(UserName) + ':' + QByteArray(Password)).toBase64();
+    const PeerRoute accepting = m_loginEndpoint.Route();
+    peer.AddRoute({"GET", QLatin1String(LoginEndpointPath), QString(), [expected, accepting](const PeerRequest& request) {
+                       if (request.Header("Authorization") == expected)
+                           return accepting.Handler(request);
+                       PeerResponse challenge = PeerResponse::Text(401, "Sign in as the demo user.");
+                       challenge.Headers.append(QPair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"penmark-demo\""));
+                       return challenge;
+                   }});
+    peer.AddRoute(m_commands.Route());
+}
+
+} // namespace penmark::peer
