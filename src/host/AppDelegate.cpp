@@ -54,6 +54,19 @@ QString requestTextOf(const QString& link)
     return link.mid(deployment::LinkScheme.size() + 1);
 }
 
+// Which signing page a signing run opens is the application's own choice
+// unless this variable names a mode (1: the phone layout); the demo uses it
+// to show either page.
+constexpr char signingPageModeVariable[] = "PENMARK_SIGNING_PAGE_MODE";
+
+void applySigningPageMode()
+{
+    bool ok = false;
+    const int mode = qEnvironmentVariableIntValue(signingPageModeVariable, &ok);
+    if (ok)
+        App::SetSigningPageMode(mode);
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -141,6 +154,7 @@ bool AppDelegate::FinishedLaunching()
         HostTrace::Write(QStringLiteral("app"));
         if (const QString aside = app->Properties().MovedAsidePath(); !aside.isEmpty())
             log(propertiesMovedAside.arg(aside));
+        applySigningPageMode();
 
         // 6. Show the application's window with its main page.
         QWidget* window = app->Window();
