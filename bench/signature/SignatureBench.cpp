@@ -52,7 +52,9 @@ public:
 // the mean over the stroke.
 void BM_PenEventWithRepaint(benchmark::State& state)
 {
-    static const QPointingDevice pen(QStringLiteral("bench pen"), 9001, QInputDevice::DeviceType::Stylus,
+    // Made and gone within the run: a device that outlives the application
+    // object crashes the process at exit.
+    const QPointingDevice pen(QStringLiteral("bench pen"), 9001, QInputDevice::DeviceType::Stylus,
                                      QPointingDevice::PointerType::Pen,
                                      QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
     auto clock = std::make_shared<StepClock>();
