@@ -4,6 +4,8 @@
 #include "ServicePeerFixture.h"
 
 #include "app/foundation/AppSettings.h"
+#include "app/foundation/Certificate.h"
+#include "app/foundation/CryptoService.h"
 #include "app/foundation/RequestHolder.h"
 #include "deployment/RequestKindTexts.h"
 #include "peer/DemoServices.h"
@@ -123,6 +125,17 @@ TEST_F(DemoServicesTest, LocalRequestCarriesItsJobWithAVerifiableDocument)
     ASSERT_TRUE(local.Request()->SigningItems());
     EXPECT_EQ(local.Request()->SigningItems()->size(), 2);
     EXPECT_TRUE(local.RequestEndpoint().startsWith(Peer().BaseAddress().toString()));
+}
+
+TEST_F(DemoServicesTest, ServicesKeepTheirKeyPairBetweenRuns)
+{
+    const peer::DemoServices again(kit.path(), Peer().BaseAddress());
+    EXPECT_EQ(again.Keys().CertificateDer(), demo->Keys().CertificateDer());
+
+    // The key read back opens what a client enveloped for the certificate.
+    const Certificate certificate = Certificate::FromDer(again.Keys().CertificateDer());
+    const QByteArray envelope = CryptoService().EncryptEnvelope(QByteArray("document key"), certificate);
+    EXPECT_EQ(again.Keys().OpenEnvelope(envelope), QByteArray("document key"));
 }
 
 } // namespace

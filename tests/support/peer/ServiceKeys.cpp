@@ -91,10 +91,13 @@ ServiceKeys ServiceKeys::LoadOrGenerate(const QString& folder)
     keys.m_folder = QDir(folder).absolutePath();
     if (!QFile::exists(keys.CertificateFile()) || !QFile::exists(keys.KeyFile()))
         return Generate(folder);
-    BioPtr certificate = memoryOf(read(keys.CertificateFile()));
+    // A memory BIO reads the bytes in place: they must outlive it.
+    const QByteArray certificatePem = read(keys.CertificateFile());
+    BioPtr certificate = memoryOf(certificatePem);
     keys.m_certificate.reset(PEM_read_bio_X509(certificate.get(), nullptr, nullptr, nullptr), X509_free);
     check(keys.m_certificate != nullptr, "reading the certificate");
-    BioPtr key = memoryOf(read(keys.KeyFile()));
+    const QByteArray keyPem = read(keys.KeyFile());
+    BioPtr key = memoryOf(keyPem);
     keys.m_key.reset(PEM_read_bio_PrivateKey(key.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     check(keys.m_key != nullptr, "reading the key");
     return keys;
