@@ -1,33 +1,24 @@
 #pragma once
 
-#include "platform/ui/ContentPage.h"
-
-#include <QString>
-
-class QLabel;
+#include "app/pages/account/LoginPageBase.h"
 
 namespace penmark {
 
-// The page that asks for the service's user name and password (after an HTTP 401).
-//
-// First form: it shows the message it was made with and keeps the request
-// text to go on with; the credentials form comes with the page's own work.
-class LoginPage : public ui::ContentPage
+// The log-in page for the service's user name and password, shown after an
+// HTTP 401. Saving stores them and replaces the application's request
+// endpoint client by a new one for the current request's endpoint (nothing
+// is replaced when there is no current request).
+class LoginPage : public LoginPageBase
 {
     Q_OBJECT
 
 public:
-    LoginPage(QString message, QString pendingRequestText, QWidget* parent = nullptr);
+    explicit LoginPage(QWidget* parent = nullptr);
+    LoginPage(const QString& message, const QString& pendingRequestText, QWidget* parent = nullptr);
     ~LoginPage() override;
 
-    const QString& Message() const { return m_message; }
-    const QString& PendingRequestText() const { return m_pendingRequestText; }
-
-    QLabel* MessageLabel = nullptr;
-
-private:
-    QString m_message;
-    QString m_pendingRequestText;
+    static const QString MessageText;
+    static const QString SaveFailedText;
 };
 
 } // namespace penmark

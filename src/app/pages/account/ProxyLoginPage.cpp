@@ -1,18 +1,30 @@
 #include "app/pages/account/ProxyLoginPage.h"
 
-#include <QLabel>
+#include "app/services/ServiceAccess.h"
 
 namespace penmark {
 
-ProxyLoginPage::ProxyLoginPage(QString message, QString pendingRequestText, QWidget* parent)
-    : ContentPage(parent)
-    , m_message(std::move(message))
-    , m_pendingRequestText(std::move(pendingRequestText))
+const QString ProxyLoginPage::MessageText = QStringLiteral("The proxy asks for your user name and password.");
+const QString ProxyLoginPage::SaveFailedText = QStringLiteral("The proxy credentials could not be saved:");
+
+namespace {
+
+LoginPageBase::Strategy proxyStrategy()
 {
-    MessageLabel = new QLabel(m_message);
-    MessageLabel->setTextFormat(Qt::PlainText);
-    MessageLabel->setWordWrap(true);
-    SetContent(MessageLabel);
+    return {settingsKeys::ProxyUserName, settingsKeys::ProxyPassword, &ServiceAccess::ApplyProxyCredentials,
+            ProxyLoginPage::MessageText, ProxyLoginPage::SaveFailedText};
+}
+
+} // namespace
+
+ProxyLoginPage::ProxyLoginPage(QWidget* parent)
+    : LoginPageBase(proxyStrategy(), parent)
+{
+}
+
+ProxyLoginPage::ProxyLoginPage(const QString& message, const QString& pendingRequestText, QWidget* parent)
+    : LoginPageBase(proxyStrategy(), message, pendingRequestText, parent)
+{
 }
 
 ProxyLoginPage::~ProxyLoginPage() = default;

@@ -1,33 +1,24 @@
 #pragma once
 
-#include "platform/ui/ContentPage.h"
-
-#include <QString>
-
-class QLabel;
+#include "app/pages/account/LoginPageBase.h"
 
 namespace penmark {
 
-// The page that asks for the proxy's user name and password (after an HTTP 407).
-//
-// First form: it shows the message it was made with and keeps the request
-// text to go on with; the credentials form comes with the page's own work.
-class ProxyLoginPage : public ui::ContentPage
+// The log-in page for the proxy's user name and password, shown after an
+// HTTP 407. Saving stores them and gives them to the process's default web
+// proxy, so that the clients already made use them too; the request
+// endpoint client is not replaced.
+class ProxyLoginPage : public LoginPageBase
 {
     Q_OBJECT
 
 public:
-    ProxyLoginPage(QString message, QString pendingRequestText, QWidget* parent = nullptr);
+    explicit ProxyLoginPage(QWidget* parent = nullptr);
+    ProxyLoginPage(const QString& message, const QString& pendingRequestText, QWidget* parent = nullptr);
     ~ProxyLoginPage() override;
 
-    const QString& Message() const { return m_message; }
-    const QString& PendingRequestText() const { return m_pendingRequestText; }
-
-    QLabel* MessageLabel = nullptr;
-
-private:
-    QString m_message;
-    QString m_pendingRequestText;
+    static const QString MessageText;
+    static const QString SaveFailedText;
 };
 
 } // namespace penmark

@@ -1,0 +1,208 @@
+#include "app/pages/account/LoginPageBase.h"
+
+#include "app/foundation/AppLog.h"
+#include "app/foundation/AppSettings.h"
+#include "app/pages/PageStyle.h"
+#include "app/pages/Palette.h"
+#include "app/pages/account/ItemsPage.h"
+#include "app/pages/requests/DocumentPage.h"
+#include "app/shell/App.h"
+#include "app/viewmodels/ItemsViewModel.h"
+#include "deployment/RequestKindTexts.h"
+#include "platform/core/Error.h"
+#include "platform/ui/AbsoluteLayout.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/NavigationPage.h"
+#include "platform/ui/StackLayout.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace penmark {
+
+const QString LoginPageBase::TitleText = DocumentPage::HeaderTitle;
+const QString LoginPageBase::UserNameCaption = QStringLiteral("User name");
+const QString LoginPageBase::PasswordCaption = QStringLiteral("Password");
+const QString LoginPageBase::SaveCaption = QStringLiteral("Save");
+const QString LoginPageBase::NotStoredTitle = QStringLiteral("Not saved");
+const QString LoginPageBase::NotStoredMessage =
+    QStringLiteral("The user name and password could not be stored on this device. Please try again.");
+
+namespace {
+
+// The application's theme colour, by its resource key; its value when the
+// application has no such resource.
+const QString themeColorKey = QStringLiteral("PrimaryColor");
+const QColor themeColorValue{0x09, 0x88, 0x96};
+
+QColor themeColor()
+{
+    auto* application = ui::Application::Current();
+    const QColor color = application ? application->Resources().Color(themeColorKey) : QColor();
+    return color.isValid() ? color : themeColorValue;
+}
+
+template<typename T>
+T* named(const QString& name, QWidget* parent)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel* label(const QString& name, QWidget* parent, const QString& text)
+{
+    auto* created = named<QLabel>(name, parent);
+    created->setTextFormat(Qt::PlainText);
+    created->setWordWrap(true);
+    created->setText(text);
+    return created;
+}
+
+// A frame without shadow, bordered in LoginBorderColor, without padding.
+ui::Frame* borderedFrame(const QString& name, QWidget* parent, const QString& background)
+{
+    auto* frame = named<ui::Frame>(name, parent);
+    frame->SetPadding(QMargins());
+    PageStyle::SetStyle(frame, background + QStringLiteral("border: 1px solid %1;")
+                                                .arg(Palette::LoginBorderColor.name()));
+    return frame;
+}
+
+// A widget's bottom margin inside its stack.
+void addWithBottomMargin(ui::StackLayout* stack, QWidget* widget, int bottom)
+{
+    stack->AddWidget(widget);
+    if (bottom > 0)
+        stack->addSpacing(bottom);
+}
+
+} // namespace
+
+LoginPageBase::LoginPageBase(Strategy strategy, QWidget* parent)
+    : ContentPage(parent)
+    , m_strategy(std::move(strategy))
+{
+    InitializeComponent();
+}
+
+LoginPageBase::LoginPageBase(Strategy strategy, const QString& message, const QString& pendingRequestText,
+                             QWidget* parent)
+    : LoginPageBase(std::move(strategy), parent)
+{
+    LoginMessageLabel->setText(message);
+    PendingRequestText = pendingRequestText;
+    App::SetIsBusy(true);
+}
+
+LoginPageBase::~LoginPageBase() = default;
+
+void LoginPageBase::InitializeComponent()
+{
+    setObjectName(QStringLiteral("LoginPage"));
+
+    auto* scroll = named<QScrollArea>(QStringLiteral("LoginScroll"), nullptr);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    auto* grid = named<QWidget>(QStringLiteral("LoginGrid"), scroll);
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* area = named<QWidget>(QStringLiteral("LoginArea"), grid);
+    auto* absolute = new ui::AbsoluteLayout(area);
+    absolute->setContentsMargins(40, 40, 40, 40);
+    gridLayout->addWidget(area, 0, 0);
+
+    // The card: 300 wide, centred at the top.
+    ui::Frame* card = borderedFrame(QStringLiteral("LoginCard"), area, PageStyle::Background(Palette::SurfaceColor));
+    absolute->AddWidget(card, QRectF(0.5, 0, CardWidth, ui::AbsoluteLayout::AutoSize),
+                        ui::AbsoluteLayout::PositionProportional);
+    auto* cardStack = named<QWidget>(QStringLiteral("LoginCardStack"), card);
+    auto* cardLayout = new ui::StackLayout(Qt::Vertical, cardStack);
+    cardLayout->setSpacing(0);
+    card->SetContent(cardStack);
+
+    // The header band in the theme colour.
+    ui::Frame* band = borderedFrame(QStringLiteral("LoginHeader"), cardStack, PageStyle::Background(themeColor()));
+    QLabel* title = label(QStringLiteral("LoginTitle"), band, TitleText);
+    title->setFixedHeight(50);
+    title->setAlignment(PageStyle::AlignUHorizontal | PageStyle::AlignUVertical);
+    PageStyle::SetStyle(title, PageStyle::TextColor(Palette::SurfaceColor) + QStringLiteral("border: none;"));
+    PageStyle::SetFontSize(title, TitleFontSize);
+    PageStyle::SetBold(title);
+    band->SetContent(title);
+    cardLayout->AddWidget(band);
+
+    // The fields.
+    auto* fields = named<QWidget>(QStringLiteral("LoginFields"), cardStack);
+    auto* fieldsLayout = new ui::StackLayout(Qt::Vertical, fields);
+    fieldsLayout->setContentsMargins(20, 20, 20, 15);
+    fieldsLayout->setSpacing(6);
+    cardLayout->AddWidget(fields);
+
+    LoginMessageLabel = label(QStringLiteral("LoginMessageLabel"), fields, m_strategy.MessageText);
+    LoginMessageLabel->setAlignment(PageStyle::AlignUHorizontal | PageStyle::AlignUVertical);
+    PageStyle::SetStyle(LoginMessageLabel, PageStyle::TextColor(Palette::InkColor));
+    addWithBottomMargin(fieldsLayout, LoginMessageLabel, 20);
+
+    addWithBottomMargin(fieldsLayout, label(QStringLiteral("LoginUserCaption"), fields, UserNameCaption), 0);
+    LoginUserEntry = named<QLineEdit>(QStringLiteral("LoginUserEntry"), fields);
+    addWithBottomMargin(fieldsLayout, LoginUserEntry, 10);
+
+    addWithBottomMargin(fieldsLayout, label(QStringLiteral("LoginPasswordCaption"), fields, PasswordCaption), 0);
+    LoginPasswordEntry = named<QLineEdit>(QStringLiteral("LoginPasswordEntry"), fields);
+    LoginPasswordEntry->setEchoMode(QLineEdit::Password);
+    addWithBottomMargin(fieldsLayout, LoginPasswordEntry, 20);
+
+    SaveButton = named<QPushButton>(QStringLiteral("LoginSaveButton"), fields);
+    SaveButton->setText(SaveCaption);
+    fieldsLayout->AddWidget(SaveButton);
+    connect(SaveButton, &QPushButton::clicked, this, [this] { OnSaveClicked(); });
+
+    scroll->setWidget(grid);
+    SetContent(scroll);
+}
+
+void LoginPageBase::OnSaveClicked()
+{
+    try {
+        // As entered: neither trimmed nor checked; empty texts clear the values.
+        const bool stored = AppSettings::WriteProtectedText(m_strategy.UserNameSetting, LoginUserEntry->text())
+                            && AppSettings::WriteProtectedText(m_strategy.PasswordSetting, LoginPasswordEntry->text());
+        if (!stored) {
+            // Going on would meet the same refusal again: the user tries again.
+            AppLog::Warn(m_strategy.SaveFailedText + QStringLiteral(" The credentials were not stored."));
+            RunWorkflow(DisplayAlert(NotStoredTitle, NotStoredMessage, App::AlertButtonText), NotStoredTitle);
+            return;
+        }
+        try {
+            m_strategy.ApplyCredentials();
+        } catch (const std::exception& error) {
+            // The clients in place keep what they had; the next ones read the settings.
+            AppLog::Failure(QStringLiteral("The new credentials were not applied:"), error);
+        }
+        App::SetIsBusy(false);
+        showNextPage();
+    } catch (const std::exception& error) {
+        AppLog::Failure(m_strategy.SaveFailedText, error);
+    }
+}
+
+void LoginPageBase::showNextPage()
+{
+    auto* application = ui::Application::Current();
+    if (!application)
+        throw Error(QStringLiteral("The application is not running."));
+    if (PendingRequestText == deployment::kind::ItemsKind)
+        application->SetMainPage(new ui::NavigationPage(new ItemsPage(new ItemsViewModel)));
+    else
+        // The new root page processes the pending request from its start.
+        application->SetMainPage(new DocumentPage(PendingRequestText));
+}
+
+} // namespace penmark
