@@ -215,6 +215,9 @@ TEST_F(LoginPageTest, TheCardIsCentredAtTheTopAndThreeHundredWide)
         EXPECT_EQ(onPage.width(), LoginPageBase::CardWidth);
         EXPECT_NEAR(onPage.center().x(), page->width() / 2, 2);
         EXPECT_EQ(onPage.top(), 40);
+        auto* title = page->findChild<QLabel*>(QStringLiteral("LoginTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), DocumentPage::HeaderTitle);
         // The message from outside is plain text.
         EXPECT_EQ(page->LoginMessageLabel->textFormat(), Qt::PlainText);
     }

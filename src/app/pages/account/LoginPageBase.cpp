@@ -24,7 +24,6 @@
 
 namespace penmark {
 
-const QString LoginPageBase::TitleText = DocumentPage::HeaderTitle;
 const QString LoginPageBase::UserNameCaption = QStringLiteral("User name");
 const QString LoginPageBase::PasswordCaption = QStringLiteral("Password");
 const QString LoginPageBase::SaveCaption = QStringLiteral("Save");
@@ -129,7 +128,7 @@ void LoginPageBase::InitializeComponent()
 
     // The header band in the theme colour.
     ui::Frame* band = borderedFrame(QStringLiteral("LoginHeader"), cardStack, PageStyle::Background(themeColor()));
-    QLabel* title = label(QStringLiteral("LoginTitle"), band, TitleText);
+    QLabel* title = label(QStringLiteral("LoginTitle"), band, DocumentPage::HeaderTitle);
     title->setFixedHeight(50);
     title->setAlignment(PageStyle::AlignUHorizontal | PageStyle::AlignUVertical);
     PageStyle::SetStyle(title, PageStyle::TextColor(Palette::SurfaceColor) + QStringLiteral("border: none;"));

@@ -44,8 +44,7 @@ public:
     // (busy still on); any other failure is logged and the page stays.
     void OnSaveClicked();
 
-    // Texts both pages share.
-    static const QString TitleText;
+    // Texts both pages share (the title is the root page's header title).
     static const QString UserNameCaption;
     static const QString PasswordCaption;
     static const QString SaveCaption;
