@@ -198,7 +198,7 @@ TEST_F(LoginPageTest, ThePlainPageShowsItsOwnMessageAndLeavesTheBusySwitch)
     EXPECT_EQ(service.LoginMessageLabel->text(), LoginPage::MessageText);
     EXPECT_EQ(proxy.LoginMessageLabel->text(), ProxyLoginPage::MessageText);
     EXPECT_NE(LoginPage::MessageText, ProxyLoginPage::MessageText);
-    EXPECT_TRUE(service.PendingRequestText.isNull());
+    EXPECT_TRUE(service.PendingRequestText().isNull());
     EXPECT_FALSE(App::IsBusy());
 }
 

@@ -94,7 +94,7 @@ LoginPageBase::LoginPageBase(Strategy strategy, const QString& message, const QS
     : LoginPageBase(std::move(strategy), parent)
 {
     LoginMessageLabel->setText(message);
-    PendingRequestText = pendingRequestText;
+    m_pendingRequestText = pendingRequestText;
     App::SetIsBusy(true);
 }
 
@@ -197,11 +197,11 @@ void LoginPageBase::showNextPage()
     auto* application = ui::Application::Current();
     if (!application)
         throw Error(QStringLiteral("The application is not running."));
-    if (PendingRequestText == deployment::kind::ItemsKind)
+    if (m_pendingRequestText == deployment::kind::ItemsKind)
         application->SetMainPage(new ui::NavigationPage(new ItemsPage(new ItemsViewModel)));
     else
         // The new root page processes the pending request from its start.
-        application->SetMainPage(new DocumentPage(PendingRequestText));
+        application->SetMainPage(new DocumentPage(m_pendingRequestText));
 }
 
 } // namespace penmark

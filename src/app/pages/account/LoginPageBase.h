@@ -28,8 +28,9 @@ public:
     ~LoginPageBase() override;
 
     // The text to go on with after saving: a request text, or the items kind
-    // text, which opens the stored requests instead.
-    QString PendingRequestText;
+    // text, which opens the stored requests instead (null: none).
+    const QString& PendingRequestText() const { return m_pendingRequestText; }
+    void SetPendingRequestText(const QString& text) { m_pendingRequestText = text; }
 
     // Named elements of the layout.
     QLabel* LoginMessageLabel = nullptr;
@@ -80,6 +81,7 @@ private:
     void showNextPage();
 
     Strategy m_strategy;
+    QString m_pendingRequestText;
 };
 
 } // namespace penmark

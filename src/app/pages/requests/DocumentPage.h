@@ -172,6 +172,17 @@ public:
     // stored. Never fails (failures are logged); never logs the push values.
     QCoro::Task<void> SyncDeviceInfoAsync();
 
+    // ---- Location and hash (DocumentPageRegistration.cpp) ---------------------------
+
+    // One reading of the device's position (medium accuracy, at most 2
+    // seconds), kept as LastLocation; answers LastLocation, which stays as
+    // it was when the reading failed. Invalid when there is none (no
+    // source, no access, nothing within the time). Never throws.
+    QCoro::Task<QGeoPositionInfo> GetCurrentLocationAsync();
+    // The SHA-256 digest of `text`'s UTF-8 bytes: two lower-case
+    // hexadecimal digits per byte.
+    static QString ComputeHashText(const QString& text);
+
     // The device value the footer shows (and the push topic ends with).
     static QString DeviceText(const DeviceInformation& device);
 
@@ -238,7 +249,20 @@ private:
     QCoro::Task<RunEnd> localSigningKindAsync(RequestRun& run);
     QCoro::Task<RunEnd> itemsKindAsync(RequestRun& run);
     QCoro::Task<RunEnd> documentListKindAsync(RequestRun& run);
+    // The registration and the status report (DocumentPageRegistration.cpp).
     QCoro::Task<RunEnd> registrationKindAsync(RequestRun& run);
+    // The registration with the service once the endpoint accepted, and
+    // what follows it (return, alert, resumed request).
+    QCoro::Task<RunEnd> registerDeviceAsync(RequestRun& run, QString deviceLabel);
+    QCoro::Task<void> doneAlertAsync(QString deviceLabel);
+    // Starts DelayedReturnAsync (with a delay) or ImmediateReturnAsync on
+    // the main thread, holding the page while it runs.
+    void postReturn(std::optional<qint32> delaySeconds);
+    QCoro::Task<void> DelayedReturnAsync(qint32 seconds);
+    QCoro::Task<void> ImmediateReturnAsync();
+    // Returns to the caller unless the application is busy or stays on this
+    // platform; a refused return is logged.
+    void returnAfterRegistration(bool staying, bool delayed);
     QCoro::Task<RunEnd> statusKindAsync(RequestRun& run);
     QCoro::Task<RunEnd> unknownKindAsync(RequestRun& run);
     QCoro::Task<RunEnd> refuseAsync(RequestRun& run, QString message);

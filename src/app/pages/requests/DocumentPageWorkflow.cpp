@@ -346,19 +346,7 @@ QCoro::Task<RunEnd> DocumentPage::listFailureAsync(RequestRun& run, std::excepti
 }
 
 // ---- Kinds without a branch of their own ---------------------------------------------------
-
-// The registration and the status report answer through the log-in pages'
-// road; until they are built here, they end like a kind this version does
-// not handle.
-QCoro::Task<RunEnd> DocumentPage::registrationKindAsync(RequestRun& run)
-{
-    co_return co_await unknownKindAsync(run);
-}
-
-QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
-{
-    co_return co_await unknownKindAsync(run);
-}
+// (The registration and the status report: DocumentPageRegistration.cpp.)
 
 QCoro::Task<RunEnd> DocumentPage::unknownKindAsync(RequestRun& run)
 {
