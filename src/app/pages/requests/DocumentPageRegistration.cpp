@@ -7,6 +7,7 @@
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/pages/account/AccountView.h"
+#include "app/pages/requests/FailureText.h"
 #include "app/pages/requests/RegistrationTexts.h"
 #include "app/pages/requests/WorkflowTexts.h"
 #include "app/services/HeaderHttpClient.h"
@@ -36,28 +37,6 @@ namespace {
 
 using R = RegistrationTexts;
 namespace status = deployment::status;
-
-QString failureMessage(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return ErrorText(error);
-    } catch (...) {
-        return QStringLiteral("Unknown failure.");
-    }
-}
-
-void logFailure(const QString& text, std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        AppLog::Failure(text, error);
-    } catch (...) {
-        AppLog::Warn(text + QStringLiteral(" Unknown failure."));
-    }
-}
 
 // A service fault becomes an error that names its code and its reason; any
 // other failure stays as it is.
@@ -145,7 +124,7 @@ QCoro::Task<RunEnd> DocumentPage::registrationKindAsync(RequestRun& run)
             co_return *end;
         if (isLatest(run))
             SetIsBusy(false);
-        logFailure(QStringLiteral("The device could not be registered with the service:"), serviceFailure);
+        LogFailure(QStringLiteral("The device could not be registered with the service:"), serviceFailure);
         if (const auto handedOver = credentialRule(run, serviceFailure, true))
             co_return *handedOver;
         std::rethrow_exception(describeFault(serviceFailure));
@@ -162,8 +141,8 @@ QCoro::Task<RunEnd> DocumentPage::registrationKindAsync(RequestRun& run)
     } catch (const std::exception& error) {
         AppLog::Failure(QStringLiteral("The request endpoint was not told of the failed registration:"), error);
     }
-    logFailure(QStringLiteral("The registration failed:"), failure);
-    co_await showErrorAsync(R::RegistrationTitle, failureMessage(failure), R::RegistrationFailedMessage);
+    LogFailure(QStringLiteral("The registration failed:"), failure);
+    co_await showErrorAsync(R::RegistrationTitle, FailureText(failure), R::RegistrationFailedMessage);
     co_return RunEnd::Finished;
 }
 
@@ -307,7 +286,7 @@ QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
     if (failure) {
         if (const auto handedOver = credentialRule(run, failure, true))
             co_return *handedOver;
-        logFailure(QStringLiteral("The status request failed:"), failure);
+        LogFailure(QStringLiteral("The status request failed:"), failure);
         if (reported) {
             AppLog::Log(QStringLiteral("The status was reported already; no error code follows."));
         } else {

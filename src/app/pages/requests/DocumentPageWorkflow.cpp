@@ -10,6 +10,7 @@
 #include "app/models/CommandRecord.h"
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/lists/DocumentListPage.h"
+#include "app/pages/requests/FailureText.h"
 #include "app/pages/requests/WorkflowTexts.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/RestServiceClient.h"
@@ -38,28 +39,6 @@ using T = WorkflowTexts;
 // The pause before a run reads its request (lets the page settle first).
 constexpr int startDelayMs = 500;
 
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return ErrorText(error);
-    } catch (...) {
-        return QStringLiteral("Unknown failure.");
-    }
-}
-
-// An error entry for a failure caught earlier.
-void logFailure(const QString& text, std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        AppLog::Failure(text, error);
-    } catch (...) {
-        AppLog::Warn(text + QStringLiteral(" Unknown failure."));
-    }
-}
 
 QString describe(const RequestDefinition& definition)
 {
@@ -220,8 +199,8 @@ QCoro::Task<RunEnd> DocumentPage::signingKindAsync(RequestRun& run)
         co_return *handedOver;
     releaseBusy(run, RunEnd::Finished);
     MessagePanel->show();
-    logFailure(QStringLiteral("The signing request failed:"), failure);
-    co_await showErrorAsync(T::SigningTitle, failureText(failure), T::SigningFailedMessage);
+    LogFailure(QStringLiteral("The signing request failed:"), failure);
+    co_await showErrorAsync(T::SigningTitle, FailureText(failure), T::SigningFailedMessage);
     co_return RunEnd::Finished;
 }
 
@@ -339,9 +318,9 @@ QCoro::Task<RunEnd> DocumentPage::listFailureAsync(RequestRun& run, std::excepti
 {
     if (const auto handedOver = credentialRule(run, failure, false))
         co_return *handedOver;
-    logFailure(QStringLiteral("The list could not be opened:"), failure);
+    LogFailure(QStringLiteral("The list could not be opened:"), failure);
     releaseBusy(run, RunEnd::Finished);
-    co_await showErrorAsync(T::ListTitle, failureText(failure));
+    co_await showErrorAsync(T::ListTitle, FailureText(failure));
     co_return RunEnd::Finished;
 }
 
@@ -401,8 +380,8 @@ std::optional<RunEnd> DocumentPage::credentialRule(const RequestRun& run, std::e
 QCoro::Task<void> DocumentPage::finalFailureAsync(RequestRun& run, std::exception_ptr failure)
 {
     releaseBusy(run, RunEnd::Finished);
-    const QString text = failureText(failure);
-    logFailure(QStringLiteral("The request could not be processed:"), failure);
+    const QString text = FailureText(failure);
+    LogFailure(QStringLiteral("The request could not be processed:"), failure);
     co_await showErrorAsync(T::FinalTitle, text);
     try {
         returnToCaller();
