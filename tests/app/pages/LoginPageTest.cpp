@@ -106,6 +106,7 @@ TEST_P(LoginSaveTest, StoresTheCredentialsAndGoesOn)
     EXPECT_EQ(page->LoginPasswordEntry->echoMode(), QLineEdit::Password);
     page->LoginUserEntry->setText(c.user);
     page->LoginPasswordEntry->setText(c.password);
+    logger.lines.clear();
     page->OnSaveClicked();
 
     const Credentials credentials = stored(c.proxy);
@@ -113,7 +114,12 @@ TEST_P(LoginSaveTest, StoresTheCredentialsAndGoesOn)
     EXPECT_EQ(credentials.password, c.password);
     const Credentials other = stored(!c.proxy);
     EXPECT_TRUE(other.user.isEmpty() && other.password.isEmpty()) << "the other kind of credentials is untouched";
-    EXPECT_FALSE(App::IsBusy());
+    // Switched off before the next page is made (a new root page's run then
+    // switches it on again for itself).
+    QStringList switches = logger.lines.filter(QStringLiteral("Busy set: "));
+    ASSERT_FALSE(switches.isEmpty());
+    EXPECT_EQ(switches.first(), QStringLiteral("Busy set: off"));
+    EXPECT_EQ(App::IsBusy(), !c.items);
 
     // Only the service's log-in page makes a new request client, for the current request.
     const auto client = HeaderHttpClient::Current();

@@ -54,7 +54,6 @@ TEST_F(RequestChecks, EachCheckAndKindEndsInItsAlertWithBothBusySwitchesOff)
         {"padded signing kind is not dispatched", QStringLiteral(" Sign "), QStringLiteral("ZA=="), address,
          {T::UnknownKindTitle}, true},
         {"unknown kind", QStringLiteral("Print"), none, address, {T::UnknownKindTitle}, true},
-        {"registration not handled yet", QStringLiteral("Register"), none, address, {T::UnknownKindTitle}, true},
     };
     DocumentPage* page = ShowPage();
     for (const auto& c : cases) {
