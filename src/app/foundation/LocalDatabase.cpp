@@ -1,11 +1,11 @@
 #include "app/foundation/LocalDatabase.h"
 
 #include "app/foundation/AppLog.h"
+#include "app/foundation/ClientKeys.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/StoredRequestReader.h"
-#include "app/services/ServerConfiguration.h"
-#include "app/services/ServiceAccess.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/state/AppState.h"
 #include "deployment/DatabaseTexts.h"
 #include "platform/core/Error.h"
@@ -422,9 +422,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
         if (config.IsEmpty())
             throw Error(tr("The job's server configuration has no server entry: %1").arg(configText));
 
-        ServiceAccess fallback;
-        ServiceAccess& access = m_access ? *m_access : fallback;
-        std::optional<Certificate> clientCertificate = access.GetClientCertificate();
+        std::optional<Certificate> clientCertificate = ClientKeys::ReadClientCertificate();
         if (!clientCertificate || !clientCertificate->HasPrivateKey())
             throw Error(tr("No client certificate that can sign is available."));
         if (crypto.SignData(job.Value165().toUtf8(), *clientCertificate).isEmpty())
@@ -436,7 +434,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
         const CryptoService documentCrypto;
         Service1Record20 entry;
         entry.SetValue173(AppLog::Tag());
-        const std::optional<QString> documentKey = access.GenerateRandomKey(32);
+        const std::optional<QString> documentKey = ClientKeys::GenerateRandomKey(32);
         if (!documentKey)
             throw Error(tr("No document key could be made."));
         entry.SetValue174(documentCrypto.EncryptEnvelope(documentKey->toUtf8(), serverCertificate));

@@ -14,7 +14,6 @@ namespace penmark {
 
 class IDataPathProvider;
 class Service1Record17;
-class ServiceAccess;
 
 // The local database of prepared signing requests: one SQLite file (WAL
 // journal) with one table per collection. Each StoredRequest is kept as its
@@ -84,11 +83,6 @@ public:
     // always have one): the number deleted, 0 on failure.
     int PurgeRecords();
 
-    // The service access that AddEntry takes the client certificate and the
-    // document key from; a private instance until the application sets its
-    // shared one (not owned; must outlive this object).
-    void SetServiceAccess(ServiceAccess* access) { m_access = access; }
-
 private:
     QSqlDatabase database() const;
     void requireCollection(const QString& failureText) const;
@@ -97,7 +91,6 @@ private:
     QString m_setAsidePath;
     QString m_connectionName;
     bool m_open = false;
-    ServiceAccess* m_access = nullptr;
 };
 
 } // namespace penmark

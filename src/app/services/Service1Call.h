@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/foundation/Certificate.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,5 +1,7 @@
 #include "app/services/ServiceAccess.h"
 
+#include "app/foundation/ClientKeys.h"
+
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/CryptoService.h"
@@ -121,25 +123,12 @@ void ServiceAccess::ConfigureClient(soap::ClientBase* client)
 
 std::optional<Certificate> ServiceAccess::GetClientCertificate() const
 {
-    try {
-        const auto files = requireFileService();
-        const std::optional<QByteArray> data = files->ReadCertificate();
-        if (!data || data->isEmpty())
-            throw Error(tr("No client certificate is stored."));
-        const std::optional<QString> password = files->ReadSecret();
-        Certificate certificate = Certificate::FromPkcs12(*data, password.value_or(QString()));
-        if (certificate.IsNull())
-            throw Error(tr("The stored client certificate is empty."));
-        return certificate;
-    } catch (const std::exception& error) {
-        AppLog::Failure(tr("Could not read the client certificate."), error);
-        return std::nullopt;
-    }
+    return ClientKeys::ReadClientCertificate();
 }
 
 std::optional<Certificate> ServiceAccess::ReadClientCertificate()
 {
-    return ServiceAccess().GetClientCertificate();
+    return ClientKeys::ReadClientCertificate();
 }
 
 void ServiceAccess::ImportCertificate(const Service2Record05& record, const QString& keyText)
@@ -220,21 +209,7 @@ QCoro::Task<bool> ServiceAccess::SaveFileAsync(QByteArray certificate, QByteArra
 
 std::optional<QString> ServiceAccess::GenerateRandomKey(int n) const
 {
-    try {
-        if (n < 0)
-            throw Error(tr("A key length cannot be negative (%1).").arg(n));
-        const QByteArray bytes = CryptoService::RandomBytes(n);
-        if (bytes.size() != n)
-            throw Error(tr("The random generator gave too few bytes."));
-        QString key;
-        key.reserve(n);
-        for (char byte : bytes)
-            key.append(QChar(char16_t(static_cast<unsigned char>(byte))));
-        return key;
-    } catch (const std::exception& error) {
-        AppLog::Failure(tr("Could not make a random key."), error);
-        return std::nullopt;
-    }
+    return ClientKeys::GenerateRandomKey(n);
 }
 
 QCoro::Task<std::optional<DeviceLocation>> ServiceAccess::GetCurrentLocationAsync()

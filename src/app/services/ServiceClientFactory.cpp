@@ -3,7 +3,7 @@
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/DeviceInformation.h"
 #include "app/foundation/IFileService.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/services/ServiceAccess.h"
 #include "app/services/TrustedHttp.h"
 #include "deployment/ServerConfigTexts.h"

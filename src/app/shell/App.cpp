@@ -173,7 +173,6 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
         if (!dataPath)
             throw Error(QStringLiteral("No data path was given."));
         auto database = std::make_shared<LocalDatabase>(*dataPath);
-        database->SetServiceAccess(Access());
         SetDatabase(database);
         if (database->HasCollection())
             AppLog::Log(QStringLiteral("Local database opened: ") + database->Path());

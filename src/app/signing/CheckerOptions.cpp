@@ -2,7 +2,7 @@
 
 #include "app/foundation/AppLog.h"
 #include "app/foundation/DeviceInformation.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "deployment/SettingsTexts.h"
 #include "deployment/SigningPageTexts.h"
 #include "platform/core/Error.h"

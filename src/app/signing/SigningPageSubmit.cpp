@@ -10,7 +10,7 @@
 #include "app/foundation/RequestHolder.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/signing/CheckerOptions.h"
 #include "app/signing/LocalSubmitRoute.h"
 #include "app/signing/PdfView.h"

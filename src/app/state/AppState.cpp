@@ -5,7 +5,7 @@
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/services/RestServiceClient.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/services/ServiceAccess.h"
 #include "app/state/IAppNavigator.h"
 #include "app/state/IAppStateHooks.h"

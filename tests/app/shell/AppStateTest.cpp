@@ -6,7 +6,7 @@
 #include "app/state/IAppNavigator.h"
 #include "app/state/IAppStateHooks.h"
 #include "app/services/RestServiceClient.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "deployment/ServerConfigTexts.h"
 #include "deployment/ShellTexts.h"
 #include "platform/core/Error.h"

@@ -4,7 +4,7 @@
 #include "SigningPageFixture.h"
 
 #include "app/foundation/DeviceInformation.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/signing/CheckerOptions.h"
 #include "deployment/SigningPageTexts.h"
 

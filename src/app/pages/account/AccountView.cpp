@@ -3,7 +3,7 @@
 #include "app/foundation/AppSettings.h"
 #include "app/pages/account/RecordListSource.h"
 #include "app/pages/requests/DocumentPage.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/shell/App.h"
 #include "app/viewmodels/CommandViewModel.h"
 #include "deployment/AccountTexts.h"

@@ -7,7 +7,7 @@
 #include "app/pages/lists/DocumentItemSource.h"
 #include "app/services/QueryParameter.h"
 #include "app/services/RestServiceClient.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
 #include "app/viewmodels/CommandSend.h"

@@ -3,7 +3,7 @@
 
 #include "app/foundation/AppLog.h"
 #include "app/foundation/RequestHolder.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/shell/App.h"
 #include "app/shell/IPlatformHost.h"
 #include "deployment/PushTopicTexts.h"

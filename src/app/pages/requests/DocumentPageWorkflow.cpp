@@ -14,7 +14,7 @@
 #include "app/pages/requests/WorkflowTexts.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/RestServiceClient.h"
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/services/ServiceAccess.h"
 #include "app/shell/App.h"
 #include "app/state/IAppNavigator.h"

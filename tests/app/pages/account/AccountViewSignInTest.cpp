@@ -1,6 +1,6 @@
 #include "app/pages/account/AccountPeerTest.h"
 
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "platform/ui/ListView.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/services/ServerConfiguration.h"
+#include "app/foundation/ServerConfiguration.h"
 
 #include "deployment/ServerConfigTexts.h"
 #include "platform/core/Error.h"
