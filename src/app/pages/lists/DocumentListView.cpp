@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QUrl>
 
 namespace penmark {
@@ -135,23 +134,23 @@ bool DocumentListView::beginCommand()
 {
     if (commandRunning)
         return false;
-    commandRunning = true;
-    for (QWidget* widget : {static_cast<QWidget*>(FirstTabButton), static_cast<QWidget*>(SecondTabButton),
-                            static_cast<QWidget*>(ThirdTabButton), static_cast<QWidget*>(SearchButton),
-                            static_cast<QWidget*>(PreviousPageButton), static_cast<QWidget*>(NextPageButton),
-                            static_cast<QWidget*>(TileList), static_cast<QWidget*>(RowList)})
-        widget->setEnabled(false);
+    setCommandWidgetsEnabled(false);
     return true;
 }
 
 void DocumentListView::endCommand()
 {
-    commandRunning = false;
+    setCommandWidgetsEnabled(true);
+}
+
+void DocumentListView::setCommandWidgetsEnabled(bool enabled)
+{
+    commandRunning = !enabled;
     for (QWidget* widget : {static_cast<QWidget*>(FirstTabButton), static_cast<QWidget*>(SecondTabButton),
                             static_cast<QWidget*>(ThirdTabButton), static_cast<QWidget*>(SearchButton),
                             static_cast<QWidget*>(PreviousPageButton), static_cast<QWidget*>(NextPageButton),
                             static_cast<QWidget*>(TileList), static_cast<QWidget*>(RowList)})
-        widget->setEnabled(true);
+        widget->setEnabled(enabled);
 }
 
 void DocumentListView::report(const QString& text, const std::exception& error, bool show)
@@ -186,10 +185,7 @@ QCoro::Task<void> DocumentListView::LoadDocumentsAsync(QString sessionText, QStr
     if (!ViewModel || !beginCommand())
         co_return;
     QPointer<DocumentListView> self = this;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->endCommand();
-    });
+    const CommandEnd done(self);
     try {
         if (recolourTabs) {
             setTabColor(FirstTabButton, Palette::HighlightColor);
@@ -229,10 +225,7 @@ QCoro::Task<void> DocumentListView::filterTabAsync(int tab)
     if (!ViewModel || tab < 0 || tab > 2 || !beginCommand())
         co_return;
     QPointer<DocumentListView> self = this;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->endCommand();
-    });
+    const CommandEnd done(self);
     try {
         SearchEntry->clear();
         TitleLabel->setText(Tabs[tab].Title);
@@ -259,10 +252,7 @@ QCoro::Task<void> DocumentListView::searchAsync()
     if (!ViewModel || SearchEntry->text().isEmpty() || !beginCommand())
         co_return;
     QPointer<DocumentListView> self = this;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->endCommand();
-    });
+    const CommandEnd done(self);
     try {
         // The selected tab is the highlighted one.
         QList<QueryParameter> filters;
@@ -299,10 +289,7 @@ QCoro::Task<void> DocumentListView::pageAsync(int step)
     if (!beginCommand())
         co_return;
     QPointer<DocumentListView> self = this;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->endCommand();
-    });
+    const CommandEnd done(self);
     try {
         PageNumber += step;
         PageLabel->setText(QString::number(PageNumber));
@@ -361,10 +348,7 @@ QCoro::Task<void> DocumentListView::itemActionAsync(qint32 itemId)
     if (!beginCommand())
         co_return;
     QPointer<DocumentListView> self = this;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->endCommand();
-    });
+    const CommandEnd done(self);
     try {
         const std::optional<QString> requestText =
             co_await ViewModel->SendTextCommandAsync(AppState::SignInText(), AppState::AccountText(), QString::number(itemId));
@@ -392,10 +376,7 @@ QCoro::Task<void> DocumentListView::exportAsync(qint32 documentId, QString fileN
     if (!beginCommand())
         co_return;
     QPointer<DocumentListView> self = this;
-    const auto done = qScopeGuard([self] {
-        if (self)
-            self->endCommand();
-    });
+    const CommandEnd done(self);
     try {
         RestServiceClient* client = AppState::RestClient();
         if (!client)

@@ -135,6 +135,25 @@ private:
     // A command starts only when none runs; its end enables the buttons again.
     bool beginCommand();
     void endCommand();
+    void setCommandWidgetsEnabled(bool enabled);
+
+    // Ends the command begun by beginCommand() when it goes out of scope,
+    // unless the view is gone by then.
+    class CommandEnd
+    {
+    public:
+        explicit CommandEnd(QPointer<DocumentListView> view) : m_view(std::move(view)) {}
+        ~CommandEnd()
+        {
+            if (m_view)
+                m_view->endCommand();
+        }
+        CommandEnd(const CommandEnd&) = delete;
+        CommandEnd& operator=(const CommandEnd&) = delete;
+
+    private:
+        QPointer<DocumentListView> m_view;
+    };
 
     QCoro::Task<void> queryAsync(QString sessionText, QString accountText, std::optional<QList<QueryParameter>> filters,
                                  QString searchText, QString pageText);
