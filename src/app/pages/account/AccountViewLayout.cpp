@@ -5,6 +5,7 @@
 #include "app/pages/account/AccountView.h"
 
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/account/RecordListSource.h"
 #include "platform/ui/Frame.h"
@@ -53,19 +54,11 @@ constexpr int buttonHeight = 40;
 constexpr double fontSize20 = 20;
 constexpr int chooserHeight = 50;
 
-template<typename T>
-T* named(const QString& name, QWidget* parent)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 // A section: a flat card on SurfaceColor around a column (the section's
 // content stack) with its own padding.
 ui::Frame* sectionFrame(const QString& name, QWidget* parent, QWidget* content)
 {
-    auto* frame = named<ui::Frame>(name, parent);
+    auto* frame = NamedWidget<ui::Frame>(name, parent);
     PageStyle::SetStyle(frame, PageStyle::Background(Palette::SurfaceColor) +
                                    QStringLiteral("border: 1px solid %1; border-radius: 10px;")
                                        .arg(Palette::SurfaceColor.name()));
@@ -104,7 +97,7 @@ void addSectionText(ui::StackLayout* stack, const QString& text)
 
 QLineEdit* entry(const QString& name, const QString& placeholder, QWidget* parent, int width = entryWidth)
 {
-    auto* created = named<QLineEdit>(name, parent);
+    auto* created = NamedWidget<QLineEdit>(name, parent);
     created->setPlaceholderText(placeholder);
     created->setFixedWidth(width);
     created->setMinimumHeight(32);
@@ -122,7 +115,7 @@ void addEntry(ui::StackLayout* stack, QLineEdit* created)
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent, bool main, bool bold = true)
 {
-    auto* created = named<QPushButton>(name, parent);
+    auto* created = NamedWidget<QPushButton>(name, parent);
     created->setText(caption);
     created->setFixedHeight(buttonHeight);
     created->setMaximumWidth(main ? mainButtonWidth : secondaryButtonWidth);
@@ -168,7 +161,7 @@ void AccountView::InitializeComponent()
 
 void AccountView::buildSignInSection(QWidget* parent)
 {
-    SignInForm = named<QWidget>(QStringLiteral("SignInForm"), nullptr);
+    SignInForm = NamedWidget<QWidget>(QStringLiteral("SignInForm"), nullptr);
     SignInSection = sectionFrame(QStringLiteral("SignInSection"), parent, SignInForm);
     auto* stack = ui::StackLayout::Of(SignInForm);
 
@@ -179,7 +172,7 @@ void AccountView::buildSignInSection(QWidget* parent)
     PasswordEntry->setEchoMode(QLineEdit::Password);
     addEntry(stack, PasswordEntry);
 
-    AccountChooserPanel = named<QWidget>(QStringLiteral("AccountChooserPanel"), SignInForm);
+    AccountChooserPanel = NamedWidget<QWidget>(QStringLiteral("AccountChooserPanel"), SignInForm);
     auto* chooser = new ui::StackLayout(Qt::Vertical, AccountChooserPanel);
     chooser->setContentsMargins(0, 0, 0, 10);
     QLabel* caption = label(chooserCaption, AccountChooserPanel);
@@ -187,7 +180,7 @@ void AccountView::buildSignInSection(QWidget* parent)
     PageStyle::SetBold(caption);
     caption->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignUVertical);
     chooser->AddWidget(caption);
-    AccountList = named<ui::ListView>(QStringLiteral("AccountList"), AccountChooserPanel);
+    AccountList = NamedWidget<ui::ListView>(QStringLiteral("AccountList"), AccountChooserPanel);
     AccountList->setFixedWidth(entryWidth);
     // The same height whatever the number of accounts; further rows scroll.
     AccountList->setFixedHeight(chooserHeight);
@@ -238,7 +231,7 @@ void AccountView::buildRegistrationSection(QWidget* parent)
                        "#RegOptionEntry:disabled { background-color: %3; }")
             .arg(Palette::InkColor.name(), Palette::SurfaceColor.name(), Palette::HeaderColor.name(),
                  Palette::LoginBorderColor.name()));
-    RegOptionToggle = named<QCheckBox>(QStringLiteral("RegOptionToggle"), optionRow);
+    RegOptionToggle = NamedWidget<QCheckBox>(QStringLiteral("RegOptionToggle"), optionRow);
     RegOptionToggle->setChecked(false);
     // The option entry is usable exactly while the toggle is on.
     RegOptionEntry->setEnabled(false);

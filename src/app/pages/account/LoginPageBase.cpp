@@ -3,6 +3,7 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppSettings.h"
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/requests/DocumentPage.h"
@@ -45,27 +46,10 @@ QColor themeColor()
     return color.isValid() ? color : themeColorValue;
 }
 
-template<typename T>
-T* named(const QString& name, QWidget* parent)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel* label(const QString& name, QWidget* parent, const QString& text)
-{
-    auto* created = named<QLabel>(name, parent);
-    created->setTextFormat(Qt::PlainText);
-    created->setWordWrap(true);
-    created->setText(text);
-    return created;
-}
-
 // A frame without shadow, bordered in LoginBorderColor, without padding.
 ui::Frame* borderedFrame(const QString& name, QWidget* parent, const QString& background)
 {
-    auto* frame = named<ui::Frame>(name, parent);
+    auto* frame = NamedWidget<ui::Frame>(name, parent);
     frame->SetPadding(QMargins());
     PageStyle::SetStyle(frame, background + QStringLiteral("border: 1px solid %1;")
                                                 .arg(Palette::LoginBorderColor.name()));
@@ -104,15 +88,15 @@ void LoginPageBase::InitializeComponent()
 {
     setObjectName(QStringLiteral("LoginPage"));
 
-    auto* scroll = named<QScrollArea>(QStringLiteral("LoginScroll"), nullptr);
+    auto* scroll = NamedWidget<QScrollArea>(QStringLiteral("LoginScroll"), nullptr);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    auto* grid = named<QWidget>(QStringLiteral("LoginGrid"), scroll);
+    auto* grid = NamedWidget<QWidget>(QStringLiteral("LoginGrid"), scroll);
     auto* gridLayout = new QGridLayout(grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* area = named<QWidget>(QStringLiteral("LoginArea"), grid);
+    auto* area = NamedWidget<QWidget>(QStringLiteral("LoginArea"), grid);
     auto* absolute = new ui::AbsoluteLayout(area);
     absolute->setContentsMargins(40, 40, 40, 40);
     gridLayout->addWidget(area, 0, 0);
@@ -121,14 +105,14 @@ void LoginPageBase::InitializeComponent()
     ui::Frame* card = borderedFrame(QStringLiteral("LoginCard"), area, PageStyle::Background(Palette::SurfaceColor));
     absolute->AddWidget(card, QRectF(0.5, 0, CardWidth, ui::AbsoluteLayout::AutoSize),
                         ui::AbsoluteLayout::PositionProportional);
-    auto* cardStack = named<QWidget>(QStringLiteral("LoginCardStack"), card);
+    auto* cardStack = NamedWidget<QWidget>(QStringLiteral("LoginCardStack"), card);
     auto* cardLayout = new ui::StackLayout(Qt::Vertical, cardStack);
     cardLayout->setSpacing(0);
     card->SetContent(cardStack);
 
     // The header band in the theme colour.
     ui::Frame* band = borderedFrame(QStringLiteral("LoginHeader"), cardStack, PageStyle::Background(themeColor()));
-    QLabel* title = label(QStringLiteral("LoginTitle"), band, DocumentPage::HeaderTitle);
+    QLabel* title = PlainLabel(QStringLiteral("LoginTitle"), band, DocumentPage::HeaderTitle);
     title->setFixedHeight(50);
     title->setAlignment(PageStyle::AlignUHorizontal | PageStyle::AlignUVertical);
     PageStyle::SetStyle(title, PageStyle::TextColor(Palette::SurfaceColor) + QStringLiteral("border: none;"));
@@ -138,27 +122,27 @@ void LoginPageBase::InitializeComponent()
     cardLayout->AddWidget(band);
 
     // The fields.
-    auto* fields = named<QWidget>(QStringLiteral("LoginFields"), cardStack);
+    auto* fields = NamedWidget<QWidget>(QStringLiteral("LoginFields"), cardStack);
     auto* fieldsLayout = new ui::StackLayout(Qt::Vertical, fields);
     fieldsLayout->setContentsMargins(20, 20, 20, 15);
     fieldsLayout->setSpacing(6);
     cardLayout->AddWidget(fields);
 
-    LoginMessageLabel = label(QStringLiteral("LoginMessageLabel"), fields, m_strategy.MessageText);
+    LoginMessageLabel = PlainLabel(QStringLiteral("LoginMessageLabel"), fields, m_strategy.MessageText);
     LoginMessageLabel->setAlignment(PageStyle::AlignUHorizontal | PageStyle::AlignUVertical);
     PageStyle::SetStyle(LoginMessageLabel, PageStyle::TextColor(Palette::InkColor));
     addWithBottomMargin(fieldsLayout, LoginMessageLabel, 20);
 
-    addWithBottomMargin(fieldsLayout, label(QStringLiteral("LoginUserCaption"), fields, UserNameCaption), 0);
-    LoginUserEntry = named<QLineEdit>(QStringLiteral("LoginUserEntry"), fields);
+    addWithBottomMargin(fieldsLayout, PlainLabel(QStringLiteral("LoginUserCaption"), fields, UserNameCaption), 0);
+    LoginUserEntry = NamedWidget<QLineEdit>(QStringLiteral("LoginUserEntry"), fields);
     addWithBottomMargin(fieldsLayout, LoginUserEntry, 10);
 
-    addWithBottomMargin(fieldsLayout, label(QStringLiteral("LoginPasswordCaption"), fields, PasswordCaption), 0);
-    LoginPasswordEntry = named<QLineEdit>(QStringLiteral("LoginPasswordEntry"), fields);
+    addWithBottomMargin(fieldsLayout, PlainLabel(QStringLiteral("LoginPasswordCaption"), fields, PasswordCaption), 0);
+    LoginPasswordEntry = NamedWidget<QLineEdit>(QStringLiteral("LoginPasswordEntry"), fields);
     LoginPasswordEntry->setEchoMode(QLineEdit::Password);
     addWithBottomMargin(fieldsLayout, LoginPasswordEntry, 20);
 
-    SaveButton = named<QPushButton>(QStringLiteral("LoginSaveButton"), fields);
+    SaveButton = NamedWidget<QPushButton>(QStringLiteral("LoginSaveButton"), fields);
     SaveButton->setText(SaveCaption);
     fieldsLayout->AddWidget(SaveButton);
     connect(SaveButton, &QPushButton::clicked, this, [this] { OnSaveClicked(); });

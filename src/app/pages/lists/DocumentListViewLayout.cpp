@@ -2,6 +2,7 @@
 #include "app/pages/lists/DocumentListView.h"
 
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/lists/CellParts.h"
 #include "app/pages/lists/DocumentTemplates.h"
@@ -33,17 +34,9 @@ constexpr int pagingButtonWidth = 35;
 constexpr int searchRowHeight = 40;
 constexpr int searchEntryWidth = 240;
 
-template<typename T>
-T* named(const QString& name, QWidget* parent)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 QWidget* stack(const QString& name, QWidget* parent, Qt::Orientation orientation)
 {
-    auto* panel = named<QWidget>(name, parent);
+    auto* panel = NamedWidget<QWidget>(name, parent);
     auto* layout = new ui::StackLayout(orientation, panel);
     layout->setContentsMargins(0, 0, 0, 0);
     return panel;
@@ -51,9 +44,7 @@ QWidget* stack(const QString& name, QWidget* parent, Qt::Orientation orientation
 
 QLabel* label(const QString& name, QWidget* parent, const QString& text, double fontSize)
 {
-    auto* created = named<QLabel>(name, parent);
-    created->setTextFormat(Qt::PlainText);
-    created->setText(text);
+    auto* created = PlainLabel(name, parent, text, false);
     PageStyle::SetFontSize(created, fontSize);
     return created;
 }
@@ -61,7 +52,7 @@ QLabel* label(const QString& name, QWidget* parent, const QString& text, double 
 QPushButton* filledButton(const QString& name, QWidget* parent, const QString& caption, int radius,
                           const QString& extra = QString())
 {
-    auto* button = named<QPushButton>(name, parent);
+    auto* button = NamedWidget<QPushButton>(name, parent);
     button->setText(caption);
     const QString look = PageStyle::Background(Palette::HighlightColor) + PageStyle::TextColor(Palette::SurfaceColor) +
                          QStringLiteral("border: none; border-radius: %1px;").arg(radius) + extra;
@@ -74,7 +65,7 @@ QPushButton* filledButton(const QString& name, QWidget* parent, const QString& c
 
 ui::ListView* list(const QString& name, QWidget* parent)
 {
-    auto* created = named<ui::ListView>(name, parent);
+    auto* created = NamedWidget<ui::ListView>(name, parent);
     created->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     created->setStyleSheet(cells::CellSheet());
     created->hide();
@@ -100,7 +91,7 @@ void DocumentListView::InitializeComponent()
     QPushButton** buttons[] = {&FirstTabButton, &SecondTabButton, &ThirdTabButton};
     const char* names[] = {"FirstTabButton", "SecondTabButton", "ThirdTabButton"};
     for (int tab = 0; tab < 3; ++tab) {
-        auto* button = named<QPushButton>(QString::fromLatin1(names[tab]), tabGroup);
+        auto* button = NamedWidget<QPushButton>(QString::fromLatin1(names[tab]), tabGroup);
         button->setText(Tabs[tab].Caption);
         button->setFixedSize(tabWidth, tabHeight);
         PageStyle::SetBold(button);
@@ -124,7 +115,7 @@ void DocumentListView::InitializeComponent()
     QLabel* sizeCaption = label(QStringLiteral("PageSizeCaption"), PagingRow, pageSizeCaption, PageStyle::FontSizeC);
     sizeCaption->setContentsMargins(20, 0, 0, 0);
     paging->AddWidget(sizeCaption, {}, PageStyle::OptionQ);
-    PageSizeEntry = named<QLineEdit>(QStringLiteral("PageSizeEntry"), PagingRow);
+    PageSizeEntry = NamedWidget<QLineEdit>(QStringLiteral("PageSizeEntry"), PagingRow);
     PageSizeEntry->setText(QStringLiteral("10"));
     PageSizeEntry->setFixedWidth(50);
     paging->AddWidget(PageSizeEntry);
@@ -152,7 +143,7 @@ void DocumentListView::InitializeComponent()
     QWidget* searchRow = stack(QStringLiteral("SearchRow"), this, Qt::Horizontal);
     searchRow->setFixedHeight(searchRowHeight + 20);
     root->AddWidget(searchRow, PageStyle::OptionR);
-    SearchEntry = named<QLineEdit>(QStringLiteral("SearchEntry"), searchRow);
+    SearchEntry = NamedWidget<QLineEdit>(QStringLiteral("SearchEntry"), searchRow);
     SearchEntry->setPlaceholderText(searchPlaceholder);
     SearchEntry->setFixedWidth(searchEntryWidth);
     SearchEntry->setFixedHeight(searchRowHeight - 6);
@@ -181,7 +172,7 @@ void DocumentListView::InitializeComponent()
     TileList->SetRowHeight(int(TileSize));
     root->AddWidget(TileList);
 
-    ColumnHeader = named<QWidget>(QStringLiteral("ColumnHeader"), this);
+    ColumnHeader = NamedWidget<QWidget>(QStringLiteral("ColumnHeader"), this);
     ColumnHeader->hide();
     PageStyle::SetStyle(ColumnHeader, PageStyle::Background(Palette::HeaderColor));
     ColumnHeader->setFixedHeight(40);

@@ -2,6 +2,7 @@
 #include "app/pages/requests/DocumentPage.h"
 
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/account/AccountView.h"
 #include "app/pages/lists/DocumentListPage.h"
@@ -42,34 +43,17 @@ constexpr int headerButtonHeight = 40;
 const QMargins headerButtonMargin(5, 10, 5, 10);
 constexpr int backButtonWidth = 120;
 
-template<typename T>
-T* named(const QString& name, QWidget* parent)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel* label(const QString& name, QWidget* parent, const QString& text)
-{
-    auto* created = named<QLabel>(name, parent);
-    created->setTextFormat(Qt::PlainText);
-    created->setWordWrap(true);
-    created->setText(text);
-    return created;
-}
-
 // A widget whose children stack in `orientation`.
 QWidget* stack(const QString& name, QWidget* parent, Qt::Orientation orientation)
 {
-    auto* panel = named<QWidget>(name, parent);
+    auto* panel = NamedWidget<QWidget>(name, parent);
     new ui::StackLayout(orientation, panel);
     return panel;
 }
 
 QPushButton* headerButton(const QString& name, QWidget* parent, const QString& caption)
 {
-    auto* button = named<QPushButton>(name, parent);
+    auto* button = NamedWidget<QPushButton>(name, parent);
     button->setText(caption);
     const QString look = PageStyle::Background(Palette::HighlightColor) + PageStyle::TextColor(Palette::SurfaceColor) +
                          QStringLiteral("border: none; border-radius: 4px;") +
@@ -91,7 +75,7 @@ void DocumentPage::InitializeComponent()
     SetHasBuiltInBusyOverlay(false);
     connect(this, &ContentPage::SizeChanged, this, [this] { OnPageSizeChanged(); });
 
-    auto* rootGrid = named<QWidget>(QStringLiteral("RootGrid"), nullptr);
+    auto* rootGrid = NamedWidget<QWidget>(QStringLiteral("RootGrid"), nullptr);
     auto* rootLayout = new QGridLayout(rootGrid);
     rootLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -101,7 +85,7 @@ void DocumentPage::InitializeComponent()
     rootLayout->addWidget(mainColumn, 0, 0);
     ui::StackLayout* columnLayout = ui::StackLayout::Of(mainColumn);
 
-    auto* headerGrid = named<QWidget>(QStringLiteral("HeaderGrid"), mainColumn);
+    auto* headerGrid = NamedWidget<QWidget>(QStringLiteral("HeaderGrid"), mainColumn);
     PageStyle::SetStyle(headerGrid, PageStyle::Background(Palette::SurfaceColor));
     auto* headerLayout = new QGridLayout(headerGrid);
     headerLayout->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +97,7 @@ void DocumentPage::InitializeComponent()
     ui::ApplyRowDefinitions(headerLayout, {PageStyle::LengthW5()});
     ui::ApplyColumnDefinitions(headerLayout, {PageStyle::LengthW2(), PageStyle::LengthW5(), PageStyle::LengthW5()});
 
-    HeaderLabel = label(QStringLiteral("HeaderLabel"), HeaderPanel, HeaderTitle);
+    HeaderLabel = PlainLabel(QStringLiteral("HeaderLabel"), HeaderPanel, HeaderTitle);
     PageStyle::SetStyle(HeaderLabel, PageStyle::TextColor(Palette::AccentColor));
     HeaderLabel->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignUVertical);
     HeaderLabel->setContentsMargins(10, 10, 10, 10);
@@ -135,13 +119,13 @@ void DocumentPage::InitializeComponent()
     connect(DocumentsButton, &QPushButton::clicked, this, [this] { OnDocumentsClicked(); });
     connect(BackButton, &QPushButton::clicked, this, [this] { OnBackClicked(); });
 
-    auto* contentFrame = named<QFrame>(QStringLiteral("ContentFrame"), mainColumn);
+    auto* contentFrame = NamedWidget<QFrame>(QStringLiteral("ContentFrame"), mainColumn);
     contentFrame->setFrameShape(QFrame::NoFrame);
     auto* frameLayout = new QVBoxLayout(contentFrame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->AddWidget(contentFrame, PageStyle::OptionN, PageStyle::OptionE);
 
-    auto* contentScroller = named<QScrollArea>(QStringLiteral("ContentScroller"), contentFrame);
+    auto* contentScroller = NamedWidget<QScrollArea>(QStringLiteral("ContentScroller"), contentFrame);
     contentScroller->setFrameShape(QFrame::NoFrame);
     contentScroller->setWidgetResizable(true);
     contentScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -157,11 +141,11 @@ void DocumentPage::InitializeComponent()
     MessagePanel = stack(QStringLiteral("MessagePanel"), ContentPanel, Qt::Vertical);
     ui::StackLayout::Of(MessagePanel)->setContentsMargins(20, 5, 20, 5);
     contentLayout->AddWidget(MessagePanel, PageStyle::OptionL, PageStyle::OptionL);
-    auto* messageGrid = named<QWidget>(QStringLiteral("MessageGrid"), MessagePanel);
+    auto* messageGrid = NamedWidget<QWidget>(QStringLiteral("MessageGrid"), MessagePanel);
     auto* messageLayout = new QGridLayout(messageGrid);
     messageLayout->setContentsMargins(0, 0, 0, 0);
     ui::StackLayout::Of(MessagePanel)->AddWidget(messageGrid);
-    MessageLabel = label(QStringLiteral("MessageLabel"), messageGrid, defaultMessage);
+    MessageLabel = PlainLabel(QStringLiteral("MessageLabel"), messageGrid, defaultMessage);
     MessageLabel->setContentsMargins(20, 20, 20, 20);
     MessageLabel->setAlignment(PageStyle::AlignUHorizontal | PageStyle::AlignUVertical);
     PageStyle::SetStyle(MessageLabel, PageStyle::TextColor(Palette::SurfaceColor));
@@ -173,34 +157,34 @@ void DocumentPage::InitializeComponent()
     ui::StackLayout::Of(InfoPanel)->setContentsMargins(0, 0, 0, 10);
     InfoPanel->hide();
     contentLayout->AddWidget(InfoPanel, PageStyle::OptionL, PageStyle::OptionL);
-    InfoTitleLabel = label(QStringLiteral("InfoTitleLabel"), InfoPanel, infoTitle);
+    InfoTitleLabel = PlainLabel(QStringLiteral("InfoTitleLabel"), InfoPanel, infoTitle);
     InfoTitleLabel->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignUVertical);
     PageStyle::SetStyle(InfoTitleLabel, PageStyle::TextColor(Palette::SurfaceColor));
     PageStyle::SetFontSize(InfoTitleLabel, PageStyle::FontSizeI);
     PageStyle::SetBold(InfoTitleLabel);
     ui::StackLayout::Of(InfoPanel)->AddWidget(InfoTitleLabel, {}, PageStyle::OptionC);
-    InfoTextLabel = label(QStringLiteral("InfoTextLabel"), InfoPanel, infoText);
+    InfoTextLabel = PlainLabel(QStringLiteral("InfoTextLabel"), InfoPanel, infoText);
     InfoTextLabel->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignTVertical);
     PageStyle::SetStyle(InfoTextLabel, PageStyle::TextColor(Palette::SurfaceColor));
     PageStyle::SetFontSize(InfoTextLabel, PageStyle::FontSizeJ);
     PageStyle::SetBold(InfoTextLabel);
     ui::StackLayout::Of(InfoPanel)->AddWidget(InfoTextLabel, {}, PageStyle::OptionP);
 
-    ItemsButton = named<QPushButton>(QStringLiteral("ItemsButton"), ContentPanel);
+    ItemsButton = NamedWidget<QPushButton>(QStringLiteral("ItemsButton"), ContentPanel);
     ItemsButton->setText(itemsCaption);
     ItemsButton->hide();
     contentLayout->AddWidget(ItemsButton);
     connect(ItemsButton, &QPushButton::clicked, this, [this] { OnItemsClicked(); });
 
-    AccountPanel = named<AccountView>(QStringLiteral("AccountPanel"), ContentPanel);
+    AccountPanel = NamedWidget<AccountView>(QStringLiteral("AccountPanel"), ContentPanel);
     AccountPanel->hide();
     contentLayout->AddWidget(AccountPanel, PageStyle::OptionL, PageStyle::OptionL);
 
-    DocumentListPanel = named<DocumentListView>(QStringLiteral("DocumentListPanel"), ContentPanel);
+    DocumentListPanel = NamedWidget<DocumentListView>(QStringLiteral("DocumentListPanel"), ContentPanel);
     DocumentListPanel->hide();
     contentLayout->AddWidget(DocumentListPanel, PageStyle::OptionE);
 
-    FooterLabel = label(QStringLiteral("FooterLabel"), mainColumn, QString(FooterPrefix));
+    FooterLabel = PlainLabel(QStringLiteral("FooterLabel"), mainColumn, QString(FooterPrefix));
     FooterLabel->setWordWrap(false);
     FooterLabel->setContentsMargins(20, 0, 0, 10);
     FooterLabel->setFixedHeight(30 + 10);
@@ -213,19 +197,19 @@ void DocumentPage::InitializeComponent()
     BusyOverlay->setObjectName(QStringLiteral("BusyOverlay"));
     BusyOverlay->SetBackground(QColor(0, 0, 0, 0xAA));
     auto* overlayLayout = new ui::AbsoluteLayout(BusyOverlay);
-    auto* busyFrame = named<QFrame>(QStringLiteral("BusyFrame"), BusyOverlay);
+    auto* busyFrame = NamedWidget<QFrame>(QStringLiteral("BusyFrame"), BusyOverlay);
     PageStyle::SetStyle(busyFrame, PageStyle::Background(QColor(0xAA, 0xAA, 0xAA)));
     overlayLayout->AddWidget(busyFrame, QRectF(0.5, 0.5, ui::AbsoluteLayout::AutoSize, ui::AbsoluteLayout::AutoSize),
                              ui::AbsoluteLayout::PositionProportional);
     QWidget* busyRow = stack(QStringLiteral("BusyRow"), busyFrame, Qt::Horizontal);
     auto* frameRow = new QVBoxLayout(busyFrame);
     frameRow->addWidget(busyRow);
-    BusyIndicator = named<QProgressBar>(QStringLiteral("BusyIndicator"), busyRow);
+    BusyIndicator = NamedWidget<QProgressBar>(QStringLiteral("BusyIndicator"), busyRow);
     BusyIndicator->setRange(0, 1); // not running
     BusyIndicator->setTextVisible(false);
     BusyIndicator->setFixedWidth(120);
     ui::StackLayout::Of(busyRow)->AddWidget(BusyIndicator);
-    QLabel* busyLabel = label(QStringLiteral("BusyLabel"), busyRow, BusyText);
+    QLabel* busyLabel = PlainLabel(QStringLiteral("BusyLabel"), busyRow, BusyText);
     busyLabel->setWordWrap(false);
     busyLabel->setContentsMargins(10, 0, 0, 0);
     ui::StackLayout::Of(busyRow)->AddWidget(busyLabel, PageStyle::OptionC, PageStyle::OptionC);

@@ -2,6 +2,7 @@
 #include "app/pages/requests/SigningRequestFormPage.h"
 
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/requests/PersonCell.h"
 #include "app/pages/requests/PersonListSource.h"
@@ -53,18 +54,10 @@ const QString searchCaption = QStringLiteral("Search");
 const QRectF previewBounds(0, 0, 300, 520);
 const QRectF slotBandBounds(0, 350, 300, 50);
 
-template<typename T>
-T* named(const QString& name, QWidget* parent)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 QWidget* stack(const QString& name, QWidget* parent, Qt::Orientation orientation, const QColor& background,
                int padding)
 {
-    auto* panel = named<QWidget>(name, parent);
+    auto* panel = NamedWidget<QWidget>(name, parent);
     auto* layout = new ui::StackLayout(orientation, panel);
     layout->setContentsMargins(padding, padding, padding, padding);
     if (background.isValid())
@@ -80,10 +73,7 @@ void add(QWidget* parent, QWidget* child, ui::LayoutOptions horizontal = {}, ui:
 QLabel* label(const QString& name, QWidget* parent, const QString& text, double fontSize, bool bold,
               const QColor& color, const QMargins& margins)
 {
-    auto* created = named<QLabel>(name, parent);
-    created->setTextFormat(Qt::PlainText);
-    created->setWordWrap(true);
-    created->setText(text);
+    auto* created = PlainLabel(name, parent, text);
     created->setContentsMargins(margins);
     PageStyle::SetFontSize(created, fontSize);
     if (bold)
@@ -108,7 +98,7 @@ struct ButtonLook
 
 QPushButton* button(const QString& name, QWidget* parent, const QString& caption, const ButtonLook& look)
 {
-    auto* created = named<QPushButton>(name, parent);
+    auto* created = NamedWidget<QPushButton>(name, parent);
     created->setText(caption);
     const QString normal = PageStyle::Background(look.Background) + PageStyle::TextColor(Palette::SurfaceColor) +
                            QStringLiteral("border: none; border-radius: %1px;").arg(look.Radius) +
@@ -130,7 +120,7 @@ QPushButton* button(const QString& name, QWidget* parent, const QString& caption
 
 QLineEdit* entry(const QString& name, QWidget* parent, const QString& placeholder, const QMargins& margin)
 {
-    auto* created = named<QLineEdit>(name, parent);
+    auto* created = NamedWidget<QLineEdit>(name, parent);
     created->setPlaceholderText(placeholder);
     PageStyle::SetStyle(created, PageStyle::Background(Palette::EntryColor) + PageStyle::Margin(margin) +
                                      PageStyle::TextColor(Palette::InkColor));
@@ -140,7 +130,7 @@ QLineEdit* entry(const QString& name, QWidget* parent, const QString& placeholde
 // A frame without shadow or background; its margin is part of its padding.
 ui::Frame* frame(const QString& name, QWidget* parent, const QMargins& padding)
 {
-    auto* created = named<ui::Frame>(name, parent);
+    auto* created = NamedWidget<ui::Frame>(name, parent);
     created->setFrameShape(QFrame::NoFrame);
     created->SetPadding(padding);
     return created;
@@ -176,7 +166,7 @@ void SigningRequestFormPage::InitializeComponent()
     MessageBar = stack(QStringLiteral("MessageBar"), root, Qt::Horizontal, Palette::HeaderColor, 0);
     MessageBar->hide();
     add(root, MessageBar);
-    auto* messageGrid = named<QWidget>(QStringLiteral("MessageGrid"), MessageBar);
+    auto* messageGrid = NamedWidget<QWidget>(QStringLiteral("MessageGrid"), MessageBar);
     add(MessageBar, messageGrid, PageStyle::OptionE);
     QGridLayout* messageLayout = grid(messageGrid, -1);
     MessageBarLabel = label(QStringLiteral("MessageBarLabel"), messageGrid, QString(), PageStyle::FontSizeS, false,
@@ -195,7 +185,7 @@ void SigningRequestFormPage::InitializeComponent()
     connect(closeButton, &QPushButton::clicked, this, [this] { OnCloseMessageClicked(); });
 
     // ---- Tab bar ----
-    auto* tabBar = named<QWidget>(QStringLiteral("TabBar"), root);
+    auto* tabBar = NamedWidget<QWidget>(QStringLiteral("TabBar"), root);
     add(root, tabBar);
     QGridLayout* tabLayout = grid(tabBar, -1);
     tabLayout->setContentsMargins(0, 40, 0, 0);
@@ -253,16 +243,16 @@ void SigningRequestFormPage::InitializeComponent()
     add(DateSection, DocumentNameLabel);
     add(DateSection, label(QStringLiteral("DateCaptionLabel"), DateSection, dateCaption, PageStyle::FontSizeG, false,
                            Palette::InkColor, QMargins(0, 20, 0, 0)));
-    DueDatePicker = named<QDateEdit>(QStringLiteral("DueDatePicker"), DateSection);
+    DueDatePicker = NamedWidget<QDateEdit>(QStringLiteral("DueDatePicker"), DateSection);
     DueDatePicker->setDisplayFormat(deployment::records::DateFormat2);
     DueDatePicker->setCalendarPopup(true);
     PageStyle::SetStyle(DueDatePicker, PageStyle::Margin(QMargins(0, 10, 0, 20)));
     add(DateSection, DueDatePicker, PageStyle::OptionP);
     connect(DueDatePicker, &QDateEdit::dateChanged, this, [this] { OnDateSelected(); });
-    FirstOptionButton = named<QRadioButton>(QStringLiteral("FirstOptionButton"), DateSection);
+    FirstOptionButton = NamedWidget<QRadioButton>(QStringLiteral("FirstOptionButton"), DateSection);
     FirstOptionButton->setText(firstOptionCaption);
     FirstOptionButton->setContentsMargins(5, 5, 0, 0);
-    auto* secondOption = named<QRadioButton>(QStringLiteral("SecondOptionButton"), DateSection);
+    auto* secondOption = NamedWidget<QRadioButton>(QStringLiteral("SecondOptionButton"), DateSection);
     secondOption->setText(secondOptionCaption);
     secondOption->setContentsMargins(5, 5, 0, 0);
     secondOption->setChecked(true);
@@ -285,7 +275,7 @@ void SigningRequestFormPage::InitializeComponent()
         field->setMinimumWidth(50);
         add(formFields, field);
     }
-    auto* formButtons = named<QWidget>(QStringLiteral("PersonFormButtons"), formFields);
+    auto* formButtons = NamedWidget<QWidget>(QStringLiteral("PersonFormButtons"), formFields);
     PageStyle::SetStyle(formButtons, PageStyle::Background(Palette::SurfaceColor));
     formButtons->setFixedHeight(40);
     add(formFields, formButtons, PageStyle::OptionE);
@@ -339,13 +329,13 @@ void SigningRequestFormPage::InitializeComponent()
                             Palette::InkColor, QMargins(20, 0, 0, 0));
     add(SignerSection, NoDocumentLabel, {}, PageStyle::OptionQ);
 
-    auto* previewArea = named<QWidget>(QStringLiteral("PreviewArea"), SignerSection);
+    auto* previewArea = NamedWidget<QWidget>(QStringLiteral("PreviewArea"), SignerSection);
     auto* previewLayout = new ui::AbsoluteLayout(previewArea);
     add(SignerSection, previewArea, PageStyle::OptionP);
-    PagePreviewImage = named<QLabel>(QStringLiteral("PagePreviewImage"), previewArea);
+    PagePreviewImage = NamedWidget<QLabel>(QStringLiteral("PagePreviewImage"), previewArea);
     PagePreviewImage->setAlignment(Qt::AlignCenter);
     previewLayout->AddWidget(PagePreviewImage, previewBounds);
-    auto* slotBand = named<QWidget>(QStringLiteral("SlotBand"), previewArea);
+    auto* slotBand = NamedWidget<QWidget>(QStringLiteral("SlotBand"), previewArea);
     previewLayout->AddWidget(slotBand, slotBandBounds);
     QGridLayout* slotLayout = grid(slotBand, -1);
     ButtonLook slotLook;
@@ -384,7 +374,7 @@ void SigningRequestFormPage::InitializeComponent()
 
     ui::Frame* searchFrame = frame(QStringLiteral("SearchFrame"), PersonPickerSection, QMargins(5, 5, 5, 5));
     add(PersonPickerSection, searchFrame, {}, PageStyle::OptionQ);
-    auto* searchRow = named<QWidget>(QStringLiteral("SearchRow"), searchFrame);
+    auto* searchRow = NamedWidget<QWidget>(QStringLiteral("SearchRow"), searchFrame);
     searchFrame->SetContent(searchRow);
     QGridLayout* searchLayout = grid(searchRow, -1);
     PersonSearchEntry = entry(QStringLiteral("PersonSearchEntry"), searchRow, searchPlaceholder,
@@ -399,15 +389,15 @@ void SigningRequestFormPage::InitializeComponent()
     ui::ApplyColumnDefinitions(searchLayout, {PageStyle::LengthW2(), ui::GridLength::Absolute(100)});
     connect(PersonSearchButton, &QPushButton::clicked, this, [this] { LoadPersons(); });
 
-    auto* personScroll = named<QScrollArea>(QStringLiteral("PersonScroll"), PersonPickerSection);
+    auto* personScroll = NamedWidget<QScrollArea>(QStringLiteral("PersonScroll"), PersonPickerSection);
     personScroll->setWidgetResizable(true);
     personScroll->setFrameShape(QFrame::NoFrame);
     add(PersonPickerSection, personScroll, {}, PageStyle::OptionR);
-    PersonListView = named<ui::ListView>(QStringLiteral("PersonListView"), nullptr);
+    PersonListView = NamedWidget<ui::ListView>(QStringLiteral("PersonListView"), nullptr);
     PersonListView->SetItemTemplate([this](const std::shared_ptr<QObject>& item, QWidget* parent) {
         return PersonCell::Create(item, parent, [this](QObject* sender) { OnPersonSelected(sender); });
     });
-    auto* listHolder = named<QWidget>(QStringLiteral("PersonListHolder"), nullptr);
+    auto* listHolder = NamedWidget<QWidget>(QStringLiteral("PersonListHolder"), nullptr);
     auto* holderLayout = new ui::StackLayout(Qt::Vertical, listHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     holderLayout->AddWidget(PersonListView);
