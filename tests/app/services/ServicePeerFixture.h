@@ -13,7 +13,7 @@
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
 #include "app/state/AppState.h"
-#include "app/state/IAppNavigator.h"
+#include "app/state/RecordingNavigator.h"
 #include "peer/EndpointService.h"
 #include "peer/ServiceRoutes.h"
 #include "platform/ui/DependencyService.h"
@@ -61,54 +61,6 @@ public:
     bool refuseSave = false;
     std::optional<QByteArray> dataFile;
     std::optional<QString> headerValue;
-};
-
-// The application object's operations the service access and the pages
-// reach: the navigation and the return to the caller are recorded in
-// `calls` ("ShowRootPage(false)", "ShowNewRootPage", "ReturnToCaller").
-class RecordingNavigator : public IAppNavigator
-{
-public:
-    RecordingNavigator() { AppState::SetNavigator(this); }
-    ~RecordingNavigator() override { AppState::SetNavigator(nullptr); }
-
-    void ShowRootPage(bool flag) override
-    {
-        calls << QStringLiteral("ShowRootPage(%1)").arg(flag ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    void ShowNewRootPage() override { calls << QStringLiteral("ShowNewRootPage"); }
-    void OpenRequestText(const QString&) override {}
-    void RefreshRootPage() override {}
-    void SetInteractiveMode(bool interactive) override { interactiveMode = interactive; }
-    QCoro::Task<void> ShowAlertAsync(QString, QString) override { co_return; }
-    QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03> document) override
-    {
-        verified.append(document ? document->Content() : QByteArray());
-        if (mismatch)
-            throw Error(QStringLiteral("the document does not match its digest"));
-        co_return true;
-    }
-    // Throws when `refuseReturn` is set, as a caller that is not the
-    // configured one does.
-    void ReturnToCaller() override
-    {
-        calls << QStringLiteral("ReturnToCaller");
-        if (refuseReturn)
-            throw Error(QStringLiteral("The caller is not the configured one."));
-    }
-    void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) override
-    {
-        loginPages.append({proxy ? QStringLiteral("proxy") : QStringLiteral("service"), message, pendingRequestText});
-    }
-
-    QList<QByteArray> verified;
-    // One entry per log-in page asked for: "proxy" or "service", the
-    // message, the pending text.
-    QList<QStringList> loginPages;
-    bool mismatch = false;
-    std::optional<bool> interactiveMode;
-    QStringList calls;
-    bool refuseReturn = false;
 };
 
 class ServicePeerFixture : public ServicePeerTest

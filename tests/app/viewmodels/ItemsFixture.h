@@ -15,7 +15,7 @@
 #include "app/services/FakeFileService.h"
 #include "app/settings/FakeDeviceService.h"
 #include "app/state/AppState.h"
-#include "app/state/IAppNavigator.h"
+#include "app/state/RecordingNavigator.h"
 #include "app/viewmodels/IItemsPage.h"
 #include "app/viewmodels/ItemsRunServices.h"
 #include "app/viewmodels/ItemsViewModel.h"
@@ -57,34 +57,6 @@ public:
     QList<QStringList> alerts;
     QList<QStringList> questions;
     bool confirm = false;
-};
-
-// Records the pages and returns the view models ask for.
-class ItemsNavigator : public IAppNavigator
-{
-public:
-    void ShowRootPage(bool flag) override { rootPages.append(flag); }
-    void ShowNewRootPage() override {}
-    void OpenRequestText(const QString&) override {}
-    void RefreshRootPage() override {}
-    void SetInteractiveMode(bool) override {}
-    QCoro::Task<void> ShowAlertAsync(QString, QString) override { co_return; }
-    QCoro::Task<bool> VerifyDataAsync(std::shared_ptr<Service1Record03>) override { co_return true; }
-    void ReturnToCaller() override
-    {
-        ++returns;
-        if (refuseReturn)
-            throw Error(QStringLiteral("not opened by the known caller"));
-    }
-    void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) override
-    {
-        loginPages.append({proxy ? QStringLiteral("proxy") : QStringLiteral("service"), message, pendingRequestText});
-    }
-
-    QList<bool> rootPages;
-    QList<QStringList> loginPages;
-    int returns = 0;
-    bool refuseReturn = false;
 };
 
 // The run's service operations, answered per request identifier: by default
@@ -203,7 +175,7 @@ protected:
     DataPath dataPath;
     std::shared_ptr<LocalDatabase> database;
     std::shared_ptr<FakeFileService> files;
-    ItemsNavigator navigator;
+    RecordingNavigator navigator;
     RecordingPage page;
 };
 
