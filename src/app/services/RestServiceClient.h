@@ -14,7 +14,7 @@ class QNetworkAccessManager;
 namespace penmark {
 
 // The client of the JSON command service. The application keeps one
-// (AppState::RestClient()); the server configuration gives it its base
+// (SharedServices::RestClient()); the server configuration gives it its base
 // address and a second text that the view models read.
 //
 // A command is its CommandRecord as JSON ({"Name": ..., "Data": ...}),

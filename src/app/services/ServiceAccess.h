@@ -32,7 +32,7 @@ class Service2Record05;
 class Service2Record10;
 
 // The one object through which the application reaches the two SOAP
-// services (AppState::Access() is the shared instance).
+// services (SharedServices::Access() is the shared instance).
 //
 // Every operation makes its own client over SharedBinding() for one call and
 // closes it on every way out. Service-1 requests carry a header with the

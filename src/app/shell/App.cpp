@@ -7,6 +7,7 @@
 #include "app/pages/account/LoginPage.h"
 #include "app/pages/account/ProxyLoginPage.h"
 #include "app/pages/requests/DocumentPage.h"
+#include "app/services/SharedServices.h"
 #include "app/shell/AppConfigReader.h"
 #include "app/shell/IPlatformHost.h"
 #include "app/shell/Theme.h"
@@ -451,6 +452,16 @@ void App::SetRootPage(DocumentPage* page)
     state().rootPage = page;
     keepPage(page);
     releaseUnusedPages();
+}
+
+RestServiceClient* App::RestClient()
+{
+    return SharedServices::RestClient();
+}
+
+ServiceAccess* App::Access()
+{
+    return SharedServices::Access();
 }
 
 } // namespace penmark

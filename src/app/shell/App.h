@@ -14,7 +14,9 @@ namespace penmark {
 class DocumentPage;
 class IDataPathProvider;
 class IPlatformHost;
+class RestServiceClient;
 class Service1Record03;
+class ServiceAccess;
 
 // The shared application object: the composition root of app/. One App per
 // process, made by the host at launch. The application-wide state is the
@@ -59,6 +61,11 @@ public:
     // another page is the main page.
     static DocumentPage* RootPage();
     static void SetRootPage(DocumentPage* page);
+
+    // The shared command client and service access object
+    // (app/services/SharedServices); the host's constructor makes both.
+    static RestServiceClient* RestClient();
+    static ServiceAccess* Access();
 
     // ---- Operations ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/services/ServiceAccess.h"
+#include "app/services/SharedServices.h"
 #include "app/signing/CertificateSummary.h"
 #include "app/signing/ISigningCertificateService.h"
 #include "app/signing/SignatureView.h"
@@ -63,7 +64,7 @@ QCoro::Task<std::shared_ptr<Service1Record22>> runCertificateOperation(RequestDe
 {
     if (const auto& operation = certificateOperation())
         return operation(std::move(definition), std::move(certificateData));
-    return AppState::Access()->Service1OperationCAsync(std::move(definition), std::move(certificateData));
+    return SharedServices::Access()->Service1OperationCAsync(std::move(definition), std::move(certificateData));
 }
 
 std::shared_ptr<ISigningCertificateService> certificateService()

@@ -10,6 +10,7 @@
 #include "app/foundation/RequestHolder.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
+#include "app/services/SharedServices.h"
 #include "app/foundation/ServerConfiguration.h"
 #include "app/signing/CheckerOptions.h"
 #include "app/signing/LocalSubmitRoute.h"
@@ -175,7 +176,7 @@ QCoro::Task<void> SigningPageBase::SubmitSignature(SignatureResult result)
             const auto job = CurrentJob();
             const QString itemId = currentItem()->Id();
             AppLog::Log(QStringLiteral("Signing page: submitting item ") + itemId);
-            const auto answer = co_await AppState::Access()->SubmitDocumentAsync(image, data, job, itemId);
+            const auto answer = co_await SharedServices::Access()->SubmitDocumentAsync(image, data, job, itemId);
             co_await HandleSubmitResultAsync(answer, job->Value165());
         }
     } catch (const std::exception& error) {
@@ -311,7 +312,7 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
         std::shared_ptr<Service1Record45> answer;
         {
             const UnsignedSubmitScope unsignedSubmit;
-            answer = co_await AppState::Access()->SubmitDocumentAsync(std::nullopt, std::nullopt, job, itemId);
+            answer = co_await SharedServices::Access()->SubmitDocumentAsync(std::nullopt, std::nullopt, job, itemId);
         }
         co_await HandleSubmitResultAsync(answer, job->Value165());
     } catch (const std::exception& error) {

@@ -4,13 +4,10 @@
 #include "app/foundation/IFileService.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
-#include "app/services/RestServiceClient.h"
 #include "app/foundation/ServerConfiguration.h"
-#include "app/services/ServiceAccess.h"
 #include "app/state/IAppNavigator.h"
+#include "app/state/IAppStateFollower.h"
 #include "app/state/IAppStateHooks.h"
-#include "deployment/ServerConfigTexts.h"
-#include "deployment/ShellTexts.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 #include "service_client/contracts/Service1Record17.h"
@@ -29,8 +26,6 @@ struct SharedState
     std::shared_ptr<IFileService> fileService;
     bool isBusy = false;
     std::shared_ptr<penmark::ServerConfiguration> serverConfiguration;
-    std::unique_ptr<RestServiceClient> restClient;
-    std::unique_ptr<ServiceAccess> access;
     QString signInText = QStringLiteral("");
     QString accountText = AppState::InitialAccountText;
     QString headerText = AppState::InitialAccountText;
@@ -52,6 +47,7 @@ struct SharedState
     AppConfig config;
     IAppStateHooks* hooks = nullptr;
     IAppNavigator* navigator = nullptr;
+    IAppStateFollower* follower = nullptr;
 };
 
 SharedState& state()
@@ -63,15 +59,6 @@ SharedState& state()
 QString boolText(bool value)
 {
     return value ? QStringLiteral("on") : QStringLiteral("off");
-}
-
-// The two option values of the first server entry that the command client
-// takes. Throws when the configuration has no entry or lacks an option.
-void configureRestClient(RestServiceClient& client, const penmark::ServerConfiguration& configuration)
-{
-    const ServiceEntry& first = configuration.At(0);
-    client.SetBaseAddress(first.Option(deployment::serverconfig::CommandAddress));
-    client.SetOptionText(first.Option(deployment::serverconfig::CommandOption));
 }
 
 } // namespace
@@ -133,44 +120,23 @@ std::shared_ptr<penmark::ServerConfiguration> AppState::ServerConfiguration()
     if (shared.serverConfiguration && shared.serverConfiguration->Count() > 0)
         return shared.serverConfiguration;
     shared.serverConfiguration = std::make_shared<penmark::ServerConfiguration>(std::nullopt);
-    if (shared.restClient) {
-        try {
-            shared.restClient->SetBaseAddress(deployment::DefaultCommandAddress);
-            shared.restClient->SetOptionText(deployment::DefaultCommandOptionText);
-            configureRestClient(*shared.restClient, *shared.serverConfiguration);
-        } catch (const std::exception& error) {
-            AppLog::Log(QStringLiteral("The command client keeps its defaults: ") + ErrorText(error));
-        }
-    }
+    if (IAppStateFollower* follower = shared.follower)
+        follower->ServerConfigurationDefaulted(*shared.serverConfiguration);
     return shared.serverConfiguration;
 }
 
 void AppState::SetServerConfiguration(std::shared_ptr<penmark::ServerConfiguration> configuration)
 {
     state().serverConfiguration = std::move(configuration);
-    if (!state().restClient)
+    IAppStateFollower* follower = state().follower;
+    if (!follower)
         return;
     // A missing or empty configuration is replaced by the default on reading,
-    // which also sets the client (keeping its defaults where the default
-    // configuration names no command options).
+    // which tells the follower itself.
     const bool given = state().serverConfiguration && state().serverConfiguration->Count() > 0;
     const auto current = ServerConfiguration();
     if (given)
-        configureRestClient(*state().restClient, *current);
-}
-
-RestServiceClient* AppState::RestClient()
-{
-    if (!state().restClient)
-        state().restClient = std::make_unique<RestServiceClient>();
-    return state().restClient.get();
-}
-
-ServiceAccess* AppState::Access()
-{
-    if (!state().access)
-        state().access = std::make_unique<ServiceAccess>();
-    return state().access.get();
+        follower->ServerConfigurationSet(*current);
 }
 
 QString AppState::SignInText()
@@ -391,13 +357,23 @@ void AppState::SetNavigator(IAppNavigator* navigator)
     state().navigator = navigator;
 }
 
+IAppStateFollower* AppState::Follower()
+{
+    return state().follower;
+}
+
+void AppState::SetFollower(IAppStateFollower* follower)
+{
+    state().follower = follower;
+}
+
 void AppState::ReleaseApplicationObjects()
 {
     auto& shared = state();
     shared.database.reset();
     shared.fileService.reset();
-    shared.access.reset();
-    shared.restClient.reset();
+    if (IAppStateFollower* follower = shared.follower)
+        follower->ApplicationObjectsReleased();
 }
 
 } // namespace penmark

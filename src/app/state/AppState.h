@@ -14,20 +14,20 @@ namespace penmark {
 
 class IAppLogger;
 class IAppNavigator;
+class IAppStateFollower;
 class IAppStateHooks;
 class IFileService;
 class LocalDatabase;
 class RequestHolder;
-class RestServiceClient;
 class ServerConfiguration;
-class ServiceAccess;
 class Service1Record17;
 
 // The application-wide state that every part of the application shares: the
 // logger, the local database, the file service, the busy switch, the server
 // configuration, the job and request in progress and the texts the root page
 // shows. It is the ground floor of app/: foundation, models, signing,
-// services and pages use it; it includes no page and nothing of the shell.
+// services and pages use it; it includes no service, no page and nothing of
+// the shell (the shared service objects are app/services/SharedServices).
 // App (app/shell) derives from it, so App::CurrentJob() and AppState::
 // CurrentJob() are one value.
 //
@@ -58,15 +58,11 @@ public:
     static void SetIsBusy(bool busy);
 
     // The server configuration in force. Reading it replaces a missing one,
-    // or one without server entries, by the default configuration; reading
-    // and writing keep RestClient's address and second text in step.
+    // or one without server entries, by the default configuration; both the
+    // replacement and setting one with entries are told to the registered
+    // IAppStateFollower (which keeps the command client in step).
     static std::shared_ptr<penmark::ServerConfiguration> ServerConfiguration();
     static void SetServerConfiguration(std::shared_ptr<penmark::ServerConfiguration> configuration);
-
-    // The JSON command client and the service access object (one each, made
-    // on first use; they need the Qt application).
-    static RestServiceClient* RestClient();
-    static ServiceAccess* Access();
 
     // Sign-in text; the hooks bring the root page's session view in line. A
     // failure of the hooks is logged and goes no further.
@@ -150,9 +146,15 @@ public:
     static IAppNavigator& Navigator();
     static void SetNavigator(IAppNavigator* navigator);
 
-    // Lets go of what needs the Qt application (database, file service,
-    // command client, service access); the application object calls it when
-    // it goes. The other values stay.
+    // What keeps in step with the server configuration and goes with the
+    // application objects (null: nothing). The shared service objects
+    // register themselves when first made.
+    static IAppStateFollower* Follower();
+    static void SetFollower(IAppStateFollower* follower);
+
+    // Lets go of what needs the Qt application (database, file service, and
+    // through the follower the command client and service access); the
+    // application object calls it when it goes. The other values stay.
     static void ReleaseApplicationObjects();
 
 protected:

@@ -8,6 +8,7 @@
 #include "app/services/QueryRequest.h"
 #include "app/services/RestServiceClient.h"
 #include "app/services/ServiceAccess.h"
+#include "app/services/SharedServices.h"
 #include "app/state/AppState.h"
 #include "app/viewmodels/CommandSend.h"
 #include "deployment/CommandQueryTexts.h"
@@ -146,7 +147,7 @@ QCoro::Task<bool> CommandViewModel::CheckRequestAsync()
     definition.SetText6(m_client ? m_client->OptionText() : QString());
     definition.SetServerConfigText(deployment::serverconfig::DefaultConfigurationText);
     holder.SetDefinition(definition);
-    co_return co_await AppState::Access()->Service2OperationCAsync(device, holder);
+    co_return co_await SharedServices::Access()->Service2OperationCAsync(device, holder);
 }
 
 QCoro::Task<std::optional<QString>> CommandViewModel::SendCommand6Async(QString token)

@@ -1,7 +1,7 @@
 #include "app/viewmodels/ItemsRunServices.h"
 
 #include "app/services/ServiceAccess.h"
-#include "app/state/AppState.h"
+#include "app/services/SharedServices.h"
 #include "service_client/contracts/Service1Record45.h"
 #include "service_client/contracts/Service1Record47.h"
 
@@ -14,11 +14,11 @@ class SharedServiceAccess final : public ItemsRunServices
 public:
     QCoro::Task<std::shared_ptr<Service1Record47>> UploadJobAsync(RequestDefinition definition) override
     {
-        return AppState::Access()->Service1OperationAAsync(std::move(definition));
+        return SharedServices::Access()->Service1OperationAAsync(std::move(definition));
     }
     QCoro::Task<std::shared_ptr<Service1Record45>> SubmitDocumentsAsync(StoredRequest record) override
     {
-        return AppState::Access()->SubmitDocumentsAsync(std::move(record), std::nullopt);
+        return SharedServices::Access()->SubmitDocumentsAsync(std::move(record), std::nullopt);
     }
 };
 

@@ -28,7 +28,7 @@ public:
     // without one. The result's Value216 says whether the service accepted.
     virtual QCoro::Task<std::shared_ptr<Service1Record45>> SubmitDocumentsAsync(StoredRequest record) = 0;
 
-    // The operations of AppState::Access().
+    // The operations of SharedServices::Access().
     static std::shared_ptr<ItemsRunServices> Shared();
 };
 

@@ -4,6 +4,7 @@
 #   state, foundation, models, signing, services,
 #   viewmodels                                      never include app/shell/
 #   state, foundation, viewmodels                   never include app/pages/
+#   state, foundation                               never include app/services/
 #   anything under app/                             never includes host/
 
 if(NOT SOURCE_DIR)
@@ -16,6 +17,7 @@ endif()
 set(rules
   "state,foundation,models,signing,services,viewmodels=shell/"
   "state,foundation,viewmodels=pages/"
+  "state,foundation=services/"
   "*=host/")
 
 set(violations "")

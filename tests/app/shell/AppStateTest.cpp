@@ -110,6 +110,18 @@ TEST_F(SharedState, AConfigurationWithoutServersIsReplacedOnRead)
     EXPECT_EQ(App::RestClient()->BaseAddress(), QString(deployment::DefaultCommandAddress));
 }
 
+TEST_F(SharedState, ReleasingTheApplicationObjectsLetsGoOfTheCommandClient)
+{
+    App::RestClient()->SetBaseAddress(QStringLiteral("https://old.example/"));
+    App::ReleaseApplicationObjects();
+    // The next use makes a new client at the built-in address, which still
+    // follows the configuration.
+    EXPECT_EQ(App::RestClient()->BaseAddress(), QString(deployment::DefaultCommandAddress));
+    App::SetServerConfiguration(std::make_shared<ServerConfiguration>(
+        configText(QStringLiteral("https://commands.example/"), QStringLiteral("second"))));
+    EXPECT_EQ(App::RestClient()->BaseAddress(), QStringLiteral("https://commands.example/"));
+}
+
 TEST_F(SharedState, FileServiceIsLookedUpWhenNotSet)
 {
     App::SetFileService(nullptr);

@@ -14,6 +14,7 @@
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/services/ServicePeerFixture.h"
+#include "app/services/SharedServices.h"
 #include "app/signing/PdfViewRenderer.h"
 #include "app/signing/SignatureCapturePage.h"
 #include "app/signing/SignatureView.h"
@@ -100,7 +101,7 @@ public:
         database = std::make_shared<LocalDatabase>(dataPath);
         AppState::SetDatabase(database);
         // No position source: the pages' submissions do not wait for one.
-        AppState::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
+        SharedServices::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
     }
 
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "ItemsFixture.h"
 
 #include "app/services/ServicePeerFixture.h"
+#include "app/services/SharedServices.h"
 #include "app/viewmodels/Connectivity.h"
 #include "app/viewmodels/StoredRequestData.h"
 #include "deployment/RequestEndpointTexts.h"
@@ -30,7 +31,7 @@ protected:
         ServicePeerFixture::SetUp();
         SetUpItems(files);
         Connectivity::SetNetworkAccessOverride(4);
-        AppState::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
+        SharedServices::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
         AppState::SetSignInText(QStringLiteral("session"));
         Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
     }

@@ -7,6 +7,7 @@
 #include "app/pages/lists/DocumentItemSource.h"
 #include "app/services/QueryParameter.h"
 #include "app/services/RestServiceClient.h"
+#include "app/services/SharedServices.h"
 #include "app/foundation/ServerConfiguration.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
@@ -75,7 +76,7 @@ DocumentListView::DocumentListView(QWidget* parent)
 {
     try {
         InitializeComponent();
-        ViewModel = new DocumentListViewModel(AppState::RestClient(), this);
+        ViewModel = new DocumentListViewModel(SharedServices::RestClient(), this);
         source = new DocumentItemSource(this);
         TileList->SetItemsSource(source);
         RowList->SetItemsSource(source);
@@ -311,7 +312,7 @@ void DocumentListView::OpenInBrowser()
     if (!ViewModel)
         return;
     try {
-        QString base = AppState::RestClient() ? AppState::RestClient()->BaseAddress() : QString();
+        QString base = SharedServices::RestClient() ? SharedServices::RestClient()->BaseAddress() : QString();
         const std::shared_ptr<ServerConfiguration> configuration = AppState::ServerConfiguration();
         if (configuration && !configuration->IsEmpty()) {
             if (const std::optional<QString> portal = configuration->At(0).FindOption(deployment::portal::AddressOption))
@@ -378,7 +379,7 @@ QCoro::Task<void> DocumentListView::exportAsync(qint32 documentId, QString fileN
     QPointer<DocumentListView> self = this;
     const CommandEnd done(self);
     try {
-        RestServiceClient* client = AppState::RestClient();
+        RestServiceClient* client = SharedServices::RestClient();
         if (!client)
             throw Error(QStringLiteral("There is no command client to export with."));
         const CommandRecord command =
