@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -111,8 +113,8 @@ void ListView::SetRowHeight(int height)
 
 int ListView::ContentHeight() const
 {
-    if (uniform())
-        return int(rows.size()) * rowHeight;
+    if (lazy())
+        return tops.isEmpty() ? 0 : tops.last();
     int total = 0;
     for (QWidget* cell : cells)
         total += cell->sizeHint().height();
@@ -122,6 +124,18 @@ int ListView::ContentHeight() const
 bool ListView::uniform() const
 {
     return rowHeight > 0 && !grouped;
+}
+
+bool ListView::lazy() const
+{
+    return uniform() || grouped;
+}
+
+bool ListView::shows(const Item& item) const
+{
+    if (!lazy())
+        return CellFor(item) != nullptr;
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const Row& row) { return !row.header && row.item == item; });
 }
 
 void ListView::SetIsGrouped(bool value)
@@ -169,7 +183,7 @@ QWidget* ListView::CellFor(const Item& item) const
 
 QList<QWidget*> ListView::Cells() const
 {
-    if (!uniform())
+    if (!lazy())
         return cells;
     QList<QWidget*> built;
     for (QWidget* cell : rowCells) {
@@ -188,13 +202,8 @@ QWidget* ListView::CellAt(int index)
     }
     if (index < 0 || index >= rows.size())
         return nullptr;
-    if (!rowCells.at(index)) {
-        QWidget* cell = makeCell(rows.at(index), false, itemTemplate);
-        cell->setGeometry(0, index * rowHeight, container->width(), rowHeight);
-        cell->show();
-        rowCells[index] = cell;
-        updateHighlight();
-    }
+    if (!rowCells.at(index))
+        buildRow(index);
     return rowCells.at(index);
 }
 
@@ -209,33 +218,32 @@ void ListView::Rebuild()
     cells.clear();
     rows.clear();
     rowCells.clear();
+    heights.clear();
+    tops.clear();
     container->setMinimumHeight(0);
 
-    if (source && uniform()) {
+    if (source && lazy()) {
         const int count = source->Count();
         rows.reserve(count);
-        for (int index = 0; index < count; ++index)
-            rows.append(source->ItemAt(index));
-        rowCells.fill(nullptr, count);
-        container->setMinimumHeight(count * rowHeight);
+        for (int index = 0; index < count; ++index) {
+            const Item item = source->ItemAt(index);
+            rows.append({item, grouped});
+            if (grouped && groupItems) {
+                for (const Item& member : groupItems(item))
+                    rows.append({member, false});
+            }
+        }
+        rowCells.fill(nullptr, rows.size());
+        heights.fill(-1, rows.size());
+        layoutRows();
         fillVisible();
     } else if (source) {
         const int count = source->Count();
-        for (int index = 0; index < count; ++index) {
-            const Item item = source->ItemAt(index);
-            if (!grouped) {
-                addCell(item, false, itemTemplate);
-                continue;
-            }
-            addCell(item, true, headerTemplate);
-            if (groupItems) {
-                for (const Item& member : groupItems(item))
-                    addCell(member, false, itemTemplate);
-            }
-        }
+        for (int index = 0; index < count; ++index)
+            addCell(source->ItemAt(index), false, itemTemplate);
     }
 
-    if (selected && !CellFor(selected)) {
+    if (selected && !shows(selected)) {
         selected.reset();
         Q_EMIT SelectedItemChanged();
     }
@@ -264,26 +272,125 @@ QWidget* ListView::addCell(const Item& item, bool header, const CellTemplate& fa
 
 void ListView::fillVisible()
 {
-    if (!uniform() || rows.isEmpty() || !container->isVisible())
+    if (!lazy() || rows.isEmpty() || filling)
         return;
-    // The part of the rows on screen, clipped by every scroll area around.
-    const QRect shown = container->visibleRegion().boundingRect();
-    if (shown.isEmpty())
-        return;
+    // Placing the cells resizes the container, which asks for a fill again.
+    const QScopedValueRollback<bool> guard(filling, true);
     // A few rows beyond each edge, so that a small scroll step finds them built.
     constexpr int spare = 2;
-    const int first = std::max(0, shown.top() / rowHeight - spare);
-    const int last = std::min(int(rows.size()) - 1, shown.bottom() / rowHeight + spare);
-    for (int index = first; index <= last; ++index)
-        CellAt(index);
+    // A measured cell moves the rows below it, and a scroll bar that comes or
+    // goes changes the width: go on until every row in view is built.
+    for (;;) {
+        if (grouped && container->width() != measuredWidth)
+            remeasure();
+        const QRect shown = regionToFill();
+        if (shown.isEmpty())
+            break;
+        const int first = std::max(0, rowAt(shown.top()) - spare);
+        const int last = std::min(int(rows.size()) - 1, rowAt(shown.bottom()) + spare);
+        bool more = false;
+        for (int index = first; index <= last; ++index) {
+            if (!rowCells.at(index)) {
+                buildRow(index);
+                more = true;
+            }
+        }
+        if (!more)
+            break;
+        if (grouped)
+            layoutRows();
+    }
 }
 
-void ListView::placeCells()
+void ListView::buildRow(int index)
 {
+    const Row& row = rows.at(index);
+    QWidget* cell = makeCell(row.item, row.header, row.header ? headerTemplate : itemTemplate);
+    rowCells[index] = cell;
+    if (grouped)
+        measureRow(index);
+    else
+        cell->setGeometry(0, tops.at(index), container->width(), rowHeight);
+    highlight(cell);
+    cell->show();
+}
+
+QRect ListView::regionToFill() const
+{
+    // The part of the rows on screen, clipped by every scroll area around.
+    if (container->isVisible())
+        return container->visibleRegion().boundingRect();
+    if (!grouped)
+        return {};
+    // Not on screen yet: a screen's height from where the list stands.
+    const QScreen* where = screen();
+    const int height = std::max(viewport()->height(), where ? where->availableGeometry().height() : 0);
+    return QRect(0, verticalScrollBar()->value(), std::max(1, container->width()), std::max(1, height));
+}
+
+int ListView::rowAt(int y) const
+{
+    // The last row that starts at or above y.
+    const auto after = std::upper_bound(tops.cbegin(), tops.cend() - 1, y);
+    return std::max(0, int(after - tops.cbegin()) - 1);
+}
+
+int ListView::heightOf(int index) const
+{
+    if (!grouped)
+        return rowHeight;
+    if (heights.at(index) >= 0)
+        return heights.at(index);
+    const Estimate& estimate = estimates[rows.at(index).header ? 1 : 0];
+    // Before any cell of its kind is measured: one line of text.
+    return estimate.count > 0 ? int(estimate.sum / estimate.count) : fontMetrics().height();
+}
+
+void ListView::measureRow(int index)
+{
+    QWidget* cell = rowCells.at(index);
+    cell->ensurePolished();
+    const int width = std::max(1, container->width());
+    heights[index] = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+    Estimate& estimate = estimates[rows.at(index).header ? 1 : 0];
+    estimate.sum += heights.at(index);
+    ++estimate.count;
+}
+
+void ListView::remeasure()
+{
+    measuredWidth = container->width();
+    estimates[0] = estimates[1] = Estimate();
+    for (int index = 0; index < rows.size(); ++index) {
+        if (rowCells.at(index))
+            measureRow(index);
+    }
+    layoutRows();
+}
+
+void ListView::layoutRows()
+{
+    tops.resize(rows.size() + 1);
+    tops[0] = 0;
+    for (int index = 0; index < rows.size(); ++index)
+        tops[index + 1] = tops.at(index) + heightOf(index);
+    container->setMinimumHeight(tops.last());
     for (int index = 0; index < rowCells.size(); ++index) {
         if (QWidget* cell = rowCells.at(index))
-            cell->setGeometry(0, index * rowHeight, container->width(), rowHeight);
+            cell->setGeometry(0, tops.at(index), container->width(), heightOf(index));
     }
+}
+
+void ListView::containerResized()
+{
+    // A fill places the cells itself (its minimum height resizes the container).
+    if (!lazy() || filling)
+        return;
+    if (grouped && container->width() != measuredWidth)
+        remeasure();
+    else
+        layoutRows();
+    fillVisible();
 }
 
 void ListView::watchScrollAreas()
@@ -313,20 +420,24 @@ void ListView::showEvent(QShowEvent* event)
 
 void ListView::updateHighlight()
 {
-    for (QWidget* widget : Cells()) {
-        auto* cell = static_cast<ListCell*>(widget);
-        const bool on = !cell->header && selected && cell->item == selected;
-        cell->setAutoFillBackground(on);
-        cell->setBackgroundRole(on ? QPalette::Highlight : QPalette::NoRole);
-    }
+    for (QWidget* cell : Cells())
+        highlight(cell);
+}
+
+void ListView::highlight(QWidget* widget) const
+{
+    auto* cell = static_cast<ListCell*>(widget);
+    const bool on = !cell->header && selected && cell->item == selected;
+    cell->setAutoFillBackground(on);
+    cell->setBackgroundRole(on ? QPalette::Highlight : QPalette::NoRole);
 }
 
 bool ListView::eventFilter(QObject* watchedObject, QEvent* event)
 {
     if (watchedObject == container || !dynamic_cast<ListCell*>(watchedObject)) {
         if (event->type() == QEvent::Resize && watchedObject == container)
-            placeCells();
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            containerResized();
+        else if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
             fillVisible();
         return QScrollArea::eventFilter(watchedObject, event);
     }

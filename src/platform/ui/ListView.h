@@ -27,11 +27,17 @@ namespace penmark::ui {
 // A handler in the owner finds the record of the cell that holds a widget
 // (a button's sender) with ItemOf, or the template captures the record.
 //
-// Uniform rows (RowHeight above 0, lists that are not grouped): every cell
-// is exactly that high and is built only once it comes into view, in the
-// list's own viewport or in the scroll areas around the list (a list made
-// as tall as its rows inside a scrolling page). A long list then costs only
-// the cells on screen; cells once built stay until the next rebuild.
+// Lazy cells: uniform rows (RowHeight above 0, lists that are not grouped)
+// and grouped lists build a cell only once it comes into view, in the list's
+// own viewport or in the scroll areas around the list (a list made as tall as
+// its rows inside a scrolling page), plus a few rows beyond each edge. A long
+// list then costs only the cells on screen; cells once built stay until the
+// next rebuild. A uniform cell is exactly RowHeight high. A grouped cell is as
+// high as its content at the list's width (measured again when the width
+// changes); a cell not built yet counts as high as the built cells of its kind
+// (header or member) on average. A grouped list that is not on screen builds
+// the cells of its first screen (a screen's height), so that its first groups
+// exist before it shows.
 class ListView : public QScrollArea
 {
     Q_OBJECT
@@ -57,11 +63,13 @@ public:
     bool IsGrouped() const;
     void SetIsGrouped(bool grouped);
 
-    // The height of every cell (0, the default: each cell its own height,
-    // all built at once). Setting it rebuilds.
+    // The height of every cell of a list that is not grouped (0, the
+    // default: each cell its own height, all built at once). Setting it
+    // rebuilds.
     int RowHeight() const;
     void SetRowHeight(int height);
     // The height the rows take together (uniform rows: count x RowHeight;
+    // grouped rows: the cells' own heights, estimated for those not built yet;
     // otherwise the cells' own heights).
     int ContentHeight() const;
 
@@ -76,7 +84,7 @@ public:
     // The cell showing `item` (not a header), or null.
     QWidget* CellFor(const Item& item) const;
     // Every cell built so far in display order, group headers included
-    // (uniform rows: the ones that came into view).
+    // (lazy cells: the ones that came into view).
     QList<QWidget*> Cells() const;
     // The cell of the record at `index` of the source (not grouped), built
     // now when it was not yet; null when out of range.
@@ -102,14 +110,38 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One row of a lazy list: a record and whether it heads a group.
+    struct Row
+    {
+        Item item;
+        bool header = false;
+    };
+    // The average height of the built grouped cells of one kind.
+    struct Estimate
+    {
+        qint64 sum = 0;
+        int count = 0;
+    };
+
     QWidget* addCell(const Item& item, bool header, const CellTemplate& factory);
     QWidget* makeCell(const Item& item, bool header, const CellTemplate& factory);
     bool uniform() const;
-    // Uniform rows: builds the cells in view and places the built ones.
+    bool lazy() const;
+    bool shows(const Item& item) const;
+    // Lazy cells: builds the cells in view (measuring grouped ones) and
+    // places the built ones.
     void fillVisible();
-    void placeCells();
+    void buildRow(int index);
+    QRect regionToFill() const;
+    int rowAt(int y) const;
+    int heightOf(int index) const;
+    void measureRow(int index);
+    void remeasure();
+    void layoutRows();
+    void containerResized();
     void watchScrollAreas();
     void updateHighlight();
+    void highlight(QWidget* cell) const;
 
     QPointer<ICollectionSource> source;
     CellTemplate itemTemplate;
@@ -121,9 +153,16 @@ private:
     QVBoxLayout* column = nullptr;
     QList<QWidget*> cells;
     int rowHeight = 0;
-    // Uniform rows: the records in source order and their cells (null until built).
-    QList<Item> rows;
+    // Lazy cells: the rows in display order, their cells (null until built),
+    // the measured heights of the built grouped ones (-1: not measured) and
+    // the top of every row (one more entry: the bottom of the last).
+    QList<Row> rows;
     QList<QWidget*> rowCells;
+    QList<int> heights;
+    QList<int> tops;
+    Estimate estimates[2];
+    int measuredWidth = -1;
+    bool filling = false;
     QList<QPointer<QObject>> watchedAreas;
 };
 

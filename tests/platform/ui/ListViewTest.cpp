@@ -5,8 +5,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +215,133 @@ TEST(ListView, AButtonInACellReachesTheOwnerWithItsRecord)
     EXPECT_EQ(owner.handled, QStringList{QStringLiteral("b")});
     EXPECT_EQ(list.SelectedItem(), nullptr) << "a button click is not a selection";
     EXPECT_EQ(ListView::ItemOf(&list), nullptr);
+}
+
+namespace {
+
+// A grouped list over `count` groups of one member each: a header of `header`
+// pixels (its index's height) and a member row of 10 pixels.
+struct GroupedList
+{
+    GroupedList(int count, std::function<int(int)> header)
+    {
+        for (int index = 0; index < count; ++index) {
+            const QString name = QString::number(index);
+            source.items.append(record(QStringLiteral("g") + name, {record(QStringLiteral("m") + name)}));
+        }
+        list.SetIsGrouped(true);
+        list.SetGroupHeaderTemplate([header](const std::shared_ptr<QObject>& item, QWidget* parent) {
+            auto* label = new QLabel(QStringLiteral("#") + nameOf(item), parent);
+            label->setFixedHeight(header(nameOf(item).mid(1).toInt()));
+            return label;
+        });
+        list.SetItemTemplate([](const std::shared_ptr<QObject>& item, QWidget* parent) {
+            auto* label = new QLabel(nameOf(item), parent);
+            label->setFixedHeight(10);
+            return label;
+        });
+        list.SetGroupItems([](const std::shared_ptr<QObject>& group) {
+            return static_cast<Record*>(group.get())->members;
+        });
+        list.SetItemsSource(&source);
+    }
+
+    void Show()
+    {
+        list.resize(200, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+
+    // Scrolls to `value` and lets the list build what came into view.
+    void ScrollTo(int value)
+    {
+        list.verticalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+    }
+
+    // The built cells follow each other without gap or overlap, from the
+    // top of the first row.
+    bool Contiguous() const
+    {
+        int next = 0;
+        for (QWidget* cell : list.Cells()) {
+            if (!cell->isVisible() || cell->y() != next)
+                return false;
+            next = cell->geometry().bottom() + 1;
+        }
+        return true;
+    }
+
+    RecordList source;
+    ListView list;
+};
+
+} // namespace
+
+TEST(ListView, AGroupedListBuildsOnlyTheCellsInViewAndTheRestWhenScrolledTo)
+{
+    GroupedList grouped(1000, [](int) { return 30; });
+    // Not on screen yet: a screen's worth, not every group.
+    EXPECT_GT(grouped.list.Cells().size(), 0);
+    EXPECT_LT(grouped.list.Cells().size(), 200);
+
+    grouped.Show();
+    EXPECT_LT(grouped.list.Cells().size(), 200);
+    EXPECT_EQ(shown(grouped.list).first(), QStringLiteral("#g0"));
+    EXPECT_EQ(grouped.list.ContentHeight(), 1000 * 40);
+    EXPECT_EQ(grouped.list.CellFor(grouped.source.items.last()), nullptr);
+
+    QScrollBar* bar = grouped.list.verticalScrollBar();
+    grouped.ScrollTo(bar->maximum());
+    const std::shared_ptr<QObject> lastMember = static_cast<Record*>(grouped.source.items.last().get())->members.first();
+    QWidget* last = grouped.list.CellFor(lastMember);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->findChild<QLabel*>()->text(), QStringLiteral("m999"));
+    // At the end of the list, at the bottom of the view.
+    EXPECT_EQ(last->mapTo(grouped.list.viewport(), QPoint(0, last->height())).y(), grouped.list.viewport()->height());
+    EXPECT_LT(grouped.list.Cells().size(), 400);
+}
+
+TEST(ListView, GroupedCellsTakeTheirOwnHeightsAndKeepTheirPlaceAsMoreAreBuilt)
+{
+    // Headers of differing heights, so that the rows not built yet are misjudged.
+    GroupedList grouped(60, [](int index) { return 20 + 15 * (index % 4); });
+    grouped.Show();
+    QScrollBar* bar = grouped.list.verticalScrollBar();
+    QWidget* second = grouped.list.Cells().at(2);
+    ASSERT_EQ(second->findChild<QLabel*>()->text(), QStringLiteral("#g1"));
+    const QRect place = second->geometry();
+
+    while (bar->value() < bar->maximum()) {
+        grouped.ScrollTo(bar->value() + 3 * bar->singleStep());
+        ASSERT_EQ(second->geometry(), place) << "at " << bar->value();
+        ASSERT_TRUE(grouped.Contiguous()) << "at " << bar->value();
+    }
+    int exact = 0;
+    for (int index = 0; index < 60; ++index)
+        exact += 20 + 15 * (index % 4) + 10;
+    EXPECT_EQ(grouped.list.Cells().size(), 120);
+    EXPECT_EQ(grouped.list.ContentHeight(), exact);
+}
+
+TEST(ListView, AGroupedCellIsMeasuredAgainWhenTheWidthChanges)
+{
+    GroupedList grouped(20, [](int) { return 30; });
+    // A first header whose text wraps.
+    grouped.list.SetGroupHeaderTemplate([](const std::shared_ptr<QObject>& item, QWidget* parent) -> QWidget* {
+        if (nameOf(item) != QStringLiteral("g0"))
+            return new QLabel(nameOf(item), parent);
+        auto* label = new QLabel(QStringLiteral("a header text long enough to wrap in a narrow list"), parent);
+        label->setWordWrap(true);
+        return label;
+    });
+    grouped.Show();
+    QWidget* first = grouped.list.Cells().first();
+    const int wide = first->height();
+
+    grouped.list.resize(80, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(first->height(), wide);
+    EXPECT_TRUE(grouped.Contiguous());
 }
