@@ -1,6 +1,7 @@
 // The items page over 1,000 stored signing requests of two documents each.
 //   bench_account --benchmark_filter=ViewModelLoad  (ms: the view model reads and builds the list)
 //   bench_account --benchmark_filter=PageShare      (ms: cells, layout and first paint of that list)
+//   bench_account --benchmark_filter=EmptyPageShare (ms: the same page without records)
 //   bench_account --benchmark_filter=ScrollStep     (ms per scroll step, painted)
 // The page's share should stay at or below the view model's load, and a
 // scroll step under 16 ms.
@@ -154,6 +155,23 @@ void BM_PageShare(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageShare)->Unit(benchmark::kMillisecond);
+
+// The floor of the page's share: the same page without records, shown and painted.
+void BM_EmptyPageShare(benchmark::State& state)
+{
+    const auto none = std::make_shared<const ItemList>();
+    for (auto _ : state) {
+        ItemsPage page(nullptr);
+        page.ListArea->show();
+        page.RebindItems(none);
+        showAndPaint(page);
+        state.PauseTiming();
+        page.hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EmptyPageShare)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStep(benchmark::State& state)
 {
