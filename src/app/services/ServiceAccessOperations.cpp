@@ -193,8 +193,11 @@ ServiceAccess::Service1OperationBAsync(RequestDefinition definition)
         const auto request = jobRequest(*this, call, definition, std::nullopt);
         AppLog::Log(tr("Sending the job request of %1.").arg(request->Value156()->Value162()));
         const std::shared_ptr<Service1Record17> job = co_await call.Wrapper().Service1Op02TaskAsync(request);
+        // The request names the server entry; the job keeps the configuration
+        // text it was fetched with, since its submission and its keeping on the
+        // device find their server in that text.
         if (job)
-            job->SetValue003(request->Value003());
+            job->SetValue003(Service1Call::ConfigurationRecord(definition.ServerConfigText()));
         AppLog::Log(tr("The signing service sent the job."));
         co_return std::pair<std::shared_ptr<Service1Record17>, QString>(job, call.Entry().Option(sc::TopicOption));
     } catch (const std::exception& error) {

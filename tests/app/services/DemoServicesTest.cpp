@@ -78,11 +78,7 @@ TEST_F(DemoServicesTest, SigningLinkFetchesAJobWhoseDocumentMatchesItsDigestAndS
     EXPECT_TRUE(fetches.first().SignatureVerified);
     EXPECT_EQ(fetches.first().Opened(QStringLiteral("arg0/Value155")), QByteArray("demo request data"));
 
-    // The submission reads its server configuration from the job's
-    // configuration record, as a job read from a request text carries it.
-    auto configuration = std::make_shared<Service1Record04>();
-    configuration->SetValue027(definition.ServerConfigText());
-    job->SetValue003(configuration);
+    // The fetched job is submitted as it stands.
     const auto answer = RunTask(access->SubmitDocumentAsync(QByteArray("PNG image"), QByteArray("signature data"),
                                                             job, job->SigningItems()->at(0)->Id()),
                                 30000);
@@ -122,6 +118,8 @@ TEST_F(DemoServicesTest, LocalRequestCarriesItsJobWithAVerifiableDocument)
     ASSERT_TRUE(local.Request() && local.Request()->Document());
     const auto document = local.Request()->Document();
     EXPECT_EQ(QCryptographicHash::hash(document->Content(), QCryptographicHash::Sha256), document->Digest());
+    // The stamping reads the document from the file it names, beside the request.
+    EXPECT_EQ(document->FileName(), QLatin1String(peer::DemoServices::DocumentFile));
     ASSERT_TRUE(local.Request()->SigningItems());
     EXPECT_EQ(local.Request()->SigningItems()->size(), 2);
     EXPECT_TRUE(local.RequestEndpoint().startsWith(Peer().BaseAddress().toString()));

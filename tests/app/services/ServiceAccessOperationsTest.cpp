@@ -53,8 +53,6 @@ TEST_F(ServiceAccessOperationsTest, TheJobFetchSendsItsValuesForTheServerAndAnsw
 
     ASSERT_TRUE(job);
     EXPECT_EQ(job->Value001(), QStringLiteral("the job"));
-    ASSERT_TRUE(job->Value003());
-    EXPECT_EQ(job->Value003()->Value027(), QStringLiteral("primary"));
     EXPECT_EQ(topic, QStringLiteral("topic-1"));
     // The switch is compared lower-cased: "ON" hands both texts on.
     EXPECT_EQ(AppState::AccountText(), QStringLiteral("account-1"));
@@ -68,6 +66,30 @@ TEST_F(ServiceAccessOperationsTest, TheJobFetchSendsItsValuesForTheServerAndAnsw
     EXPECT_EQ(call.Opened(QStringLiteral("arg0/Value158")), QByteArray("key four"));
     EXPECT_EQ(call.Opened(QStringLiteral("arg0/Value159")), QByteArray("key five"));
     EXPECT_EQ(call.Value(QStringLiteral("arg0/Value151/Value032")), QStringLiteral("https://c.example/"));
+    // The request names the server entry; the job keeps the configuration
+    // text it was fetched with.
+    EXPECT_EQ(call.Value(QStringLiteral("arg0/Value003/Value027")), QStringLiteral("primary"));
+    ASSERT_TRUE(job->Value003());
+    EXPECT_EQ(job->Value003()->Value027(), Definition().ServerConfigText());
+}
+
+TEST_F(ServiceAccessOperationsTest, AFetchedJobIsSubmittedToTheServerItWasFetchedFrom)
+{
+    Serve<Service1Op02Operation>({Result<Service1Op02Operation>(QStringLiteral("<Value001>the job</Value001>"))});
+    Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hi"))});
+    Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>true</Value216>"))});
+    const auto [job, topic] = RunTask(access->Service1OperationBAsync(Definition()));
+
+    const auto answer = RunTask(
+        access->SubmitDocumentAsync(QByteArray("PNG image"), QByteArray("signature data"), job, QStringLiteral("item-1")),
+        30000);
+
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->Value216());
+    const QList<peer::ServiceCall> submissions = CallsOf(QStringLiteral("Service1Op01"));
+    ASSERT_EQ(submissions.size(), 1);
+    EXPECT_TRUE(submissions.first().SignatureVerified);
+    EXPECT_EQ(submissions.first().Value(QStringLiteral("arg0/Value003/Value027")), Definition().ServerConfigText());
 }
 
 TEST_F(ServiceAccessOperationsTest, TheJobFetchWithTheSwitchOffHidesTheRelatedViewAndSendsNoKeyTexts)
