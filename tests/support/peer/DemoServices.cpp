@@ -28,9 +28,9 @@ namespace sc = deployment::serverconfig;
 const QString SigningIdentifier = QStringLiteral("DEMO-SIGN-1");
 const QString LoginIdentifier = QStringLiteral("DEMO-LOGIN-1");
 const QString LocalIdentifier = QStringLiteral("DEMO-LOCAL-1");
-const QString DocumentFileName = QStringLiteral("demo-contract.pdf");
 const QString DocumentTitle = QStringLiteral("Demo service contract");
 const QString JobText = QStringLiteral("Demo contract for signature");
+const QString SenderText = QStringLiteral("Demo services");
 const QString AccountIdentifier = QStringLiteral("demo-account");
 const QString SessionText = QStringLiteral("demo-session");
 
@@ -186,7 +186,7 @@ QByteArray DemoServices::LocalRequestXml() const
     element(xml, rt::RequestEndpoint, address(EndpointPath));
     element(xml, rt::ServerConfiguration, serverConfiguration());
     xml.writeStartElement(QString(rt::DocumentElement));
-    element(xml, rt::FileName, QLatin1String(LocalRequestFile));
+    element(xml, rt::FileName, QLatin1String(DocumentFile));
     element(xml, rt::Title, DocumentTitle);
     element(xml, rt::Description, JobText);
     element(xml, rt::Content, QString::fromLatin1(document.toBase64()));
@@ -286,7 +286,7 @@ QByteArray DemoServices::JobContent() const
     document->SetContent(content);
     document->SetValue019(DocumentTitle);
     document->SetValue020(JobText);
-    document->SetFileName(DocumentFileName);
+    document->SetFileName(QLatin1String(DocumentFile));
     document->SetDigest(QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     document->SetDigestAlgorithm(QString(deployment::DigestAlgorithmSha256));
 
@@ -309,12 +309,20 @@ QByteArray DemoServices::JobContent() const
         items->append(item);
     }
 
+    // Signatures of this job go to the service (the online flag), and the
+    // signing page shows who sent it and when.
+    auto sender = std::make_shared<Service1Record05>();
+    sender->SetValue024(SenderText);
+    sender->SetValue031(true);
+
     Service1Record17 job;
     job.SetValue001(SigningIdentifier);
     job.SetDocument(document);
     job.SetValue165(JobText);
     job.SetSigningItems(items);
     job.SetValue007(4);
+    job.SetValue008(sender);
+    job.SetValue009(soap::DateTime::Now());
     return innerXml(soap::DataContractXml::ToXml(job)).toUtf8();
 }
 

@@ -48,6 +48,9 @@ public:
     static constexpr const char* Password = "signing-demo";
     // The file of the local route's request, in the application's files folder.
     static constexpr const char* LocalRequestFile = "demo-local-request.xml";
+    // The file of the demo's document beside it, which the local route
+    // stamps the signatures into.
+    static constexpr const char* DocumentFile = "demo-contract.pdf";
 
     // `folder`: where the services' keys are kept (made when missing);
     // `baseAddress`: the peer's address (https://127.0.0.1:PORT/).

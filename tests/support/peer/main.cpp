@@ -43,7 +43,7 @@ void writeFile(const QString& path, const QByteArray& content)
 }
 
 // The demo: its services on the peer, and in `folder` the request file of
-// the local route and the links (one a line: name, tab, link, tab, what it
+// the local route, the document it names and the links (one a line: name, tab, link, tab, what it
 // shows), written last so that whoever waits for them finds the rest ready.
 void startDemo(LocalPeer& peer, const QString& folder, std::unique_ptr<DemoServices>& demo)
 {
@@ -53,6 +53,7 @@ void startDemo(LocalPeer& peer, const QString& folder, std::unique_ptr<DemoServi
     demo = std::make_unique<DemoServices>(dir.filePath(QStringLiteral("services")), peer.BaseAddress());
     demo->Apply(peer);
     writeFile(dir.filePath(QLatin1String(DemoServices::LocalRequestFile)), demo->LocalRequestXml());
+    writeFile(dir.filePath(QLatin1String(DemoServices::DocumentFile)), DemoServices::Document());
     QByteArray links;
     for (const DemoLink& link : demo->Links())
         links += (link.Name + u'\t' + link.Link + u'\t' + link.Description + u'\n').toUtf8();
