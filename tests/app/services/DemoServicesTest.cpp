@@ -84,6 +84,8 @@ TEST_F(DemoServicesTest, SigningLinkFetchesAJobWhoseDocumentMatchesItsDigestAndS
                                 30000);
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->Value216());
+    // The signing page shows the document the answer carries; none means "not signed".
+    EXPECT_EQ(answer->Document(), peer::DemoServices::Document());
     const auto submissions = DemoCalls(QStringLiteral("Service1Op01"));
     ASSERT_EQ(submissions.size(), 1);
     EXPECT_TRUE(submissions.first().SignatureVerified);

@@ -340,8 +340,12 @@ void DemoServices::Apply(LocalPeer& peer)
                    m_services.Recording({result(jobFetch, QString::fromUtf8(JobContent()))})});
     peer.AddRoute({"POST", QLatin1String(Service1Path), action(greeting),
                    m_services.Recording({result(greeting, QStringLiteral("Welcome to the demo"))})});
+    // An accepted submission answers with the document (the demo stamps
+    // nothing on the service's side: the document comes back as it went).
+    const QString accepted = QStringLiteral("<Document>%1</Document><Value216>true</Value216>")
+                                 .arg(QString::fromLatin1(Document().toBase64()));
     peer.AddRoute({"POST", QLatin1String(Service1Path), action(submission),
-                   m_services.Recording({result(submission, QStringLiteral("<Value216>true</Value216>"))})});
+                   m_services.Recording({result(submission, accepted)})});
 
     peer.AddRoute(m_endpoint.Route());
     // The log-in road: Basic credentials of the demo user, else 401.
