@@ -13,9 +13,16 @@
 #include "service_client/contracts/Service1Record17.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QXmlStreamWriter>
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <memory>
 
 namespace penmark::peer {
 
@@ -28,8 +35,13 @@ namespace sc = deployment::serverconfig;
 const QString SigningIdentifier = QStringLiteral("DEMO-SIGN-1");
 const QString LoginIdentifier = QStringLiteral("DEMO-LOGIN-1");
 const QString LocalIdentifier = QStringLiteral("DEMO-LOCAL-1");
+const QString ItemsIdentifier = QStringLiteral("DEMO-ITEMS-1");
 const QString DocumentTitle = QStringLiteral("Demo service contract");
 const QString JobText = QStringLiteral("Demo contract for signature");
+// The requests' delay before the end of a job: besides the wait, it has the
+// signing page confirm each signature in a message and, on the local route,
+// show the root page again once the job is kept.
+constexpr int ReturnDelaySeconds = 2;
 const QString SenderText = QStringLiteral("Demo services");
 const QString AccountIdentifier = QStringLiteral("demo-account");
 const QString SessionText = QStringLiteral("demo-session");
@@ -72,6 +84,31 @@ QString innerXml(const QByteArray& document)
     if (root < 0 || end <= root)
         throw std::runtime_error("The demo job cannot be written");
     return QString::fromUtf8(document.mid(root + 1, end - root - 1));
+}
+
+// `data` encrypted with RSA-OAEP (SHA-1) for the certificate (DER), as the
+// services seal what only the device may read.
+QByteArray sealFor(const QByteArray& certificateDer, const QByteArray& data)
+{
+    const auto* cursor = reinterpret_cast<const unsigned char*>(certificateDer.constData());
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &cursor, certificateDer.size()),
+                                                                  X509_free);
+    EVP_PKEY* key = certificate ? X509_get0_pubkey(certificate.get()) : nullptr;
+    const std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+        key ? EVP_PKEY_CTX_new(key, nullptr) : nullptr, EVP_PKEY_CTX_free);
+    const auto* input = reinterpret_cast<const unsigned char*>(data.constData());
+    size_t size = 0;
+    if (!context || EVP_PKEY_encrypt_init(context.get()) <= 0
+        || EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_OAEP_PADDING) <= 0
+        || EVP_PKEY_encrypt(context.get(), nullptr, &size, input, size_t(data.size())) <= 0)
+        return {};
+    QByteArray sealed(qsizetype(size), Qt::Uninitialized);
+    if (EVP_PKEY_encrypt(context.get(), reinterpret_cast<unsigned char*>(sealed.data()), &size, input,
+                         size_t(data.size()))
+        <= 0)
+        return {};
+    sealed.truncate(qsizetype(size));
+    return sealed;
 }
 
 void element(QXmlStreamWriter& xml, QLatin1String name, const QString& text)
@@ -169,6 +206,7 @@ QByteArray DemoServices::signingRequestXml(const QString& identifier, const char
     element(xml, rt::Service2Address, address(Service2Path));
     element(xml, rt::ServerConfiguration, serverConfiguration());
     element(xml, rt::JobText, JobText);
+    element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
@@ -185,10 +223,13 @@ QByteArray DemoServices::LocalRequestXml() const
     element(xml, rt::Kind, QString(rt::LocalFileKind));
     element(xml, rt::RequestEndpoint, address(EndpointPath));
     element(xml, rt::ServerConfiguration, serverConfiguration());
+    element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
+    element(xml, rt::Date, QDate::currentDate().toString(Qt::ISODate));
     xml.writeStartElement(QString(rt::DocumentElement));
     element(xml, rt::FileName, QLatin1String(DocumentFile));
     element(xml, rt::Title, DocumentTitle);
     element(xml, rt::Description, JobText);
+    element(xml, rt::Reference, DocumentTitle);
     element(xml, rt::Content, QString::fromLatin1(document.toBase64()));
     element(xml, rt::Digest, QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Sha256).toBase64()));
     element(xml, rt::DigestAlgorithm, QString(deployment::DigestAlgorithmSha256));
@@ -200,6 +241,7 @@ QByteArray DemoServices::LocalRequestXml() const
         element(xml, rt::PageNumber, QString::number(item.Page));
         element(xml, rt::StampX, QStringLiteral("72"));
         element(xml, rt::StampY, QString::number(item.StampY));
+        element(xml, rt::StampScale, QStringLiteral("0.5"));
         element(xml, rt::Caption, item.Caption);
         element(xml, rt::Signer, item.Signer);
         element(xml, rt::Role, item.Role);
@@ -233,6 +275,18 @@ QList<DemoLink> DemoServices::Links() const
         xml.writeEndElement();
         xml.writeEndDocument();
     }
+    QByteArray itemsLink;
+    {
+        QXmlStreamWriter xml(&itemsLink);
+        xml.writeStartDocument();
+        xml.writeStartElement(QString(rt::RootElement));
+        element(xml, rt::Identifier, ItemsIdentifier);
+        element(xml, rt::Kind, QString(deployment::kind::ItemsKind));
+        element(xml, rt::RequestEndpoint, address(EndpointPath));
+        element(xml, rt::ServerConfiguration, serverConfiguration());
+        xml.writeEndElement();
+        xml.writeEndDocument();
+    }
     return {
         {QStringLiteral("sign"),
          QStringLiteral("a signing request: the start is accepted, the two-item job is fetched, signed and submitted"),
@@ -244,6 +298,9 @@ QList<DemoLink> DemoServices::Links() const
          QStringLiteral("the log-in road: the request endpoint asks for credentials (user \"%1\", password \"%2\")")
              .arg(QLatin1String(UserName), QLatin1String(Password)),
          scheme + RequestText(signingRequestXml(LoginIdentifier, LoginEndpointPath))},
+        {QStringLiteral("items"),
+         QStringLiteral("the items page: its run uploads the job the local route kept and submits its signatures"),
+         scheme + RequestText(itemsLink)},
     };
 }
 
@@ -286,6 +343,7 @@ QByteArray DemoServices::JobContent() const
     document->SetContent(content);
     document->SetValue019(DocumentTitle);
     document->SetValue020(JobText);
+    document->SetValue024(DocumentTitle);
     document->SetFileName(QLatin1String(DocumentFile));
     document->SetDigest(QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     document->SetDigestAlgorithm(QString(deployment::DigestAlgorithmSha256));
@@ -346,6 +404,22 @@ void DemoServices::Apply(LocalPeer& peer)
                                  .arg(QString::fromLatin1(Document().toBase64()));
     peer.AddRoute({"POST", QLatin1String(Service1Path), action(submission),
                    m_services.Recording({result(submission, accepted)})});
+
+    // The upload of a job kept on the device (the items page's run): taken,
+    // with the job text sealed for the device's certificate, which the
+    // submission of the job's documents that follows sends back.
+    const QLatin1String upload("Service1Op03");
+    const ServiceKeys* keys = &m_keys;
+    peer.AddRoute({"POST", QLatin1String(Service1Path), action(upload), [keys, upload](const PeerRequest& request) {
+                       const ServiceCall call = ServiceRoutes::Read(request.Body, *keys);
+                       const QByteArray sealed =
+                           sealFor(call.CertificateDer, call.Value(QStringLiteral("arg0/Value004")).value_or(QString()).toUtf8());
+                       if (!call.SignatureVerified || sealed.isEmpty())
+                           return SoapAnswers::Fault(QStringLiteral("s:Client"),
+                                                     QStringLiteral("The demo could not read the job's request."));
+                       return result(upload, QStringLiteral("<Value216>true</Value216><SigningItems>%1</SigningItems>")
+                                                 .arg(QString::fromLatin1(sealed.toBase64())));
+                   }});
 
     peer.AddRoute(m_endpoint.Route());
     // The log-in road: Basic credentials of the demo user, else 401.
