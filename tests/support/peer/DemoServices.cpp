@@ -116,6 +116,20 @@ void element(QXmlStreamWriter& xml, QLatin1String name, const QString& text)
     xml.writeTextElement(QString(name), text);
 }
 
+// A request's XML: the root element around what `content` writes into it.
+template <typename Content>
+QByteArray requestXml(Content content)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeStartElement(QString(rt::RootElement));
+    content(xml);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
 struct DemoItem
 {
     QString Identifier;
@@ -195,64 +209,54 @@ QString DemoServices::serverConfiguration() const
 
 QByteArray DemoServices::signingRequestXml(const QString& identifier, const char* endpointPath) const
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument();
-    xml.writeStartElement(QString(rt::RootElement));
-    element(xml, rt::Identifier, identifier);
-    element(xml, rt::Kind, QString(deployment::kind::SignKind));
-    element(xml, rt::Data, QString::fromLatin1(QByteArray("demo request data").toBase64()));
-    element(xml, rt::RequestEndpoint, address(endpointPath));
-    element(xml, rt::Service2Address, address(Service2Path));
-    element(xml, rt::ServerConfiguration, serverConfiguration());
-    element(xml, rt::JobText, JobText);
-    element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
+    return requestXml([&](QXmlStreamWriter& xml) {
+        element(xml, rt::Identifier, identifier);
+        element(xml, rt::Kind, QString(deployment::kind::SignKind));
+        element(xml, rt::Data, QString::fromLatin1(QByteArray("demo request data").toBase64()));
+        element(xml, rt::RequestEndpoint, address(endpointPath));
+        element(xml, rt::Service2Address, address(Service2Path));
+        element(xml, rt::ServerConfiguration, serverConfiguration());
+        element(xml, rt::JobText, JobText);
+        element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
+    });
 }
 
 QByteArray DemoServices::LocalRequestXml() const
 {
     const QByteArray document = Document();
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument();
-    xml.writeStartElement(QString(rt::RootElement));
-    element(xml, rt::Identifier, LocalIdentifier);
-    element(xml, rt::Kind, QString(rt::LocalFileKind));
-    element(xml, rt::RequestEndpoint, address(EndpointPath));
-    element(xml, rt::ServerConfiguration, serverConfiguration());
-    element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
-    element(xml, rt::Date, QDate::currentDate().toString(Qt::ISODate));
-    xml.writeStartElement(QString(rt::DocumentElement));
-    element(xml, rt::FileName, QLatin1String(DocumentFile));
-    element(xml, rt::Title, DocumentTitle);
-    element(xml, rt::Description, JobText);
-    element(xml, rt::Reference, DocumentTitle);
-    element(xml, rt::Content, QString::fromLatin1(document.toBase64()));
-    element(xml, rt::Digest, QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Sha256).toBase64()));
-    element(xml, rt::DigestAlgorithm, QString(deployment::DigestAlgorithmSha256));
-    xml.writeEndElement();
-    xml.writeStartElement(QString(rt::ItemList));
-    for (const DemoItem& item : demoItems()) {
-        xml.writeStartElement(QString(rt::Item));
-        element(xml, rt::Identifier, item.Identifier);
-        element(xml, rt::PageNumber, QString::number(item.Page));
-        element(xml, rt::StampX, QStringLiteral("72"));
-        element(xml, rt::StampY, QString::number(item.StampY));
-        element(xml, rt::StampScale, QStringLiteral("0.5"));
-        element(xml, rt::Caption, item.Caption);
-        element(xml, rt::Signer, item.Signer);
-        element(xml, rt::Role, item.Role);
-        element(xml, rt::ItemReference, item.Identifier);
+    return requestXml([&](QXmlStreamWriter& xml) {
+        element(xml, rt::Identifier, LocalIdentifier);
+        element(xml, rt::Kind, QString(rt::LocalFileKind));
+        element(xml, rt::RequestEndpoint, address(EndpointPath));
+        element(xml, rt::ServerConfiguration, serverConfiguration());
+        element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
+        element(xml, rt::Date, QDate::currentDate().toString(Qt::ISODate));
+        xml.writeStartElement(QString(rt::DocumentElement));
+        element(xml, rt::FileName, QLatin1String(DocumentFile));
+        element(xml, rt::Title, DocumentTitle);
+        element(xml, rt::Description, JobText);
+        element(xml, rt::Reference, DocumentTitle);
+        element(xml, rt::Content, QString::fromLatin1(document.toBase64()));
+        element(xml, rt::Digest, QString::fromLatin1(QCryptographicHash::hash(document, QCryptographicHash::Sha256).toBase64()));
+        element(xml, rt::DigestAlgorithm, QString(deployment::DigestAlgorithmSha256));
         xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    element(xml, rt::JobText, JobText);
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
+        xml.writeStartElement(QString(rt::ItemList));
+        for (const DemoItem& item : demoItems()) {
+            xml.writeStartElement(QString(rt::Item));
+            element(xml, rt::Identifier, item.Identifier);
+            element(xml, rt::PageNumber, QString::number(item.Page));
+            element(xml, rt::StampX, QStringLiteral("72"));
+            element(xml, rt::StampY, QString::number(item.StampY));
+            element(xml, rt::StampScale, QStringLiteral("0.5"));
+            element(xml, rt::Caption, item.Caption);
+            element(xml, rt::Signer, item.Signer);
+            element(xml, rt::Role, item.Role);
+            element(xml, rt::ItemReference, item.Identifier);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        element(xml, rt::JobText, JobText);
+    });
 }
 
 QString DemoServices::RequestText(const QByteArray& xml)
@@ -263,30 +267,18 @@ QString DemoServices::RequestText(const QByteArray& xml)
 QList<DemoLink> DemoServices::Links() const
 {
     const QString scheme = QString(deployment::LinkScheme) + u':';
-    QByteArray localLink;
-    {
-        QXmlStreamWriter xml(&localLink);
-        xml.writeStartDocument();
-        xml.writeStartElement(QString(rt::RootElement));
+    const QByteArray localLink = requestXml([](QXmlStreamWriter& xml) {
         element(xml, rt::Kind, QString(rt::LocalFileKind));
         xml.writeStartElement(QString(rt::DocumentElement));
         element(xml, rt::FileName, QLatin1String(LocalRequestFile));
         xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndDocument();
-    }
-    QByteArray itemsLink;
-    {
-        QXmlStreamWriter xml(&itemsLink);
-        xml.writeStartDocument();
-        xml.writeStartElement(QString(rt::RootElement));
+    });
+    const QByteArray itemsLink = requestXml([this](QXmlStreamWriter& xml) {
         element(xml, rt::Identifier, ItemsIdentifier);
         element(xml, rt::Kind, QString(deployment::kind::ItemsKind));
         element(xml, rt::RequestEndpoint, address(EndpointPath));
         element(xml, rt::ServerConfiguration, serverConfiguration());
-        xml.writeEndElement();
-        xml.writeEndDocument();
-    }
+    });
     return {
         {QStringLiteral("sign"),
          QStringLiteral("a signing request: the start is accepted, the two-item job is fetched, signed and submitted"),
