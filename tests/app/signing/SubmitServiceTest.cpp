@@ -6,10 +6,9 @@
 #include "app/signing/PdfView.h"
 #include "app/signing/SignatureBinaryFormat.h"
 #include "app/signing/SignatureSerializer.h"
-#include "host/widget/PadFixtures.h"
-#include "host/widget/VarnelRenderer.h"
 #include "peer/ServiceRoutes.h"
 #include "platform/ui/Overlay.h"
+#include "support/PadSigning.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,20 +45,10 @@ public:
 // answers what the capture handed back.
 SignatureResult signOnThePad(SigningPageBase* page)
 {
-    SignatureCapturePage* capture = SigningPageFixture::Capture();
-    EXPECT_NE(capture, nullptr);
-    auto* renderer = qobject_cast<host::VarnelRenderer*>(capture->PadWidget());
-    EXPECT_NE(renderer, nullptr);
-    PenDriver pen(PenDriver::Device::Tablet, renderer->Control());
-    pen.Down({20, 20}, 0.4);
-    for (int i = 1; i <= 12; ++i)
-        pen.Move({20.0 + 15 * i, 20.0 + (i % 3) * 12}, 0.6);
-    pen.Up({220, 40});
-    QTest::mouseClick(capture->findChild<QPushButton*>(QStringLiteral("DoneButton")), Qt::LeftButton);
-    EXPECT_TRUE(capture->Result.has_value());
-    const SignatureResult result = capture->Result.value_or(SignatureResult());
+    const std::optional<SignatureResult> result = SignOnPad(OpenCapturePage());
+    EXPECT_TRUE(result.has_value());
     EXPECT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0; }, 30000));
-    return result;
+    return result.value_or(SignatureResult());
 }
 
 class ServiceRoad : public SubmitServiceTest, public testing::WithParamInterface<PageVariant>
