@@ -39,6 +39,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamWriter>
 
 namespace penmark::test {
@@ -153,6 +154,7 @@ QString EndToEndTest::Configuration(const QList<std::pair<QString, QString>>& op
         {sc::AddressB, Peer().Address(QStringLiteral("/b")).toString()},
         {sc::AddressC, Peer().Address(QStringLiteral("/c")).toString()},
         {sc::CommandAddress, Peer().Address(QLatin1String(CommandBasePath)).toString()},
+        {sc::CommandOption, QStringLiteral("option-e2e")},
         {sc::TopicOption, QStringLiteral("topic-e2e")},
         {keys::SignatureCheckEnabled, QStringLiteral("TRUE")},
         {keys::SignatureRequirePressure, QStringLiteral("true")},
@@ -377,6 +379,15 @@ std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, boo
         SignOnPad(OpenCapturePage(), shortStroke ? 3 : 12, 36, 3);
     EXPECT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0; }, 30000));
     return result;
+}
+
+void EndToEndTest::AcceptAndSign(SigningPageBase* page)
+{
+    ASSERT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0 && !page->AcceptRow->isHidden(); }));
+    if (!page->Accepted())
+        QTest::mouseClick(page->AcceptRow, Qt::LeftButton);
+    ASSERT_TRUE(page->SignButton->isEnabled());
+    QTest::mouseClick(page->SignButton, Qt::LeftButton);
 }
 
 bool EndToEndTest::WaitUntilIdle(int timeoutMs) const

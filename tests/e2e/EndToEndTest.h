@@ -142,6 +142,9 @@ protected:
     // Signs the open capture on the pad with a stroke the check passes and
     // waits until the page has handled it; a `short` stroke fails the check.
     std::optional<SignatureResult> SignItem(SigningPageBase* page, bool shortStroke = false) const;
+    // An item with an acceptance text waits for the person: accepts it and
+    // presses the sign button, which opens the capture.
+    static void AcceptAndSign(SigningPageBase* page);
     // Waits until the root page and the application are idle.
     bool WaitUntilIdle(int timeoutMs = 20000) const;
 
