@@ -384,6 +384,9 @@ std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, boo
 void EndToEndTest::AcceptAndSign(SigningPageBase* page)
 {
     ASSERT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0 && !page->AcceptRow->isHidden(); }));
+    // The phone page opens the next item's capture itself.
+    if (OpenCapturePage(0))
+        return;
     if (!page->Accepted())
         QTest::mouseClick(page->AcceptRow, Qt::LeftButton);
     ASSERT_TRUE(page->SignButton->isEnabled());

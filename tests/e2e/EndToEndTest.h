@@ -143,7 +143,8 @@ protected:
     // waits until the page has handled it; a `short` stroke fails the check.
     std::optional<SignatureResult> SignItem(SigningPageBase* page, bool shortStroke = false) const;
     // An item with an acceptance text waits for the person: accepts it and
-    // presses the sign button, which opens the capture.
+    // presses the sign button, which opens the capture (unless the page
+    // opened it already).
     static void AcceptAndSign(SigningPageBase* page);
     // Waits until the root page and the application are idle.
     bool WaitUntilIdle(int timeoutMs = 20000) const;
