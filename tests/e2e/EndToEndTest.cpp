@@ -383,13 +383,18 @@ std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, boo
 
 void EndToEndTest::AcceptAndSign(SigningPageBase* page)
 {
-    ASSERT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0 && !page->AcceptRow->isHidden(); }));
     // The phone page opens the next item's capture itself.
-    if (OpenCapturePage(0))
+    if (OpenCapturePage(300))
         return;
+    // The last item's capture has closed; the page shows the item.
+    ASSERT_TRUE(WaitUntil([page] {
+        return page->RunningWorkflows() == 0 && !page->AcceptRow->isHidden() &&
+               ui::PopupNavigation::PopupStack().isEmpty();
+    }));
     if (!page->Accepted())
         QTest::mouseClick(page->AcceptRow, Qt::LeftButton);
-    ASSERT_TRUE(page->SignButton->isEnabled());
+    ASSERT_TRUE(WaitUntil([page] { return page->SignButton->isEnabled(); }))
+        << "accepted: " << page->Accepted() << ", busy: " << page->IsBusy();
     QTest::mouseClick(page->SignButton, Qt::LeftButton);
 }
 

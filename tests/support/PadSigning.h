@@ -17,14 +17,17 @@
 
 namespace penmark::test {
 
-// The capture page on the popup stack (waits for it); null when none opened.
+// The capture page on the popup stack that still waits for a signature
+// (waits for it; one that handed a result back may still be closing); null
+// when none opened.
 inline SignatureCapturePage* OpenCapturePage(int timeoutMs = 10000)
 {
     SignatureCapturePage* found = nullptr;
     WaitUntil(
         [&] {
             for (ui::ContentPage* popup : ui::PopupNavigation::PopupStack()) {
-                if (auto* capture = qobject_cast<SignatureCapturePage*>(popup))
+                auto* capture = qobject_cast<SignatureCapturePage*>(popup);
+                if (capture && !capture->Result)
                     found = capture;
             }
             return found != nullptr;
