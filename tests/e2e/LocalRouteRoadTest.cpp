@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
@@ -191,6 +192,7 @@ TEST_F(LocalRouteRoad, TheKeptRequestIsStampedOnTheDeviceAndTheItemsRunSubmitsIt
     ItemsPage* items = WaitForItemsPage();
     ASSERT_NE(items, nullptr) << qPrintable(AlertTexts().join(u'\n'));
     ASSERT_TRUE(WaitUntil([&] { return items->ActionButton->isEnabled(); }, 20000));
+    const QPointer<ItemsViewModel> run = items->ViewModel();
     items->ActionButton->click();
 
     ASSERT_TRUE(WaitUntil([this] { return !Submissions().isEmpty(); }, 30000)) << qPrintable(AlertTexts().join(u'\n'));
@@ -205,6 +207,8 @@ TEST_F(LocalRouteRoad, TheKeptRequestIsStampedOnTheDeviceAndTheItemsRunSubmitsIt
     EXPECT_EQ(kept.at(0).Text, QStringLiteral("LOCAL-ITEM-1"));
     EXPECT_EQ(kept.at(1).Text, QStringLiteral("LOCAL-ITEM-2"));
     KeepSecret(QString::fromLatin1(documentKey));
+    // The run ends (its view model may go with the page it leaves).
+    EXPECT_TRUE(WaitUntil([&] { return !run || !run->IsBusy(); }, 30000));
 }
 
 TEST_F(LocalRouteRoad, AnUnauthorizedRunGoesThroughTheLogInPageBackToTheItemsPage)
