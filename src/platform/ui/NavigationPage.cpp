@@ -76,20 +76,12 @@ QCoro::Task<void> NavigationPage::PushAsync(ContentPage* page)
             previous->SendDisappearing();
         page->SendAppearing();
     }
-    Q_EMIT Pushed(page);
     co_return;
 }
 
 QCoro::Task<void> NavigationPage::PopAsync()
 {
     if (stack.size() > 1)
-        removeTop();
-    co_return;
-}
-
-QCoro::Task<void> NavigationPage::PopToRootAsync()
-{
-    while (stack.size() > 1)
         removeTop();
     co_return;
 }
@@ -164,10 +156,8 @@ void NavigationPage::removeTop()
         if (ContentPage* below = CurrentPage())
             below->SendAppearing();
     }
-    if (top) {
-        Q_EMIT Popped(top);
+    if (top)
         top->Retire();
-    }
 }
 
 void NavigationPage::updateBar()

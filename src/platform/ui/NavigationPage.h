@@ -27,8 +27,6 @@ public:
     // Removes the top page; nothing happens when only the root is left.
     // The removed page is retired (deleted once no workflow runs on it).
     QCoro::Task<void> PopAsync();
-    // Removes every page above the root.
-    QCoro::Task<void> PopToRootAsync();
 
     ContentPage* CurrentPage() const;
     ContentPage* RootPage() const;
@@ -41,10 +39,6 @@ public:
     // Whether the navigation bar shows while `page` is on top (default true).
     static void SetHasNavigationBar(ContentPage* page, bool visible);
     static bool HasNavigationBar(const ContentPage* page);
-
-Q_SIGNALS:
-    void Pushed(penmark::ui::ContentPage* page);
-    void Popped(penmark::ui::ContentPage* page);
 
 protected:
     void forwardAppearing(bool appearing) override;

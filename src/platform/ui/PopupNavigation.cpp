@@ -20,12 +20,6 @@ QCoro::Task<void> PopupNavigation::PushAsync(ContentPage* page)
     co_return;
 }
 
-QCoro::Task<void> PopupNavigation::PopAsync()
-{
-    popups().PopTop();
-    co_return;
-}
-
 QCoro::Task<void> PopupNavigation::PopAllAsync()
 {
     while (!popups().Pages().isEmpty())

@@ -17,8 +17,7 @@ public:
     // Shows `page` on top (takes ownership). Throws penmark::Error when no
     // Application exists.
     static QCoro::Task<void> PushAsync(ContentPage* page);
-    // Removes the top popup (nothing when none is shown); the page is retired.
-    static QCoro::Task<void> PopAsync();
+    // Removes every popup; the pages are retired.
     static QCoro::Task<void> PopAllAsync();
     // Removes `page` wherever it lies in the popup stack (the popups above it
     // stay); nothing when it is not shown as a popup, so a page may ask to

@@ -95,8 +95,7 @@ TEST(NavigationPage, PushAndPopMoveThroughTheStack)
     test::flushDeletes();
     EXPECT_FALSE(popped);
 
-    test::RunTask(navigation->PushAsync(titled(QStringLiteral("Again"))));
-    test::RunTask(navigation->PopToRootAsync());
+    test::RunTask(navigation->PopAsync());
     EXPECT_EQ(navigation->NavigationStack(), QList<ContentPage*>{root});
     EXPECT_EQ(root->events.last(), QStringLiteral("appearing"));
     test::RunTask(navigation->PopAsync());
@@ -161,7 +160,7 @@ TEST(PopupNavigation, APopupBlocksInputBelowUntilPopped)
     EXPECT_EQ(replaced.clicks, 0);
 
     QPointer<RecordingPage> gone = popup;
-    test::RunTask(PopupNavigation::PopAsync());
+    test::RunTask(PopupNavigation::RemovePageAsync(popup));
     EXPECT_TRUE(PopupNavigation::PopupStack().isEmpty());
     replaced.clickThroughWindow(window);
     EXPECT_EQ(replaced.clicks, 1);
