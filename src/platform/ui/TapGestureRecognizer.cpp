@@ -20,26 +20,10 @@ TapGestureRecognizer* TapGestureRecognizer::Attach(QWidget* target, std::functio
     return new TapGestureRecognizer(target, std::move(action));
 }
 
-void TapGestureRecognizer::SetAction(std::function<void()> value)
-{
-    action = std::move(value);
-}
-
 void TapGestureRecognizer::SetCommand(Command* value, QVariant commandParameter)
 {
     command = value;
     parameter = std::move(commandParameter);
-}
-
-int TapGestureRecognizer::NumberOfTapsRequired() const
-{
-    return tapsRequired;
-}
-
-void TapGestureRecognizer::SetNumberOfTapsRequired(int value)
-{
-    tapsRequired = std::max(1, value);
-    taps = 0;
 }
 
 bool TapGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
@@ -62,8 +46,6 @@ bool TapGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
         pressed = false;
         if (target->rect().contains(mouse->position().toPoint()))
             tap();
-        else
-            taps = 0;
         return true;
     }
     default:
@@ -74,10 +56,6 @@ bool TapGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
 
 void TapGestureRecognizer::tap()
 {
-    if (++taps < tapsRequired)
-        return;
-    taps = 0;
-    Q_EMIT Tapped();
     if (action)
         action();
     if (command && command->CanExecute(parameter))

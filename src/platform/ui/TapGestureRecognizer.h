@@ -12,8 +12,8 @@ namespace penmark::ui {
 
 // Makes any widget (a label, a row of widgets) tappable: a left-button press
 // and release inside the widget, on it or on a child that does not take the
-// mouse itself, is a tap. After NumberOfTapsRequired taps in a row it emits
-// Tapped and runs its command. A disabled widget is not tappable.
+// mouse itself, is a tap; each tap runs the action and the command. A
+// disabled widget is not tappable.
 class TapGestureRecognizer : public QObject
 {
     Q_OBJECT
@@ -25,15 +25,8 @@ public:
     // Shorthand: a recognizer on `target` that runs `action`.
     static TapGestureRecognizer* Attach(QWidget* target, std::function<void()> action);
 
-    void SetAction(std::function<void()> action);
     // Runs `command` with `parameter` when it can execute.
     void SetCommand(Command* command, QVariant parameter = {});
-
-    int NumberOfTapsRequired() const;
-    void SetNumberOfTapsRequired(int taps);
-
-Q_SIGNALS:
-    void Tapped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,8 +38,6 @@ private:
     std::function<void()> action;
     QPointer<Command> command;
     QVariant parameter;
-    int tapsRequired = 1;
-    int taps = 0;
     bool pressed = false;
 };
 
