@@ -10,17 +10,6 @@ namespace penmark::ui {
 
 namespace {
 
-struct Axis
-{
-    bool row;
-    int main(const QSize& size) const { return row ? size.width() : size.height(); }
-    int cross(const QSize& size) const { return row ? size.height() : size.width(); }
-    QRect rect(int mainPos, int crossPos, int mainSize, int crossSize) const
-    {
-        return row ? QRect(mainPos, crossPos, mainSize, crossSize) : QRect(crossPos, mainPos, crossSize, mainSize);
-    }
-};
-
 struct Placed
 {
     QLayoutItem* item;
@@ -67,17 +56,6 @@ double FlexLayout::Grow(QWidget* widget) const
             return entry.grow;
     }
     return 0;
-}
-
-FlexLayout::Direction FlexLayout::FlexDirection() const
-{
-    return direction;
-}
-
-void FlexLayout::SetDirection(Direction value)
-{
-    direction = value;
-    invalidate();
 }
 
 bool FlexLayout::Wraps() const
@@ -145,38 +123,36 @@ int FlexLayout::gap() const
 
 QSize FlexLayout::sizeHint() const
 {
-    const Axis axis{direction == Direction::Row};
     int main = 0, cross = 0, visible = 0;
     for (const Entry& entry : entries) {
         if (entry.item->isEmpty())
             continue;
         const QSize hint = entry.item->sizeHint();
-        main += axis.main(hint);
-        cross = std::max(cross, axis.cross(hint));
+        main += hint.width();
+        cross = std::max(cross, hint.height());
         ++visible;
     }
     main += gap() * std::max(0, visible - 1);
     const QMargins m = contentsMargins();
-    const QSize size = axis.row ? QSize(main, cross) : QSize(cross, main);
+    const QSize size(main, cross);
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 QSize FlexLayout::minimumSize() const
 {
-    const Axis axis{direction == Direction::Row};
     int main = 0, cross = 0, visible = 0;
     for (const Entry& entry : entries) {
         if (entry.item->isEmpty())
             continue;
         const QSize minimum = entry.item->minimumSize();
-        main = wrap ? std::max(main, axis.main(minimum)) : main + axis.main(minimum);
-        cross = std::max(cross, axis.cross(minimum));
+        main = wrap ? std::max(main, minimum.width()) : main + minimum.width();
+        cross = std::max(cross, minimum.height());
         ++visible;
     }
     if (!wrap)
         main += gap() * std::max(0, visible - 1);
     const QMargins m = contentsMargins();
-    const QSize size = axis.row ? QSize(main, cross) : QSize(cross, main);
+    const QSize size(main, cross);
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
@@ -188,7 +164,7 @@ void FlexLayout::setGeometry(const QRect& rect)
 
 bool FlexLayout::hasHeightForWidth() const
 {
-    return wrap && direction == Direction::Row;
+    return wrap;
 }
 
 int FlexLayout::heightForWidth(int width) const
@@ -203,7 +179,7 @@ Qt::Orientations FlexLayout::expandingDirections() const
     Qt::Orientations result;
     for (const Entry& entry : entries) {
         if (entry.grow > 0)
-            result |= direction == Direction::Row ? Qt::Horizontal : Qt::Vertical;
+            result |= Qt::Horizontal;
         result |= entry.item->expandingDirections();
     }
     return result;
@@ -211,8 +187,7 @@ Qt::Orientations FlexLayout::expandingDirections() const
 
 int FlexLayout::arrange(const QRect& area, bool apply) const
 {
-    const Axis axis{direction == Direction::Row};
-    const int available = axis.row ? area.width() : area.height();
+    const int available = area.width();
     const int spacing = gap();
 
     // Break the items into lines.
@@ -221,7 +196,7 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
     for (const Entry& entry : entries) {
         if (entry.item->isEmpty())
             continue;
-        const int basis = std::max(axis.main(entry.item->sizeHint()), axis.main(entry.item->minimumSize()));
+        const int basis = std::max(entry.item->sizeHint().width(), entry.item->minimumSize().width());
         if (wrap && !lines.last().isEmpty() && used + spacing + basis > available) {
             lines.append(QList<Placed>{});
             used = 0;
@@ -233,8 +208,8 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
     if (lines.last().isEmpty())
         lines.removeLast();
 
-    const int areaCross = axis.row ? area.height() : area.width();
-    int crossPos = axis.row ? area.y() : area.x();
+    const int areaCross = area.height();
+    int crossPos = area.y();
     int total = 0;
     for (int index = 0; index < lines.size(); ++index) {
         QList<Placed>& line = lines[index];
@@ -245,7 +220,7 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
         for (const Placed& placed : line) {
             sum += placed.size;
             grow += placed.grow;
-            lineCross = std::max(lineCross, axis.cross(placed.item->sizeHint()));
+            lineCross = std::max(lineCross, placed.item->sizeHint().height());
         }
         // One line fills the area across when it has room to.
         if (lines.size() == 1 && apply)
@@ -255,7 +230,7 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
         if (free > 0 && grow > 0) {
             int handed = 0;
             for (Placed& placed : line) {
-                const int maximum = axis.main(placed.item->maximumSize());
+                const int maximum = placed.item->maximumSize().width();
                 const int share = static_cast<int>(std::floor(free * placed.grow / grow));
                 const int size = std::min(maximum, placed.size + share);
                 handed += size - placed.size;
@@ -268,7 +243,7 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
             const int base = sum - spacing * (n - 1);
             int taken = 0;
             for (Placed& placed : line) {
-                const int minimum = axis.main(placed.item->minimumSize());
+                const int minimum = placed.item->minimumSize().width();
                 const int cut = base > 0 ? static_cast<int>(std::ceil(double(wanted) * placed.size / base)) : 0;
                 const int size = std::max(minimum, placed.size - cut);
                 taken += placed.size - size;
@@ -277,7 +252,7 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
             free += taken;
         }
 
-        int mainPos = axis.row ? area.x() : area.y();
+        int mainPos = area.x();
         int between = spacing;
         if (free > 0) {
             switch (justify) {
@@ -307,15 +282,15 @@ int FlexLayout::arrange(const QRect& area, bool apply) const
         if (apply) {
             for (const Placed& placed : line) {
                 const QSize hint = placed.item->sizeHint();
-                const int maxCross = axis.cross(placed.item->maximumSize());
+                const int maxCross = placed.item->maximumSize().height();
                 int crossSize = align == AlignItems::Stretch ? std::min(lineCross, maxCross)
-                                                            : std::min(lineCross, axis.cross(hint));
+                                                            : std::min(lineCross, hint.height());
                 int offset = 0;
                 if (align == AlignItems::Center)
                     offset = (lineCross - crossSize) / 2;
                 else if (align == AlignItems::End)
                     offset = lineCross - crossSize;
-                placed.item->setGeometry(axis.rect(mainPos, crossPos + offset, placed.size, crossSize));
+                placed.item->setGeometry(QRect(mainPos, crossPos + offset, placed.size, crossSize));
                 mainPos += placed.size + between;
             }
         }

@@ -5,12 +5,11 @@
 
 namespace penmark::ui {
 
-// A flowing line of items, in a row (left to right) or a column (top to
-// bottom). Each item starts at its size hint; the space left on a line goes
-// to the items in proportion to their grow factors, or, when no item grows,
-// is spread as Justify says. An overfull line shrinks its items in proportion
+// A flowing row of items, left to right. Each item starts at its size hint;
+// the space left on a line goes to the items in proportion to their grow
+// factors, or, when no item grows, is spread as Justify says. An overfull line shrinks its items in proportion
 // to their sizes, down to their minimum sizes, unless wrapping is on: then
-// items that do not fit move to a new line below (right of) the last.
+// items that do not fit move to a new line below the last.
 // Across the line, items are placed as AlignItems says. Hidden widgets take
 // no room. Spacing (QLayout::setSpacing) is the gap between items and
 // between lines; it defaults to 0.
@@ -19,7 +18,6 @@ class FlexLayout : public QLayout
     Q_OBJECT
 
 public:
-    enum class Direction { Row, Column };
     enum class Justify { Start, Center, End, SpaceBetween, SpaceAround, SpaceEvenly };
     enum class AlignItems { Stretch, Start, Center, End };
 
@@ -31,8 +29,6 @@ public:
     void SetGrow(QWidget* widget, double grow);
     double Grow(QWidget* widget) const;
 
-    Direction FlexDirection() const;
-    void SetDirection(Direction direction);
     bool Wraps() const;
     void SetWrap(bool wrap);
     Justify JustifyContent() const;
@@ -65,7 +61,6 @@ private:
     int gap() const;
 
     QList<Entry> entries;
-    Direction direction = Direction::Row;
     bool wrap = false;
     Justify justify = Justify::Start;
     AlignItems align = AlignItems::Stretch;
