@@ -251,6 +251,7 @@ std::optional<StoredRequest> ItemsViewModel::nextPending()
 
 QCoro::Task<ItemsViewModel::StepEnd> ItemsViewModel::processRecordAsync(StoredRequest record)
 {
+    QPointer<ItemsViewModel> self(this);
     const std::shared_ptr<ItemsRunServices> services = m_services;
     RecordWork work;
     work.record = std::move(record);
@@ -323,6 +324,21 @@ QCoro::Task<ItemsViewModel::StepEnd> ItemsViewModel::processRecordAsync(StoredRe
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self) {
+        // The list went away (its page closed, the application ends) while the
+        // request was on its way: the run stops here. What the service accepted
+        // is still marked and taken out of the stored requests, so it is never
+        // sent again; anything else keeps its record as it is.
+        AppLog::Log(QStringLiteral("The stored requests' list closed during the run; the run stops."));
+        if (!failure && accepted) {
+            work.record.SetStatus(2);
+            guarded(QStringLiteral("An accepted stored signing request could not be deleted."), [&work] {
+                StoredRequestData::Database().UpdateRecord(work.record);
+                StoredRequestData::Database().DeleteRecord(work.record);
+            });
+        }
+        co_return StepEnd::Stop;
+    }
     if (failure)
         co_return co_await afterFailureAsync(work, failure);
     if (accepted)
@@ -361,8 +377,10 @@ QCoro::Task<void> ItemsViewModel::afterRefusalAsync(RecordWork& work)
     const QString key = work.record.Key();
     AppLog::Log(QStringLiteral("The service did not accept the documents of %1.").arg(work.identifier));
     SetRecordStatus(work.record, -1);
+    QPointer<ItemsViewModel> self(this);
     co_await reportAsync(work.identifier, endpoint::FailedValue, endpoint::SuccessAnswer, work.fileName);
-    loadItems([key](const ItemRecord& item) { return item.Key() == key; }, RefusedText, -1);
+    if (self)
+        loadItems([key](const ItemRecord& item) { return item.Key() == key; }, RefusedText, -1);
 }
 
 QCoro::Task<ItemsViewModel::StepEnd> ItemsViewModel::afterFailureAsync(RecordWork& work, std::exception_ptr failure)
@@ -404,8 +422,11 @@ QCoro::Task<ItemsViewModel::StepEnd> ItemsViewModel::afterFailureAsync(RecordWor
     m_messages.append(line);
     if (work.holder && work.holder->Definition().Request()) {
         AppLog::Log(QStringLiteral("Reporting the failure of %1.").arg(id));
+        QPointer<ItemsViewModel> self(this);
         co_await reportAsync(work.holder->Definition().Text1(), errorCode(facts.message), facts.message,
                              work.fileName);
+        if (!self)
+            co_return StepEnd::Stop;
     }
     loadItems([key](const ItemRecord& item) { return item.Key() == key; }, facts.message, -1);
     co_return StepEnd::Next;

@@ -137,6 +137,24 @@ TEST_F(ItemsRunTest, AnAcceptedRequestIsDeletedReportedAndLeavesTheList)
     EXPECT_TRUE(folders.contains(QStringLiteral("b.pdf b"))) << qPrintable(folders.join(u','));
 }
 
+// The list may close (its page goes, the application ends) while a request
+// is on its way: the run stops without touching the list, and a request the
+// service accepted is still taken out of the stored requests.
+TEST_F(ItemsRunTest, AListClosedDuringTheRunStopsItAndKeepsWhatTheServiceAccepted)
+{
+    Store({Stored(QStringLiteral("a")), Stored(QStringLiteral("b"))});
+    auto model = Model();
+    AppState::SetSignInText(QStringLiteral("session"));
+    model->RestartProcessing();
+    // The run waits for the request endpoint's notice of "a" now.
+    model.reset();
+
+    ASSERT_TRUE(WaitUntil([&] { return services->submissions.size() == 1 && StoredStatuses().size() == 1; }, 20000))
+        << qPrintable(logger.AllText());
+    EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("b"), 0}}));
+    EXPECT_TRUE(logger.AllText().contains(QStringLiteral("closed during the run"))) << qPrintable(logger.AllText());
+}
+
 TEST_F(ItemsRunTest, ARefusedRequestStaysAsFailedAndIsReportedAsFailed)
 {
     Store({Stored(QStringLiteral("a"))});
