@@ -15,6 +15,7 @@
 #include "deployment/RequestKindTexts.h"
 #include "deployment/RequestTexts.h"
 #include "deployment/ServerConfigTexts.h"
+#include "peer/ServerConfigurationText.h"
 #include "deployment/ServiceOperationTexts.h"
 #include "deployment/ServiceTexts.h"
 #include "deployment/SettingsTexts.h"
@@ -229,20 +230,7 @@ QString SigningRoad::configuration() const
         {settings::SignatureThresholdB, QStringLiteral("50")},
         {settings::SignatureThresholdC, QStringLiteral("20")},
     };
-    QString text;
-    QXmlStreamWriter xml(&text);
-    xml.writeStartElement(QString(sc::RootElement));
-    xml.writeStartElement(QString(sc::ServerElement));
-    xml.writeAttribute(QString(sc::NameAttribute), QStringLiteral("road"));
-    for (const auto& [key, value] : options) {
-        xml.writeStartElement(QString(sc::OptionElement));
-        xml.writeAttribute(QString(sc::KeyAttribute), key);
-        xml.writeCharacters(value);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    return text;
+    return peer::ServerConfigurationText(QStringLiteral("road"), options);
 }
 
 // The peer's answers: the endpoint accepts, the service hands out the job,

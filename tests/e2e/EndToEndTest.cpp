@@ -16,6 +16,7 @@
 #include "deployment/RequestKindTexts.h"
 #include "deployment/RequestTexts.h"
 #include "deployment/ServerConfigTexts.h"
+#include "peer/ServerConfigurationText.h"
 #include "deployment/SettingsTexts.h"
 #include "host/AppDelegate.h"
 #include "host/HostEntry.h"
@@ -169,20 +170,7 @@ QString EndToEndTest::Configuration(const QList<std::pair<QString, QString>>& op
         else
             all.append(option);
     }
-    QString text;
-    QXmlStreamWriter xml(&text);
-    xml.writeStartElement(QString(sc::RootElement));
-    xml.writeStartElement(QString(sc::ServerElement));
-    xml.writeAttribute(QString(sc::NameAttribute), QStringLiteral("primary"));
-    for (const auto& [key, value] : all) {
-        xml.writeStartElement(QString(sc::OptionElement));
-        xml.writeAttribute(QString(sc::KeyAttribute), key);
-        xml.writeCharacters(value);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    return text;
+    return peer::ServerConfigurationText(QStringLiteral("primary"), all);
 }
 
 QString EndToEndTest::SigningLink(const SigningRequest& request)

@@ -4,6 +4,7 @@
 #include "deployment/RequestKindTexts.h"
 #include "deployment/RequestTexts.h"
 #include "deployment/ServerConfigTexts.h"
+#include "peer/ServerConfigurationText.h"
 #include "deployment/ServiceOperationTexts.h"
 #include "deployment/ServiceTexts.h"
 #include "deployment/ShellTexts.h"
@@ -182,7 +183,7 @@ QString DemoServices::address(const char* path) const
 
 QString DemoServices::serverConfiguration() const
 {
-    const QList<std::pair<QLatin1String, QString>> options = {
+    const QList<std::pair<QString, QString>> options = {
         {sc::Service1Address, address(Service1Path)},
         {sc::ServerCertificate, m_keys.CertificateBase64()},
         {sc::AddressA, address("/a")},
@@ -191,20 +192,7 @@ QString DemoServices::serverConfiguration() const
         {sc::CommandAddress, address(CommandBasePath)},
         {sc::TopicOption, QStringLiteral("demo")},
     };
-    QString text;
-    QXmlStreamWriter xml(&text);
-    xml.writeStartElement(QString(sc::RootElement));
-    xml.writeStartElement(QString(sc::ServerElement));
-    xml.writeAttribute(QString(sc::NameAttribute), QStringLiteral("demo"));
-    for (const auto& [key, value] : options) {
-        xml.writeStartElement(QString(sc::OptionElement));
-        xml.writeAttribute(QString(sc::KeyAttribute), QString(key));
-        xml.writeCharacters(value);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    return text;
+    return ServerConfigurationText(QStringLiteral("demo"), options);
 }
 
 QByteArray DemoServices::signingRequestXml(const QString& identifier, const char* endpointPath) const
