@@ -118,6 +118,15 @@ void guarded(const QString& failureText, Step step)
     }
 }
 
+// A request the service accepted leaves the stored requests: marked accepted,
+// then deleted, so that no later run sends it again.
+void takeOutAccepted(StoredRequest& record)
+{
+    ItemsViewModel::SetRecordStatus(record, 2);
+    guarded(QStringLiteral("An accepted stored signing request could not be deleted."),
+            [&record] { StoredRequestData::Database().DeleteRecord(record); });
+}
+
 } // namespace
 
 // The stored request in hand and what the run restored from it.
@@ -330,13 +339,8 @@ QCoro::Task<ItemsViewModel::StepEnd> ItemsViewModel::processRecordAsync(StoredRe
         // is still marked and taken out of the stored requests, so it is never
         // sent again; anything else keeps its record as it is.
         AppLog::Log(QStringLiteral("The stored requests' list closed during the run; the run stops."));
-        if (!failure && accepted) {
-            work.record.SetStatus(2);
-            guarded(QStringLiteral("An accepted stored signing request could not be deleted."), [&work] {
-                StoredRequestData::Database().UpdateRecord(work.record);
-                StoredRequestData::Database().DeleteRecord(work.record);
-            });
-        }
+        if (!failure && accepted)
+            takeOutAccepted(work.record);
         co_return StepEnd::Stop;
     }
     if (failure)
@@ -357,9 +361,7 @@ QCoro::Task<void> ItemsViewModel::afterAcceptanceAsync(RecordWork& work)
     const QString id = work.identifier;
     const QString key = work.record.Key();
     AppLog::Log(QStringLiteral("The service accepted the documents of %1.").arg(id));
-    SetRecordStatus(work.record, 2);
-    guarded(QStringLiteral("An accepted stored signing request could not be deleted."),
-            [&work] { StoredRequestData::Database().DeleteRecord(work.record); });
+    takeOutAccepted(work.record);
     StartTask(NotifyEndpointAsync(id, work.fileName, endpoint::DeletedValue, endpoint::SuccessAnswer),
               QStringLiteral("Reporting an accepted stored signing request"));
     guarded(QStringLiteral("The file service could not be told about an accepted request."), [this, &id] {
