@@ -57,7 +57,10 @@ TEST_F(EventBasedCallTest, DeliversAFailureThatResultThrowsWithTheFailureAsItsCa
     client->Service1Op10Completed.Subscribe(
         [&](Service1Client&, const Service1Op10CompletedEventArgs& e) { completed.append(e); });
 
+    // The peer answers in the order requests arrive, so the second call
+    // starts only once the first has completed.
     client->Service1Op10Async(QStringLiteral("first"));
+    ASSERT_TRUE(WaitUntil([&] { return completed.size() == 1; }));
     client->Service1Op10Async(QStringLiteral("second"));
     ASSERT_TRUE(WaitUntil([&] { return completed.size() == 2; }));
 
