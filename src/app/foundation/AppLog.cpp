@@ -1,32 +1,45 @@
 #include "app/foundation/AppLog.h"
 
 #include "app/foundation/IAppLogger.h"
-#include "app/state/AppState.h"
 #include "platform/core/Error.h"
 
 namespace penmark::AppLog {
 
+namespace {
+IAppLogger* theLogger = nullptr;
+} // namespace
+
+IAppLogger* Logger()
+{
+    return theLogger;
+}
+
+void SetLogger(IAppLogger* logger)
+{
+    theLogger = logger;
+}
+
 void Log(const QString& text)
 {
-    if (IAppLogger* logger = AppState::Logger())
+    if (IAppLogger* logger = Logger())
         logger->Log(text);
 }
 
 void Info(const QString& text)
 {
-    if (IAppLogger* logger = AppState::Logger())
+    if (IAppLogger* logger = Logger())
         logger->Info(text);
 }
 
 void Warn(const QString& text)
 {
-    if (IAppLogger* logger = AppState::Logger())
+    if (IAppLogger* logger = Logger())
         logger->Warn(text);
 }
 
 void Error(const QString& text, const std::exception& error)
 {
-    if (IAppLogger* logger = AppState::Logger())
+    if (IAppLogger* logger = Logger())
         logger->LogError(text, error);
 }
 
@@ -37,13 +50,13 @@ void Failure(const QString& text, const std::exception& error)
 
 QString Tag()
 {
-    const IAppLogger* logger = AppState::Logger();
+    const IAppLogger* logger = Logger();
     return logger ? logger->Tag() : QString();
 }
 
 void SetTag(const QString& tag)
 {
-    if (IAppLogger* logger = AppState::Logger())
+    if (IAppLogger* logger = Logger())
         logger->SetTag(tag);
 }
 

@@ -4,11 +4,19 @@
 
 #include <exception>
 
+namespace penmark {
+class IAppLogger;
+}
+
 namespace penmark::AppLog {
 
-// The one way entries reach the application's logger (AppState::Logger()).
-// Before the logger exists (or in code running without an application) the
-// entry is dropped.
+// The application's one logger, handed in by whoever makes it (the shared
+// state's SetLogger); null before it exists. Main thread only.
+IAppLogger* Logger();
+void SetLogger(IAppLogger* logger);
+
+// The one way entries reach that logger. Before the logger exists (or in
+// code running without an application) the entry is dropped.
 void Log(const QString& text);
 void Info(const QString& text);
 void Warn(const QString& text);

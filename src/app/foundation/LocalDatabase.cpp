@@ -6,7 +6,6 @@
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/StoredRequestReader.h"
 #include "app/foundation/ServerConfiguration.h"
-#include "app/state/AppState.h"
 #include "deployment/DatabaseTexts.h"
 #include "platform/core/Error.h"
 #include "platform/core/OwnerOnly.h"
@@ -237,9 +236,23 @@ void LocalDatabase::requireCollection(const QString& failureText) const
     throw error;
 }
 
+namespace {
+int listLimit = 0;
+} // namespace
+
+int LocalDatabase::ListLimit()
+{
+    return listLimit;
+}
+
+void LocalDatabase::SetListLimit(int limit)
+{
+    listLimit = limit;
+}
+
 QList<StoredRequest> LocalDatabase::GetAll() const
 {
-    return GetAll(AppState::UseRecordLimit() ? AppState::RecordLimit() : 0);
+    return GetAll(listLimit);
 }
 
 QList<StoredRequest> LocalDatabase::GetAll(int limit) const

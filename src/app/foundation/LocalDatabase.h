@@ -36,6 +36,11 @@ public:
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
 
+    // How many records GetAll() lists in every database of the process (0:
+    // all). The shared state sets it from its record limit and switch.
+    static int ListLimit();
+    static void SetListLimit(int limit);
+
     // The database file path the host supplied (empty when it gave none).
     const QString& Path() const { return m_path; }
     // True when the database is open (the collection is reachable).
@@ -46,9 +51,8 @@ public:
     const QString& SetAsidePath() const { return m_setAsidePath; }
 
     // All records in the order they were first saved, limited to the first
-    // AppState::RecordLimit() of them while AppState::UseRecordLimit() is on
-    // and the limit is above 0. A stored document that cannot be read is logged and
-    // skipped.
+    // ListLimit() of them when that is above 0. A stored document that cannot
+    // be read is logged and skipped.
     QList<StoredRequest> GetAll() const;
     // The same with an explicit limit (0 or less: all records).
     QList<StoredRequest> GetAll(int limit) const;

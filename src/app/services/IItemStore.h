@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/viewmodels/StoreItem.h"
+#include "app/models/StoreItem.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -21,7 +21,6 @@ namespace {
 
 struct SharedState
 {
-    IAppLogger* logger = nullptr;
     std::shared_ptr<LocalDatabase> database;
     std::shared_ptr<IFileService> fileService;
     bool isBusy = false;
@@ -56,6 +55,13 @@ SharedState& state()
     return shared;
 }
 
+// The databases list as many records as the limit says while its switch is on.
+void applyRecordLimit()
+{
+    const auto& shared = state();
+    LocalDatabase::SetListLimit(shared.useRecordLimit && shared.recordLimit > 0 ? shared.recordLimit : 0);
+}
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("on") : QStringLiteral("off");
@@ -65,12 +71,12 @@ QString boolText(bool value)
 
 IAppLogger* AppState::Logger()
 {
-    return state().logger;
+    return AppLog::Logger();
 }
 
 void AppState::SetLogger(IAppLogger* logger)
 {
-    state().logger = logger;
+    AppLog::SetLogger(logger);
 }
 
 std::shared_ptr<LocalDatabase> AppState::Database()
@@ -268,6 +274,7 @@ int AppState::RecordLimit()
 void AppState::SetRecordLimit(int limit)
 {
     state().recordLimit = limit;
+    applyRecordLimit();
 }
 
 bool AppState::UseRecordLimit()
@@ -278,6 +285,7 @@ bool AppState::UseRecordLimit()
 void AppState::SetUseRecordLimit(bool use)
 {
     state().useRecordLimit = use;
+    applyRecordLimit();
 }
 
 int AppState::LoadCounter()

@@ -5,6 +5,8 @@
 #   viewmodels                                      never include app/shell/
 #   state, foundation, viewmodels                   never include app/pages/
 #   state, foundation                               never include app/services/
+#   foundation                                      never includes app/state/
+#   foundation, services                            never include app/viewmodels/
 #   anything under app/                             never includes host/
 
 if(NOT SOURCE_DIR)
@@ -18,6 +20,8 @@ set(rules
   "state,foundation,models,signing,services,viewmodels=shell/"
   "state,foundation,viewmodels=pages/"
   "state,foundation=services/"
+  "foundation=state/"
+  "foundation,services=viewmodels/"
   "*=host/")
 
 set(violations "")

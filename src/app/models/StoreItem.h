@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/viewmodels/StoreItemBase.h"
+#include "app/models/StoreItemBase.h"
 
 namespace penmark {
 

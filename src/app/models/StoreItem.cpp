@@ -1,4 +1,4 @@
-#include "app/viewmodels/StoreItem.h"
+#include "app/models/StoreItem.h"
 
 namespace penmark {
 
@@ -11,12 +11,12 @@ StoreItem::~StoreItem() = default;
 
 void StoreItem::SetText(const QString& text)
 {
-    SetProperty(m_text, text, QStringLiteral("Text"));
+    SetTextProperty(m_text, text, QStringLiteral("Text"));
 }
 
 void StoreItem::SetDescription(const QString& description)
 {
-    SetProperty(m_description, description, QStringLiteral("Description"));
+    SetTextProperty(m_description, description, QStringLiteral("Description"));
 }
 
 } // namespace penmark

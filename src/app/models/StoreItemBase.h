@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/ObservableBase.h"
+#include "platform/core/NotifyPropertyChanged.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,7 +12,7 @@ namespace penmark {
 // The base of the items of the in-memory item store: an identifier (a new
 // GUID text, 36 lower-case characters, for every new item), two optional
 // values and a link. Plain properties: setting them raises no change event.
-class StoreItemBase : public ObservableBase
+class StoreItemBase : public NotifyPropertyChanged
 {
     Q_OBJECT
 
@@ -28,6 +28,11 @@ public:
     void SetValue2(std::optional<qint64> value) { m_value2 = value; }
     const QVariant& Link() const { return m_link; }
     void SetLink(const QVariant& link) { m_link = link; }
+
+protected:
+    // Stores `value` in `field` and raises PropertyChanged for `name` when
+    // the text really changes (a null text and an empty one differ).
+    void SetTextProperty(QString& field, const QString& value, const QString& name);
 
 private:
     QString m_id;
