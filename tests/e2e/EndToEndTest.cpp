@@ -327,7 +327,7 @@ int EndToEndTest::SendLink(const QString& link, const QString& source)
     arguments << link;
     process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
     // This test's event loop serves the hand-over while the process waits.
-    if (!WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000)) {
+    if (!WaitUntil([&] { return process.state() == QProcess::NotRunning; }, TaskGuardMs)) {
         process.kill();
         process.waitForFinished(5000);
         ADD_FAILURE() << "the second penmark did not end";

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -44,10 +45,15 @@ inline void spin(const bool& done, int timeoutMs)
 }
 } // namespace detail
 
+// The time-outs below are guards against a test that hangs: a passing test
+// never waits for them, so they are long enough for a loaded machine.
+constexpr int TaskGuardMs = 60000;
+constexpr int WaitGuardMs = 30000;
+
 // Runs a coroutine to completion inside a test, processing Qt events meanwhile.
 // Returns its value or rethrows its error; fails after timeoutMs.
 template<typename T>
-T RunTask(QCoro::Task<T> task, int timeoutMs = 10000)
+T RunTask(QCoro::Task<T> task, int timeoutMs = TaskGuardMs)
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -59,7 +65,7 @@ T RunTask(QCoro::Task<T> task, int timeoutMs = 10000)
     return std::move(*value);
 }
 
-inline void RunTask(QCoro::Task<void> task, int timeoutMs = 10000)
+inline void RunTask(QCoro::Task<void> task, int timeoutMs = TaskGuardMs)
 {
     std::exception_ptr error;
     bool done = false;
@@ -71,7 +77,7 @@ inline void RunTask(QCoro::Task<void> task, int timeoutMs = 10000)
 
 // Processes events until `condition` holds or timeoutMs passes; returns the condition.
 template<typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 5000)
+bool WaitUntil(Condition condition, int timeoutMs = WaitGuardMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -80,6 +86,18 @@ bool WaitUntil(Condition condition, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Processes events until every step posted to the event loop before this
+// call has run (posted steps run in the order they were posted); false when
+// that takes longer than timeoutMs. What a call posted for later is over
+// when this returns, without a guess at how long it takes.
+inline bool RunPostedSteps(int timeoutMs = WaitGuardMs)
+{
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return WaitUntil([reached] { return *reached; }, timeoutMs);
 }
 
 } // namespace penmark::test

@@ -282,7 +282,7 @@ TEST_F(RootPage, TheHeaderButtonsOpenTheirPagesAsTheMainPage)
     for (const auto& [size, rows] : {std::pair{QSize(800, 500), true}, std::pair{QSize(500, 800), false}}) {
         app->SetMainPage(page);
         app->Window()->resize(size);
-        test::WaitUntil([&] { return page->size() == size; }, 2000);
+        ASSERT_TRUE(test::WaitUntil([&] { return page->size() == size; }));
         page->OnPageSizeChanged();
         page->OnDocumentsClicked();
         auto* navigation = qobject_cast<ui::NavigationPage*>(app->MainPage());

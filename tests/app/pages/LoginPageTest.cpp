@@ -190,7 +190,7 @@ TEST_F(LoginPageTest, ACredentialThatCannotBeStoredKeepsThePage)
 
         EXPECT_EQ(app->MainPage(), page);
         EXPECT_TRUE(App::IsBusy());
-        ASSERT_TRUE(WaitUntil([&] { return !presenter->Alerts().isEmpty(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return !presenter->Alerts().isEmpty(); }));
         EXPECT_EQ(presenter->Alerts().last().Request.Title, LoginPageBase::NotStoredTitle);
         QDir(AppSettings::FilePath()).removeRecursively();
     }
@@ -214,7 +214,7 @@ TEST_F(LoginPageTest, TheCardIsCentredAtTheTopAndThreeHundredWide)
         LoginPageBase* page = ShowLogin(false, requestText());
         app->Window()->resize(size);
         app->Window()->show();
-        ASSERT_TRUE(WaitUntil([&] { return page->size() == app->Window()->size(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return page->size() == app->Window()->size(); }));
         auto* card = page->findChild<QWidget*>(QStringLiteral("LoginCard"));
         ASSERT_TRUE(card);
         const QRect onPage(card->mapTo(page, QPoint()), card->size());

@@ -92,7 +92,7 @@ protected:
         app->SetMainPage(page);
         app->Window()->resize(size);
         app->Window()->show();
-        WaitUntil([&] { return page->size() == app->Window()->size(); }, 2000);
+        EXPECT_TRUE(WaitUntil([&] { return page->size() == app->Window()->size(); }));
         return page;
     }
 

@@ -274,11 +274,11 @@ TEST_F(RequestReports, ASuccessfulRegistrationReturnsOrResumesThePreviousRequest
 
         Process(ReportRequest(QStringLiteral("Register"), c.delay));
         if (c.returns)
-            EXPECT_TRUE(test::WaitUntil([&] { return host.returns > returnsBefore; }, 5000));
+            EXPECT_TRUE(test::WaitUntil([&] { return host.returns > returnsBefore; }));
         else
             EXPECT_EQ(host.returns, returnsBefore);
         if (c.resumes) {
-            ASSERT_TRUE(test::WaitUntil([&] { return Titles().size() == 2; }, 5000));
+            ASSERT_TRUE(test::WaitUntil([&] { return Titles().size() == 2; }));
             EXPECT_EQ(Titles().at(1), WorkflowTexts::UnknownKindTitle);
             EXPECT_TRUE(App::PreviousRequestText().isEmpty()) << "a later registration does not resume it again";
         } else {
@@ -300,7 +300,7 @@ TEST_F(RequestReports, ComputeHashTextIsTheLowerCaseSha256OfTheUtf8Bytes)
 
 TEST_F(RequestReports, WithoutAPositionSourceTheLocationIsNothing)
 {
-    const QGeoPositionInfo location = test::RunTask(page->GetCurrentLocationAsync(), 10000);
+    const QGeoPositionInfo location = test::RunTask(page->GetCurrentLocationAsync());
     EXPECT_FALSE(location.isValid());
     EXPECT_FALSE(page->LastLocation.isValid());
 }

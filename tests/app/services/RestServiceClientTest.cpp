@@ -28,7 +28,7 @@ protected:
         EndpointPeerTest::SetUp();
         TrustHosts({QStringLiteral("127.0.0.1")}, {{QStringLiteral("anonymousAccessText"), QStringLiteral("guest-key")}});
         client.SetBaseAddress(BaseAddress().toString());
-        client.SetTimeout(std::chrono::milliseconds(3000));
+        client.SetTimeout(std::chrono::milliseconds(test::WaitGuardMs));
     }
 
     void Serve() { Peer().AddRoute(commands.Route()); }

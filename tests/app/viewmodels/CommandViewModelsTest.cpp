@@ -32,7 +32,7 @@ protected:
         EndpointPeerTest::SetUp();
         TrustHosts({QStringLiteral("127.0.0.1")}, {{QStringLiteral("anonymousAccessText"), QStringLiteral("guest-key")}});
         client.SetBaseAddress(BaseAddress().toString());
-        client.SetTimeout(std::chrono::milliseconds(5000));
+        client.SetTimeout(std::chrono::milliseconds(WaitGuardMs));
         Peer().AddRoute(commands.Route());
     }
     void TearDown() override

@@ -89,7 +89,7 @@ int HostProcess::Run(const QStringList& arguments, QString* errorOutput)
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
-    const bool finished = process.waitForFinished(20000);
+    const bool finished = process.waitForFinished(60000);
     if (errorOutput)
         *errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
     if (!finished) {

@@ -25,7 +25,7 @@ public:
 
     // Waits until an event with this name arrived (or the time is up) and
     // returns the first such event not yet taken; empty when none came.
-    QJsonObject WaitForEvent(const QString& event, int timeoutMs = 10000);
+    QJsonObject WaitForEvent(const QString& event, int timeoutMs = 30000);
     // Every event seen so far.
     QList<QJsonObject> Events();
 

@@ -73,7 +73,7 @@ TEST(Application, SwappingTheMainPageShowsTheNewOneAndRetiresTheOld)
 
     test::flushDeletes();
     EXPECT_FALSE(old) << "an idle old page is deleted";
-    test::WaitUntil([&] { return second->size() == app.Window()->size(); });
+    ASSERT_TRUE(test::WaitUntil([&] { return second->size() == app.Window()->size(); }));
     EXPECT_EQ(second->allocated, app.Window()->size());
 }
 

@@ -62,7 +62,7 @@ protected:
         presenter = ScriptedAlertPresenter::Install();
         presenter->SetHoldUnscripted(false);
         App::RestClient()->SetBaseAddress(BaseAddress().toString());
-        App::RestClient()->SetTimeout(std::chrono::milliseconds(5000));
+        App::RestClient()->SetTimeout(std::chrono::milliseconds(WaitGuardMs));
         App::SetSignInText(QStringLiteral("token-1"));
         Peer().AddRoute(commands.Route());
         exportFolder = TempDataDir::File(QStringLiteral("exports"));
