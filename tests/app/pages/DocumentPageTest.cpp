@@ -93,12 +93,14 @@ TEST_F(RootPage, SetUpShowsTheDefaultViewAndProcessesOnlyARealRequest)
         EXPECT_EQ(page.FooterLabel->text(), DocumentPage::FooterPrefix + QStringLiteral("device-7")) << c.name;
         EXPECT_FALSE(ui::NavigationPage::HasNavigationBar(&page)) << c.name;
 
-        test::WaitUntil([&] { return logger.Contains(QStringLiteral("Processing a request")); }, c.processed ? 2000 : 100);
         // The run (a signing request without data) ends before the page goes.
         if (c.processed) {
             EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("Control could not go back")); }))
                 << c.name;
         }
+        // A request is processed by a run of the page: once none runs, what
+        // it logged is complete.
+        ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == 0; })) << c.name;
         EXPECT_EQ(logger.lines.filter(QStringLiteral("Processing a request")).size(), c.processed ? 1 : 0) << c.name;
         if (c.processed) {
             EXPECT_TRUE(logger.Contains(QStringLiteral("identifier \"R-1\""))) << c.name;
@@ -262,7 +264,8 @@ TEST_F(RootPage, ShowDocumentsWithoutASessionChangesNothing)
         DocumentPage page;
         FakeListView* list = installFakeList(page, QStringLiteral("3"));
         page.ShowDocuments(session, QStringLiteral("account"), false);
-        test::WaitUntil([] { return false; }, 50);
+        // The documents are shown by a run of the page: none is left running.
+        ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == 0; }));
         EXPECT_EQ(viewOf(page), defaultView);
         EXPECT_TRUE(list->calls.isEmpty());
         EXPECT_EQ(page.DocumentsButton->text(), DocumentPage::DocumentsCaption);

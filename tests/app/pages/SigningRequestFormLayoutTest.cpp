@@ -86,7 +86,8 @@ TEST_F(FormPageTest, BeforeAnUploadTheSignerTabOffersNoSendAndAsksNoPreview)
 {
     form->OnSignersTabClicked();
     EXPECT_FALSE(form->SendRequestButton->isEnabled());
-    test::WaitUntil([] { return false; }, 50);
+    // A preview is loaded by a run of the form: none is left running.
+    ASSERT_TRUE(test::WaitUntil([&] { return form->RunningWorkflows() == 0; }));
     EXPECT_TRUE(Requests().isEmpty());
     EXPECT_TRUE(Shown(form->NoDocumentLabel));
 }
@@ -97,7 +98,7 @@ TEST_F(FormPageTest, ThePreviewLoadsWhenThePageNumberLosesTheFocusNotPerKeystrok
     commands.Script(cmd::PageImage, {peer::CommandService::Data(QStringLiteral(""))});
     form->PageNumberEntry->clear();
     QTest::keyClicks(form->PageNumberEntry, QStringLiteral("12"));
-    test::WaitUntil([] { return false; }, 50);
+    ASSERT_TRUE(test::WaitUntil([&] { return form->RunningWorkflows() == 0; }));
     EXPECT_TRUE(Sent(cmd::PageImage).isEmpty());
     QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(form->PageNumberEntry, &focusOut);

@@ -18,10 +18,11 @@ namespace {
 
 using FixedPath = test::FixedDataPath;
 
-// Lets the event loop run for a moment, long enough for posted work.
+// Runs what the start posted: the application object tells about a damaged
+// file through a step posted from its constructor.
 void settle()
 {
-    test::WaitUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::RunPostedSteps());
 }
 
 } // namespace

@@ -39,7 +39,9 @@ TEST_F(AppRequest, OpenRequestStoresTheTextAndProcessesOnlyARealRequest)
         RecordingPage* root = InstallRecordingRoot();
         app->OpenRequest(c.text);
         EXPECT_EQ(root->RequestText(), c.text);
-        test::WaitUntil([&] { return !root->processed.isEmpty(); }, 200);
+        // The root page processes a request as one of its runs: once none
+        // runs, a request it took has been processed.
+        ASSERT_TRUE(test::WaitUntil([&] { return root->RunningWorkflows() == 0; })) << c.text.toStdString();
         EXPECT_EQ(root->processed, c.processed ? QStringList{c.text} : QStringList{}) << c.text.toStdString();
     }
 }
@@ -102,12 +104,14 @@ TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
     EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("R-17")); }));
     EXPECT_TRUE(logger.Contains(QStringLiteral("kind \"Sign\", identifier \"R-17\"")));
     App::OpenRequestText(request);
-    test::WaitUntil([] { return false; }, 100);
+    // Both runs end before the application object goes; what they logged is
+    // complete then.
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return logger.lines.filter(QStringLiteral("Control could not go back")).size() == 2 &&
+               App::RootPage()->RunningWorkflows() == 0;
+    }));
     EXPECT_FALSE(logger.Contains(request));
     EXPECT_FALSE(logger.Contains(QStringLiteral("secret-data")));
-    // Both runs end before the application object goes.
-    EXPECT_TRUE(test::WaitUntil(
-        [&] { return logger.lines.filter(QStringLiteral("Control could not go back")).size() == 2; }));
 }
 
 TEST_F(AppRequest, RootPageSurvivesAnotherMainPageAndShowRootPageBringsItBack)

@@ -222,8 +222,9 @@ TEST_P(FinishTest, TheEndOfTheJobFollowsTheSessionAndTheReturnDelay)
     page->SetLocalRoute(c.localRoute);
 
     RunTask(page->FinishAsync());
-    QCoreApplication::processEvents();
-    WaitUntil([&] { return navigator.calls.size() >= c.expectedCalls.size() && waited == c.expectedWait; }, 1000);
+    // A return after the delay is posted; once what was posted has run, the
+    // end of the job is over (the wait itself answers at once here).
+    ASSERT_TRUE(RunPostedSteps());
 
     EXPECT_EQ(navigator.calls, c.expectedCalls);
     EXPECT_EQ(waited, c.expectedWait);

@@ -135,8 +135,9 @@ TEST_F(CommandViewModelsTest, TheCachedDocumentsAreAskedForOnlyWithASession)
     commands.Script(cmd::QueryDocuments, {peer::CommandService::Data(QJsonArray{document})});
     CommandViewModel model(&client);
 
+    // Nothing is sent, nor on its way: the query that follows is the only
+    // one the peer ever gets (checked at the end).
     EXPECT_TRUE(RunTask(model.GetItemsAsync()).isEmpty());
-    WaitUntil([] { return false; }, 200);
     EXPECT_TRUE(Requests().isEmpty());
 
     AppState::SetSignInText(QStringLiteral("session"));

@@ -367,8 +367,12 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
         model->RestartProcessing();
 
         ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")); }, 20000)) << c.name;
-        // The return is posted and waits the request's delay.
-        WaitUntil([&] { return navigator.returns + navigator.rootPages.size() >= c.returns + c.rootPages + 1; }, 300);
+        // The end of the run follows at once (the page answers its alerts at
+        // once); only a return is posted, and it waits the request's delay
+        // (0 s here) and says so before it goes.
+        ASSERT_TRUE(WaitUntil([&] {
+            return c.returns == 0 || logger.Contains(QStringLiteral("The return delay is over."));
+        })) << c.name;
         ASSERT_EQ(page.alerts.size(), c.alert ? 1 : 0) << c.name;
         if (c.alert) {
             EXPECT_TRUE(page.alerts.first().at(1).contains(QStringLiteral("SVC1: locked"))) << c.name;
