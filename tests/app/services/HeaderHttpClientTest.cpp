@@ -9,9 +9,12 @@
 #include "platform/core/FireAndForget.h"
 #include "support/RunTask.h"
 
-#include <QTcpServer>
-
 #include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace penmark;
 namespace ep = penmark::deployment::endpoint;
@@ -20,6 +23,33 @@ namespace kind = penmark::deployment::kind;
 namespace {
 
 using Call = std::function<QCoro::Task<QString>(HeaderHttpClient&)>;
+
+// A TCP port on 127.0.0.1 bound for as long as this lives and never
+// listening: a connection to it is refused. `port` is 0 when none was bound.
+struct RefusingPort
+{
+    RefusingPort()
+    {
+        descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (descriptor >= 0 && ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int descriptor = -1;
+    quint16 port = 0;
+};
 
 class HeaderHttpClientTest : public test::EndpointPeerTest
 {
@@ -33,7 +63,7 @@ protected:
     std::shared_ptr<HeaderHttpClient> Client(const QString& address = QString())
     {
         auto client = std::make_shared<HeaderHttpClient>(address.isNull() ? BaseAddress().toString() : address);
-        client->SetTimeout(std::chrono::milliseconds(3000));
+        client->SetTimeout(std::chrono::milliseconds(test::WaitGuardMs));
         return client;
     }
 
@@ -153,17 +183,19 @@ TEST_F(HeaderHttpClientTest, TheSuccessAnswerIsTheEmptyTextAnyOtherTextComesAsIt
 TEST_F(HeaderHttpClientTest, AFailedRequestFailsAndNeverAnswersTheEmptyText)
 {
     peer::PeerResponse late = peer::EndpointService::Accepted();
-    late.DelayMs = 5000;
+    late.DelayMs = 60000;
     peer::PeerResponse redirect = peer::EndpointService::Text("OK", 302);
     redirect.Headers.append(QPair<QByteArray, QByteArray>("Location", "https://elsewhere.example/"));
     Serve({peer::EndpointService::Text("OK", 500), redirect, late});
     const auto untrusted = StartPeer(peer::PeerIdentity::Untrusted);
     untrusted->AddRoute(endpoint.Route());
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    // A port that stays this test's own and takes no connection: bound,
+    // never listening (a port let go could be taken by another program
+    // meanwhile).
+    const RefusingPort closed;
+    ASSERT_NE(closed.port, 0);
     QUrl refusing = BaseAddress();
-    refusing.setPort(closed.serverPort());
-    closed.close();
+    refusing.setPort(closed.port);
 
     struct Case
     {
@@ -171,18 +203,22 @@ TEST_F(HeaderHttpClientTest, AFailedRequestFailsAndNeverAnswersTheEmptyText)
         QString address;
         int status;
         QString message;
+        // A short limit only where the limit is what fails the call; the
+        // others keep the client's guard, whatever time they take.
+        int timeoutMs = 0;
     };
     const Case cases[] = {
         {"500", BaseAddress().toString(), 500, "answered HTTP 500"},
         {"redirection", BaseAddress().toString(), 302, "redirections are not followed"},
-        {"time-out", BaseAddress().toString(), 0, "sent nothing for 300 ms"},
+        {"time-out", BaseAddress().toString(), 0, "sent nothing for 300 ms", 300},
         {"refused connection", refusing.toString(), 0, "cannot be reached"},
         {"untrusted certificate", untrusted->BaseAddress().toString(), 0, "The secure connection"},
     };
     for (const Case& c : cases) {
         logger.lines.clear();
         const auto client = Client(c.address);
-        client->SetTimeout(std::chrono::milliseconds(300));
+        if (c.timeoutMs > 0)
+            client->SetTimeout(std::chrono::milliseconds(c.timeoutMs));
         const HttpError error = Failure(*client, [](auto& client) { return client.Request04Async("r"); });
         EXPECT_EQ(error.StatusCode(), c.status) << c.name;
         EXPECT_TRUE(error.Message().contains(c.message)) << c.name << ": " << error.Message().toStdString();

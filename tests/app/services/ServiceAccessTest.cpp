@@ -148,15 +148,18 @@ private:
     Answer m_answer;
 };
 
+// The limit is short only where the source stays silent and the limit ends
+// the reading; a source that answers must never meet it.
 LocationReader readerAnswering(std::optional<ScriptedPositionSource::Answer> answer)
 {
+    const bool silent = answer == ScriptedPositionSource::Answer::Silence;
     return LocationReader(
         [answer]() -> std::unique_ptr<QGeoPositionInfoSource> {
             if (!answer)
                 return nullptr;
             return std::make_unique<ScriptedPositionSource>(*answer);
         },
-        std::chrono::milliseconds(50));
+        silent ? std::chrono::milliseconds(50) : std::chrono::milliseconds(test::WaitGuardMs));
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(CallFailureTest, TheDeploymentsAuthorityIsTrustedOnlyWhenTheConfiguration
 TEST_F(CallFailureTest, ACallWithoutAnAnswerInTimeFails)
 {
     peer::PeerResponse late = Result<Service1Op10Operation>(QStringLiteral("late"));
-    late.DelayMs = 10000;
+    late.DelayMs = 60000;
     Answer<Service1Op10Operation>({late});
     auto binding = TrustingBinding();
     binding->SendTimeout = std::chrono::milliseconds(300);
