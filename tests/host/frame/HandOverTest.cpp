@@ -2,6 +2,7 @@
 // hand their link or push payload over to it.
 #include "HostProcess.h"
 
+#include "deployment/HostTexts.h"
 #include "host/HandOverMessage.h"
 #include "host/HostTrace.h"
 #include "host/SingleInstance.h"
@@ -32,6 +33,17 @@ using penmark::test::TempDataDir;
 namespace {
 
 constexpr auto link = "penmark:PGV4YW1wbGUvPg==";
+
+// Whether the process `pid` has a file of this name open.
+bool holdsOpen(qint64 pid, const QString& fileName)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(QFile::symLinkTarget(descriptors.filePath(name))).fileName() == fileName)
+            return true;
+    }
+    return false;
+}
 
 class HandOver : public testing::Test
 {
@@ -138,8 +150,12 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
 
     HostProcess second;
     second.Start();
-    // Time for a second process that does not wait to start listening.
-    second.WaitForEvent("listening", 1500);
+    // The first goes on only once the second has come to the start lock,
+    // where it must wait: it has the lock file open (a second process that
+    // skips the lock never opens it).
+    const QString lock = QString(penmark::deployment::InstanceLockFileName);
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return holdsOpen(second.Process().processId(), lock); }))
+        << "the second process did not come to the start lock";
     const QByteArray screens =
         R"({"screens":[{"name":"test","x":0,"y":0,"width":800,"height":600,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
     ASSERT_EQ(::write(writer, screens.constData(), size_t(screens.size())), screens.size());

@@ -48,6 +48,9 @@ protected:
                 QTest::qWait(gapMs);
         }
         if (hangUp) {
+            // Once the listener has taken the connection.
+            EXPECT_TRUE(WaitUntil([&] { return !instance.findChildren<QLocalSocket*>().isEmpty(); }))
+                << "the listener did not take the connection";
             socket.disconnectFromServer();
             return 0;
         }
@@ -56,6 +59,17 @@ protected:
         char reply = 0;
         socket.getChar(&reply);
         return reply;
+    }
+
+    // Waits until the listener is done with every connection: it deletes a
+    // connection, and with it the connection's time limit, once its exchange
+    // is over, so nothing of an earlier message can be acted on later.
+    bool allConnectionsOver()
+    {
+        return WaitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return instance.findChildren<QLocalSocket*>().isEmpty();
+        });
     }
 
     // The listener still takes a good message afterwards.
@@ -107,7 +121,7 @@ TEST_F(Listener, ASenderThatStopsShortIsRefusedAndNothingIsActedOn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(send(c.pieces, c.gapMs, c.hangUp), c.reply);
-        QTest::qWait(c.hangUp ? 400 : 0); // past the time limit of the hung-up message
+        ASSERT_TRUE(allConnectionsOver());
         EXPECT_TRUE(links.isEmpty());
         expectStillServing();
         links.clear();
@@ -118,7 +132,7 @@ TEST_F(Listener, AConnectionOfAnotherUserIsRefusedUnread)
 {
     instance.SetServedUser(::getuid() + 1);
     EXPECT_EQ(send({framedLink}), 'R');
-    QTest::qWait(50);
+    ASSERT_TRUE(allConnectionsOver());
     EXPECT_TRUE(links.isEmpty());
 
     instance.SetServedUser(::getuid());
