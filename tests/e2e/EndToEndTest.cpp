@@ -371,8 +371,12 @@ std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, boo
 
 void EndToEndTest::AcceptAndSign(SigningPageBase* page)
 {
-    // The phone page opens the next item's capture itself.
-    if (OpenCapturePage(300))
+    // A page that opens the item's capture itself has asked for it by the
+    // end of its run and opens it in a posted step: once the page is idle
+    // and what was posted has run, it holds the capture or it opens none.
+    ASSERT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0; }));
+    ASSERT_TRUE(RunPostedSteps());
+    if (page->CapturePage())
         return;
     // The last item's capture has closed; the page shows the item.
     ASSERT_TRUE(WaitUntil([page] {
