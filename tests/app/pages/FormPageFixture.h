@@ -11,6 +11,7 @@
 #include "support/RunTask.h"
 #include "support/ScriptedAlertPresenter.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,7 +64,13 @@ protected:
         App::RestClient()->SetBaseAddress(BaseAddress().toString());
         Peer().AddRoute(commands.Route());
         root = App::RootPage();
-        form = new SigningRequestFormPage();
+        // The form takes the day it is made; made again should the day
+        // change meanwhile, so that `madeOn` is the day it took.
+        do {
+            madeOn = QDate::currentDate();
+            delete form;
+            form = new SigningRequestFormPage();
+        } while (QDate::currentDate() != madeOn);
         app->SetMainPage(form);
     }
 
@@ -128,6 +135,7 @@ protected:
     peer::CommandService commands;
     DocumentPage* root = nullptr;
     SigningRequestFormPage* form = nullptr;
+    QDate madeOn;
 };
 
 } // namespace penmark::test

@@ -51,7 +51,7 @@ TEST_F(FormPageTest, AFreshFormShowsTheTabsAndTheDocumentSectionAlone)
     EXPECT_EQ(form->PersonCategory, 1);
     EXPECT_EQ(form->DocumentId, 0);
 
-    const QDate today = QDate::currentDate();
+    const QDate today = madeOn;
     EXPECT_EQ(form->DueDatePicker->date(), today);
     EXPECT_EQ(form->DueDatePicker->minimumDate(), today);
     EXPECT_EQ(form->DueDatePicker->maximumDate(), today.addYears(1));

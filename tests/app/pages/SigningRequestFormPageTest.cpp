@@ -451,8 +451,10 @@ TEST_F(FormPageTest, FromTheRootPageAPersonPreparesAndSendsARequest)
 
     form->ChooseDocumentButton->click();
     ASSERT_TRUE(test::WaitUntil([&] { return form->DocumentId == 5; }));
-    form->DueDatePicker->setDate(QDate::currentDate().addDays(3));
-    EXPECT_EQ(form->SelectedDate, QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)));
+    // Read once: the checks below hold across midnight too.
+    const QDate due = QDate::currentDate().addDays(3);
+    form->DueDatePicker->setDate(due);
+    EXPECT_EQ(form->SelectedDate, QDateTime(due, QTime(0, 0)));
     form->FirstOptionButton->setChecked(true);
     form->SignersTabButton->click();
     EXPECT_TRUE(form->SendRequestButton->isEnabled());
@@ -484,7 +486,7 @@ TEST_F(FormPageTest, FromTheRootPageAPersonPreparesAndSendsARequest)
     EXPECT_EQ(boxOf(signers.at(0)).value(QStringLiteral("X")).toInt(), 90);
     EXPECT_EQ(boxOf(signers.at(1)).value(QStringLiteral("X")).toInt(), 440);
     EXPECT_EQ(QDateTime::fromString(request.value(QStringLiteral("Member10")).toString(), Qt::ISODateWithMs),
-              QDateTime(QDate::currentDate().addDays(4), QTime(0, 0)));
+              QDateTime(due.addDays(1), QTime(0, 0)));
 }
 
 } // namespace
