@@ -98,9 +98,9 @@ TEST_F(RootPage, SetUpShowsTheDefaultViewAndProcessesOnlyARealRequest)
             EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("Control could not go back")); }))
                 << c.name;
         }
-        // A request is processed by a run of the page: once none runs, what
-        // it logged is complete.
-        ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == 0; })) << c.name;
+        // A run switches the page busy at once and back at its end: once the
+        // page is not busy, a run it started has ended.
+        ASSERT_TRUE(test::WaitUntil([&] { return !page.IsBusy(); })) << c.name;
         EXPECT_EQ(logger.lines.filter(QStringLiteral("Processing a request")).size(), c.processed ? 1 : 0) << c.name;
         if (c.processed) {
             EXPECT_TRUE(logger.Contains(QStringLiteral("identifier \"R-1\""))) << c.name;
@@ -263,9 +263,10 @@ TEST_F(RootPage, ShowDocumentsWithoutASessionChangesNothing)
     for (const QString& session : {QString(), QStringLiteral("")}) {
         DocumentPage page;
         FakeListView* list = installFakeList(page, QStringLiteral("3"));
+        const int idle = page.RunningWorkflows();
         page.ShowDocuments(session, QStringLiteral("account"), false);
         // The documents are shown by a run of the page: none is left running.
-        ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == 0; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == idle; }));
         EXPECT_EQ(viewOf(page), defaultView);
         EXPECT_TRUE(list->calls.isEmpty());
         EXPECT_EQ(page.DocumentsButton->text(), DocumentPage::DocumentsCaption);

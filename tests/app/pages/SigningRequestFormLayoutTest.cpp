@@ -104,6 +104,9 @@ TEST_F(FormPageTest, ThePreviewLoadsWhenThePageNumberLosesTheFocusNotPerKeystrok
     QApplication::sendEvent(form->PageNumberEntry, &focusOut);
     ASSERT_TRUE(test::WaitUntil([&] { return Sent(cmd::PageImage).size() == 1; }));
     EXPECT_EQ(Sent(cmd::PageImage).at(0).value(QStringLiteral("PageNumber")).toInt(), 12);
+    // The preview's run ends before the form goes: left running, it would
+    // end during a later test, on a form that is gone.
+    EXPECT_TRUE(test::WaitUntil([&] { return form->RunningWorkflows() == 0; }));
 }
 
 TEST_F(FormPageTest, WhenTheEnablingFlagTurnsOffTheTabsAndTheSendButtonGo)

@@ -37,11 +37,12 @@ TEST_F(AppRequest, OpenRequestStoresTheTextAndProcessesOnlyARealRequest)
     };
     for (const auto& c : cases) {
         RecordingPage* root = InstallRecordingRoot();
+        const int idle = root->RunningWorkflows();
         app->OpenRequest(c.text);
         EXPECT_EQ(root->RequestText(), c.text);
         // The root page processes a request as one of its runs: once none
         // runs, a request it took has been processed.
-        ASSERT_TRUE(test::WaitUntil([&] { return root->RunningWorkflows() == 0; })) << c.text.toStdString();
+        ASSERT_TRUE(test::WaitUntil([&] { return root->RunningWorkflows() == idle; })) << c.text.toStdString();
         EXPECT_EQ(root->processed, c.processed ? QStringList{c.text} : QStringList{}) << c.text.toStdString();
     }
 }
@@ -100,6 +101,7 @@ TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
     // The runs end in alerts (the request names no endpoint), answered at once.
     auto presenter = test::ScriptedAlertPresenter::Install();
     presenter->SetHoldUnscripted(false);
+    const int idle = App::RootPage()->RunningWorkflows();
     app->OpenRequest(request);
     EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("R-17")); }));
     EXPECT_TRUE(logger.Contains(QStringLiteral("kind \"Sign\", identifier \"R-17\"")));
@@ -108,7 +110,7 @@ TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
     // complete then.
     EXPECT_TRUE(test::WaitUntil([&] {
         return logger.lines.filter(QStringLiteral("Control could not go back")).size() == 2 &&
-               App::RootPage()->RunningWorkflows() == 0;
+               App::RootPage()->RunningWorkflows() == idle;
     }));
     EXPECT_FALSE(logger.Contains(request));
     EXPECT_FALSE(logger.Contains(QStringLiteral("secret-data")));

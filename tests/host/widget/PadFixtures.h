@@ -88,13 +88,14 @@ public:
     void Move(QPointF pos, qreal pressure = 0.5) { send(QEvent::MouseMove, pos, pressure); }
     void Up(QPointF pos, qreal pressure = 0.0) { send(QEvent::MouseButtonRelease, pos, pressure); }
 
+    // Made once and never destroyed, like the touch screen below: a device
+    // destroyed at exit, after the application, crashes the program.
     static const QPointingDevice* Stylus()
     {
-        static const QPointingDevice device(QStringLiteral("test pen"), 7001, QInputDevice::DeviceType::Stylus,
-                                            QPointingDevice::PointerType::Pen,
-                                            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
-                                            1, 2);
-        return &device;
+        static const QPointingDevice* device = new QPointingDevice(
+            QStringLiteral("test pen"), 7001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+        return device;
     }
 
     static QPointingDevice* TouchScreen()
