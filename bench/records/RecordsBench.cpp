@@ -6,6 +6,7 @@
 // as they change how much each side pays for the memory it frees.
 //   bench_records --benchmark_filter=ParseGzipRequest   (bytes_per_second: request text MB/s)
 //   bench_records --benchmark_filter=GetAll             (ms per GetAll of 10,000 records)
+//   bench_records --benchmark_filter=RefuseInflatingLink (ms until a 60 MiB field is refused)
 
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
@@ -147,6 +148,25 @@ void BM_ParseGzipRequestBare(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ParseGzipRequestBare)->Unit(benchmark::kMillisecond);
+
+// A link of 81 KB whose request inflates to 60 MiB inside one field: the
+// time until it is refused at the field's bound (the goal: within a second).
+void BM_RefuseInflatingLink(benchmark::State& state)
+{
+    const QString text = QString::fromLatin1(
+        penmark::test::GzipRepeated("<?xml version=\"1.0\"?><SigningRequest><RequestId>", QByteArray(1024 * 1024, 'A'),
+                                    60, "</RequestId></SigningRequest>")
+            .toBase64());
+    for (auto _ : state) {
+        const penmark::RequestHolder holder(text);
+        if (holder.Definition().Request()) {
+            state.SkipWithError("the link was accepted");
+            break;
+        }
+    }
+    state.counters["link_bytes"] = double(text.size());
+}
+BENCHMARK(BM_RefuseInflatingLink)->Unit(benchmark::kMillisecond);
 
 // ---- Stored requests -------------------------------------------------------------------------
 

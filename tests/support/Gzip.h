@@ -25,4 +25,30 @@ inline QByteArray Gzip(const QByteArray& data, int level = 9)
     return out;
 }
 
+// The gzip form of `head`, `block` `count` times and `tail`, made without
+// holding the whole text: a short text that inflates to a very long one.
+inline QByteArray GzipRepeated(const QByteArray& head, const QByteArray& block, int count, const QByteArray& tail)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    auto put = [&](const QByteArray& input, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream.avail_in = uInt(input.size());
+        do {
+            char buffer[16 * 1024];
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = uInt(sizeof buffer);
+            deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    put(head, Z_NO_FLUSH);
+    for (int i = 0; i < count; ++i)
+        put(block, Z_NO_FLUSH);
+    put(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
 } // namespace penmark::test

@@ -11,9 +11,16 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
 
 namespace penmark {
 
@@ -28,11 +35,14 @@ QString tr(const char* text)
 
 // Elements that have no reason to be long: identifiers, kinds, names,
 // numbers, dates and flags, then addresses and key parts. A longer text
-// refuses the request; the other texts are bounded by the request's size.
+// refuses the request while it is read; the other texts are bounded by the
+// request's size.
 constexpr qsizetype MaxNameLength = 1024;
 constexpr qsizetype MaxAddressLength = 8192;
 
-qsizetype longestText(QLatin1String name)
+} // namespace
+
+qsizetype RequestHolder::LongestText(QStringView name)
 {
     static const QLatin1String names[] = {
         rt::Identifier, rt::Kind, rt::Delay, rt::Flag, rt::Date, rt::FileName, rt::Title,
@@ -49,15 +59,14 @@ qsizetype longestText(QLatin1String name)
     return -1;
 }
 
+namespace {
+
 // The text of the named child, or nothing when it is absent.
 std::optional<QString> textOf(const RequestElement& parent, QLatin1String name)
 {
     const RequestElement* child = parent.Child(name);
     if (!child)
         return std::nullopt;
-    const qsizetype longest = longestText(name);
-    if (longest >= 0 && child->Text.size() > longest)
-        throw Error(tr("The element %1 is longer than %2 characters.").arg(name).arg(longest));
     return child->Text;
 }
 
@@ -189,11 +198,24 @@ std::shared_ptr<Service1Record06> readItem(const RequestElement& element)
     return item;
 }
 
-// The definition named by a local-file request: a plain UTF-8 XML file in the
-// files folder, read only through the confined file service.
-RequestElement readLocalFile(const RequestElement& document)
+// The element tree of a request text; only a request's root is taken.
+RequestElement readRequest(const QString& requestText)
 {
-    const QString fileName = textOf(document, rt::FileName).value_or(QString());
+    RequestElement root = RequestTextReader::Read(requestText, {}, RequestHolder::LongestText);
+    if (root.Name != rt::RootElement)
+        throw Error(tr("The request's root element is not %1.").arg(rt::RootElement));
+    return root;
+}
+
+// A local-file request names the file that holds its definition: the bytes
+// of that file (a plain UTF-8 XML text in the files folder, read only through
+// the confined file service), or nothing for every other request.
+std::optional<QByteArray> localRequestFile(const RequestElement& root)
+{
+    const RequestElement* document = root.Child(rt::DocumentElement);
+    if (!document || textOf(root, rt::Kind).value_or(QString()).trimmed() != rt::LocalFileKind)
+        return std::nullopt;
+    const QString fileName = textOf(*document, rt::FileName).value_or(QString());
     const auto files = ui::DependencyService::Get<IFileService>();
     if (!files)
         throw Error(tr("No file service is registered to read the local request."));
@@ -202,8 +224,69 @@ RequestElement readLocalFile(const RequestElement& document)
     const std::optional<QByteArray> bytes = files->OpenStream(fileName, 0);
     if (!bytes)
         throw Error(tr("The local request file cannot be read."));
-    return RequestTextReader::Parse(*bytes);
+    return bytes;
 }
+
+RequestElement readLocalRequest(const QByteArray& xml)
+{
+    RequestElement local = RequestTextReader::Parse(xml, {}, RequestHolder::LongestText);
+    if (local.Name != rt::RootElement)
+        throw Error(tr("The local request's root element is not %1.").arg(rt::RootElement));
+    return local;
+}
+
+// Awaiting it runs `work` on a thread of the global pool; the awaiting
+// coroutine (on a thread with an event loop) always resumes from that
+// thread's event loop, with the result or the failure. A coroutine that is
+// destroyed meanwhile is not resumed; the work runs to its end regardless.
+class OnWorker
+{
+public:
+    explicit OnWorker(std::function<RequestElement()> work)
+        : m_work(std::move(work))
+    {
+    }
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // Made on the waiting thread; another thread may only post to it.
+        auto relay = std::shared_ptr<QObject>(new QObject, [](QObject* object) { object->deleteLater(); });
+        // Only this awaiter, which lives in the waiting coroutine, holds the
+        // token; both are destroyed and checked on the waiting thread.
+        std::weak_ptr<const bool> waiter = m_waiting;
+        QThreadPool::globalInstance()->start([work = m_work, outcome = m_outcome, relay, waiter, waiting] {
+            try {
+                outcome->element.emplace(work());
+            } catch (...) {
+                outcome->failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(relay.get(), [waiter, waiting] {
+                if (!waiter.expired())
+                    waiting.resume();
+            }, Qt::QueuedConnection);
+        });
+    }
+
+    RequestElement await_resume()
+    {
+        if (m_outcome->failure)
+            std::rethrow_exception(m_outcome->failure);
+        return std::move(*m_outcome->element);
+    }
+
+private:
+    struct Outcome
+    {
+        std::optional<RequestElement> element;
+        std::exception_ptr failure;
+    };
+
+    std::function<RequestElement()> m_work;
+    std::shared_ptr<Outcome> m_outcome = std::make_shared<Outcome>();
+    std::shared_ptr<const bool> m_waiting = std::make_shared<const bool>(true);
+};
 
 } // namespace
 
@@ -212,25 +295,40 @@ RequestHolder::RequestHolder(const std::optional<QString>& requestText)
     if (!requestText || requestText->isEmpty())
         return;
     try {
-        parse(*requestText);
+        RequestElement root = readRequest(*requestText);
+        if (const auto local = localRequestFile(root))
+            root = readLocalRequest(*local);
+        build(root);
     } catch (const std::exception& error) {
         AppLog::Failure(tr("The request could not be read:"), error);
     }
 }
 
-void RequestHolder::parse(const QString& requestText)
+QCoro::Task<RequestHolder> RequestHolder::ReadAsync(QString requestText)
 {
-    RequestElement root = RequestTextReader::Read(requestText);
-    if (root.Name != rt::RootElement)
-        throw Error(tr("The request's root element is not %1.").arg(rt::RootElement));
-    const RequestElement* document = root.Child(rt::DocumentElement);
-    if (document && textOf(root, rt::Kind).value_or(QString()).trimmed() == rt::LocalFileKind) {
-        RequestElement local = readLocalFile(*document);
-        if (local.Name != rt::RootElement)
-            throw Error(tr("The local request's root element is not %1.").arg(rt::RootElement));
-        root = std::move(local);
-        document = root.Child(rt::DocumentElement);
+    RequestHolder holder;
+    if (requestText.isEmpty())
+        co_return holder;
+    try {
+        // The awaited objects are named: GCC 12 may destroy a temporary of an
+        // awaited expression twice.
+        OnWorker reading([text = std::move(requestText)] { return readRequest(text); });
+        RequestElement root = co_await reading;
+        const std::optional<QByteArray> local = localRequestFile(root);
+        if (local) {
+            OnWorker readingLocal([xml = *local] { return readLocalRequest(xml); });
+            root = co_await readingLocal;
+        }
+        holder.build(root);
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("The request could not be read:"), error);
     }
+    co_return holder;
+}
+
+void RequestHolder::build(const RequestElement& root)
+{
+    const RequestElement* document = root.Child(rt::DocumentElement);
 
     RequestDefinition definition;
     definition.SetText1(textOf(root, rt::Identifier).value_or(QString()));

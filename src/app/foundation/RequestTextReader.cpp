@@ -64,20 +64,45 @@ private:
     bool m_done = false;
 };
 
-void readElement(SafeXmlReader& reader, RequestElement& element)
+// The bytes that `characters` characters of element text can take in XML at
+// most: a character is at most 4 bytes of UTF-8 and 10 as a character
+// reference (&#x10FFFF;); the end tag and a little markup come on top.
+qsizetype textBytes(qsizetype characters)
+{
+    return characters * 10 + 1024;
+}
+
+QString tooLong(const QString& name, qsizetype bound)
+{
+    return tr("The element %1 is longer than %2 characters.").arg(name).arg(bound);
+}
+
+void readElement(SafeXmlReader& reader, RequestElement& element, const RequestTextReader::TextBound& bound)
 {
     element.Name = reader.Reader().name().toString();
+    const qsizetype longest = bound ? bound(element.Name) : -1;
+    // Qt's reader keeps a text until it has all of it: the ceiling stops a
+    // long one while it arrives, the check below one made of many pieces.
+    const SafeXmlReader::Ceiling outer = reader.ByteCeiling();
+    if (longest >= 0) {
+        const qsizetype ceiling = reader.BytesTaken() + textBytes(longest);
+        if (outer.bytes < 0 || ceiling < outer.bytes)
+            reader.SetByteCeiling({ceiling, tooLong(element.Name, longest)});
+    }
     for (;;) {
         switch (reader.ReadNext()) {
         case QXmlStreamReader::StartElement:
             // The child is read in place: this element's list does not grow meanwhile.
             element.Children.emplace_back();
-            readElement(reader, element.Children.back());
+            readElement(reader, element.Children.back(), bound);
             break;
         case QXmlStreamReader::Characters:
             element.Text += reader.Reader().text();
+            if (longest >= 0 && element.Text.size() > longest)
+                throw Error(tooLong(element.Name, longest));
             break;
         case QXmlStreamReader::EndElement:
+            reader.SetByteCeiling(outer);
             return;
         default:
             break;
@@ -86,12 +111,12 @@ void readElement(SafeXmlReader& reader, RequestElement& element)
 }
 
 // The reader ends a document only after its one root element.
-RequestElement readDocument(SafeXmlReader& reader)
+RequestElement readDocument(SafeXmlReader& reader, const RequestTextReader::TextBound& bound)
 {
     RequestElement root;
     for (auto type = reader.ReadNext(); type != QXmlStreamReader::EndDocument; type = reader.ReadNext()) {
         if (type == QXmlStreamReader::StartElement)
-            readElement(reader, root);
+            readElement(reader, root, bound);
     }
     return root;
 }
@@ -107,7 +132,8 @@ const RequestElement* RequestElement::Child(QLatin1String name) const
     return nullptr;
 }
 
-RequestElement RequestTextReader::Read(const QString& requestText, const SafeXmlReader::Limits& limits)
+RequestElement RequestTextReader::Read(const QString& requestText, const SafeXmlReader::Limits& limits,
+                                       const TextBound& bound)
 {
     auto decoded = QByteArray::fromBase64Encoding(requestText.trimmed().toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
@@ -115,16 +141,17 @@ RequestElement RequestTextReader::Read(const QString& requestText, const SafeXml
         throw Error(tr("The request is not Base64 text."));
     const QByteArray bytes = std::move(decoded.decoded);
     if (bytes.startsWith(QByteArrayView(deployment::request::XmlPrefix.data(), deployment::request::XmlPrefix.size())))
-        return Parse(bytes, limits);
+        return Parse(bytes, limits, bound);
     auto inflater = std::make_shared<Inflater>(bytes);
     SafeXmlReader reader([inflater] { return inflater->Next(); }, limits);
-    return readDocument(reader);
+    return readDocument(reader, bound);
 }
 
-RequestElement RequestTextReader::Parse(const QByteArray& xml, const SafeXmlReader::Limits& limits)
+RequestElement RequestTextReader::Parse(const QByteArray& xml, const SafeXmlReader::Limits& limits,
+                                        const TextBound& bound)
 {
     SafeXmlReader reader(xml, limits);
-    return readDocument(reader);
+    return readDocument(reader, bound);
 }
 
 } // namespace penmark

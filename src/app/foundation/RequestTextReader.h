@@ -6,6 +6,9 @@
 #include <QLatin1String>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace penmark {
 
@@ -30,16 +33,27 @@ struct RequestElement
 // decompressed), element count, nesting and name length. Compressed data is
 // decompressed piece by piece while the XML is read, so a text beyond a bound
 // is refused after decompressing little more than the bound allows.
+//
+// A TextBound caps the text of elements by name while they are read: an
+// element whose text grows beyond its bound refuses the request at once, after
+// reading not much more than the bound, however long the text goes on.
 class RequestTextReader
 {
 public:
+    // The most characters (UTF-16 code units, as QString counts them) that
+    // the text of an element with this name may have; negative for no bound
+    // beyond the reader's limits.
+    using TextBound = std::function<qsizetype(QStringView name)>;
+
     // Base64 text -> element tree. When the decoded bytes start with the XML
     // prefix they are the UTF-8 XML text itself; otherwise they are gzip (or
     // zlib) data of it.
-    static RequestElement Read(const QString& requestText, const SafeXmlReader::Limits& limits = {});
+    static RequestElement Read(const QString& requestText, const SafeXmlReader::Limits& limits = {},
+                               const TextBound& bound = {});
 
     // The element tree of a UTF-8 XML text.
-    static RequestElement Parse(const QByteArray& xml, const SafeXmlReader::Limits& limits = {});
+    static RequestElement Parse(const QByteArray& xml, const SafeXmlReader::Limits& limits = {},
+                                const TextBound& bound = {});
 };
 
 } // namespace penmark

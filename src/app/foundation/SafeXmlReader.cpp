@@ -13,10 +13,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("SafeXmlReader", text);
 }
 
-// The reader decodes each piece it is given whole; a whole text is handed to
-// it in pieces of this size so that a large one is never decoded at once.
-constexpr qsizetype PieceSize = 256 * 1024;
-
 QString tooLarge(const SafeXmlReader::Limits& limits)
 {
     return tr("The XML text is larger than %1 MiB.").arg(QString::number(double(limits.maxBytes) / (1024 * 1024), 'g', 3));
@@ -29,12 +25,13 @@ SafeXmlReader::SafeXmlReader(const QByteArray& utf8, const Limits& limits)
 {
     if (utf8.size() > limits.maxBytes)
         throw Error(tooLarge(limits));
-    m_source = [utf8, offset = qsizetype(0)]() mutable {
-        const qsizetype size = std::min(PieceSize, utf8.size() - offset);
-        // A view into the text, which the lambda keeps alive.
-        QByteArray piece = QByteArray::fromRawData(utf8.constData() + offset, size);
-        offset += size;
-        return piece;
+    // One piece, which feed() slices like any other (Qt's reader is far
+    // slower on one large piece).
+    m_source = [utf8, given = false]() mutable {
+        if (given)
+            return QByteArray();
+        given = true;
+        return utf8;
     };
     // A text given as QString data locks the reader to UTF-8; every piece
     // after it is read as UTF-8, whatever the XML declaration names.
@@ -65,10 +62,18 @@ QByteArray SafeXmlReader::nextPiece()
 
 bool SafeXmlReader::feed()
 {
-    const QByteArray piece = nextPiece();
-    if (piece.isEmpty())
-        return false;
-    m_reader.addData(piece);
+    if (m_ceiling.bytes >= 0 && m_taken >= m_ceiling.bytes)
+        throw Error(m_ceiling.refusal);
+    if (m_pieceOffset >= m_piece.size()) {
+        m_piece = nextPiece();
+        m_pieceOffset = 0;
+        if (m_piece.isEmpty())
+            return false;
+    }
+    const qsizetype size = std::min(SliceSize, m_piece.size() - m_pieceOffset);
+    m_reader.addData(m_piece.sliced(m_pieceOffset, size));
+    m_pieceOffset += size;
+    m_taken += size;
     return true;
 }
 
@@ -117,10 +122,12 @@ void SafeXmlReader::check()
 
 void SafeXmlReader::checkTail()
 {
-    // The document ended where a piece did. What follows may only be what
+    // The document ended where a slice did. What follows may only be what
     // may follow a root element (white space, comments, processing
     // instructions): read it behind a root element of its own.
-    QByteArray tail;
+    QByteArray tail = m_piece.sliced(m_pieceOffset);
+    m_piece.clear();
+    m_pieceOffset = 0;
     for (QByteArray piece = nextPiece(); !piece.isEmpty(); piece = nextPiece())
         tail += piece;
     if (tail.isEmpty())

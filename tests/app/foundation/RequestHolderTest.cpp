@@ -3,14 +3,17 @@
 
 #include "support/Gzip.h"
 #include "support/RecordingLogger.h"
+#include "support/RunTask.h"
 #include "app/services/FakeFileService.h"
 #include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 #include "service_client/contracts/Service1Record07.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QMetaObject>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -335,6 +338,86 @@ TEST_F(RequestHolderTest, OverlongFieldsRefuseTheRequest)
                                           .replace("R1", name.toUtf8()));
     EXPECT_EQ(d.Text1(), name);
     EXPECT_EQ(d.RequestEndpoint().size(), 8192);
+}
+
+// A link of 81 KB inflates to 60 MiB inside one field. The reading stops at
+// the field's bound, not at the size limit (4 MiB here, so that only the
+// field bound can refuse it before the limit does), however the field is written.
+TEST_F(RequestHolderTest, AnOverlongFieldIsRefusedWhileItIsRead)
+{
+    SafeXmlReader::Limits limits;
+    limits.maxBytes = 4 * 1024 * 1024;
+    const QByteArray head = "<?xml version=\"1.0\"?><SigningRequest>";
+    const QByteArray filler(1024 * 1024, 'A');
+    const struct
+    {
+        const char* name;
+        QByteArray open;
+        QByteArray block;
+        const char* refusal;
+    } cases[] = {
+        {"text", "<RequestId>", filler, "The element RequestId is longer than 1024 characters."},
+        {"character data", "<Kind><![CDATA[", filler, "The element Kind is longer than 1024 characters."},
+        {"a comment in a field", "<Signer><!--", filler, "The element Signer is longer than 1024 characters."},
+        {"text between comments", "<RequestEndpoint>", QByteArray("AAAAAAAA<!---->").repeated(64 * 1024),
+         "The element RequestEndpoint is longer than 8192 characters."},
+    };
+    for (const auto& c : cases) {
+        const QString link = encode(test::GzipRepeated(head + c.open, c.block, 60, QByteArray()));
+        EXPECT_LT(link.size(), 160 * 1024) << c.name;
+        try {
+            RequestTextReader::Read(link, limits, RequestHolder::LongestText);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Message(), QLatin1String(c.refusal)) << c.name;
+        }
+    }
+}
+
+// Reading off the main thread gives what the constructor gives, failures
+// and the local file included, and the main thread's events go on meanwhile.
+TEST_F(RequestHolderTest, ReadingOffTheMainThreadGivesWhatTheConstructorGives)
+{
+    auto files = std::make_shared<test::FakeFileService>();
+    ui::DependencyService::Register<IFileService>(files);
+    files->files.insert("local.xml", request("<Kind>Sign</Kind>"));
+    const struct
+    {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"plain", QString::fromLatin1(fixture("sample-request.b64"))},
+        {"compressed", QString::fromLatin1(fixture("sample-request.gz.b64"))},
+        {"local file", encode("<?xml version=\"1.0\"?><SigningRequest><RequestId>R0</RequestId><Kind>LocalFile</Kind>"
+                              "<Document><FileName>local.xml</FileName></Document></SigningRequest>")},
+        {"unreadable", encode("<?xml version=\"1.0\"?><SigningRequest><Kind>Sign</SigningRequest>")},
+        {"overlong field", encode(test::GzipRepeated("<?xml version=\"1.0\"?><SigningRequest><RequestId>",
+                                                     QByteArray(1024 * 1024, 'A'), 60, QByteArray()))},
+        {"no text", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger.lines.clear();
+        const RequestHolder direct(c.text);
+        const QStringList directLines = logger.lines;
+        logger.lines.clear();
+
+        bool posted = false;
+        bool postedFirst = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { posted = true; }, Qt::QueuedConnection);
+        const RequestHolder read = test::RunTask([&]() -> QCoro::Task<RequestHolder> {
+            QString text = c.text; // named: GCC 12 may destroy a temporary of an awaited call twice
+            RequestHolder holder = co_await RequestHolder::ReadAsync(std::move(text));
+            postedFirst = posted;
+            co_return holder;
+        }());
+
+        EXPECT_EQ(QJsonDocument(read.ToJson()).toJson(), QJsonDocument(direct.ToJson()).toJson());
+        EXPECT_EQ(logger.lines, directLines);
+        if (!c.text.isEmpty()) {
+            EXPECT_TRUE(postedFirst) << "the reading held the main thread";
+        }
+    }
 }
 
 TEST_F(RequestHolderTest, RequestsAreReadAsUtf8WhateverTheirDeclarationSays)

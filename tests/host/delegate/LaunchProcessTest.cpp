@@ -3,9 +3,14 @@
 #include "HostProcess.h"
 
 #include "host/HostTrace.h"
+#include "support/Gzip.h"
 #include "support/TempDataDir.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,56 @@ TEST(LaunchProcess, PushGivenToASecondProcessReachesTheFirstProcessRootPage)
     ASSERT_FALSE(request.isEmpty());
     EXPECT_EQ(request.value("digest").toString(), HostTrace::Digest(QStringLiteral("UFVTSA==")));
     EXPECT_TRUE(first.WaitForEvent("push-done").value("opened").toBool());
+}
+
+// The most memory the process has held so far (its peak resident size), in bytes.
+qint64 peakMemory(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A link of 81 KB whose request inflates to 60 MiB inside one field: the
+// running penmark refuses it at the field's bound, having read little of it,
+// and answers every hand-over meanwhile.
+TEST(LaunchProcess, AnInflatingLinkIsRefusedEarlyWhileHandOversAreAnswered)
+{
+    HostProcess first;
+    first.Start();
+    ASSERT_FALSE(first.WaitForEvent("listening").isEmpty()) << "penmark did not start";
+    ASSERT_FALSE(first.WaitForEvent("shown").isEmpty());
+    const QByteArray gzip = penmark::test::GzipRepeated("<?xml version=\"1.0\"?><SigningRequest><RequestId>",
+                                                        QByteArray(1024 * 1024, 'A'), 60,
+                                                        "</RequestId><Kind>Sign</Kind></SigningRequest>");
+    const QString link = QStringLiteral("penmark:") + QString::fromLatin1(gzip.toBase64());
+    ASSERT_LT(link.size(), 100 * 1024);
+    const qint64 before = peakMemory(first.Process().processId());
+    ASSERT_GT(before, 0);
+
+    EXPECT_EQ(HostProcess::Run({link}), 0);
+    const auto refused = [] {
+        for (const QFileInfo& file : QDir(penmark::test::TempDataDir::Path()).entryInfoList({"*.txt"}, QDir::Files)) {
+            QFile log(file.filePath());
+            if (log.open(QIODevice::ReadOnly) &&
+                log.readAll().contains("The element RequestId is longer than 1024 characters."))
+                return true;
+        }
+        return false;
+    };
+    // Until the log shows the refusal, the running penmark keeps answering.
+    QDeadlineTimer guard(120000);
+    while (!refused() && !guard.hasExpired())
+        ASSERT_EQ(HostProcess::Run({}), 0) << "a hand-over was not answered";
+    ASSERT_TRUE(refused()) << "the link was not refused at its field's bound";
+    // Reading all 60 MiB would take some hundreds of MiB.
+    const qint64 grown = peakMemory(first.Process().processId()) - before;
+    EXPECT_LT(grown, qint64(32) * 1024 * 1024) << "reading the link took " << grown / (1024 * 1024) << " MiB";
 }
 
 } // namespace

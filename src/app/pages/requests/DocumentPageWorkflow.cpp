@@ -59,12 +59,21 @@ QCoro::Task<void> DocumentPage::ProcessRequestAsync()
     App::SetIsBusy(true);
 
     // The run keeps a retired page alive, but the application may go during
-    // the pause (and take its pages with it): then there is nothing to do.
+    // the pause or the reading (and take its pages with it): then there is
+    // nothing to do.
     QPointer<DocumentPage> self = this;
     RunEnd end = RunEnd::Finished;
     std::exception_ptr failure;
     try {
         co_await ui::MainThread::Delay(startDelayMs);
+        if (!self)
+            co_return;
+        // The text is read once per run, off the main thread: the window goes
+        // on painting and hand-overs are answered while a large one is read.
+        // Named, not a temporary in the awaited call: GCC 12 may destroy such a temporary twice.
+        QString text = run.RequestText;
+        RequestHolder read = co_await RequestHolder::ReadAsync(std::move(text));
+        run.Holder = std::make_shared<RequestHolder>(std::move(read));
         if (!self)
             co_return;
         end = co_await startRunAsync(run);
@@ -94,9 +103,7 @@ void DocumentPage::releaseBusy(const RequestRun& run, RunEnd end)
 
 QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
 {
-    // The text is read once per run; the page's Holder and the current
-    // request follow the latest run only.
-    run.Holder = std::make_shared<RequestHolder>(run.RequestText);
+    // The page's Holder and the current request follow the latest run only.
     run.Definition = run.Holder->Definition();
     if (isLatest(run)) {
         Holder = run.Holder;
