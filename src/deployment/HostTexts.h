@@ -12,8 +12,11 @@ inline constexpr QLatin1String LinkScheme{"penmark"};
 
 // Base name of the local socket through which a second process hands its link
 // or push payload to the running one; both processes of one user must agree.
-// The host appends the user and, when set, a digest of the data folder.
+// The host appends a digest of the data folder when one is set.
 inline constexpr QLatin1String InstanceSocketName{"penmark-instance"};
+// Without a runtime folder the socket goes into the folder
+// "<prefix>-<user id>" of the temporary folder.
+inline constexpr QLatin1String InstanceSocketFolderPrefix{"penmark"};
 
 // Keys of the hand-over message (a JSON object) between two penmark
 // processes; the sending and the running process must agree on them.

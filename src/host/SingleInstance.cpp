@@ -4,16 +4,22 @@
 #include "platform/core/DataFolder.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <optional>
@@ -30,6 +36,8 @@ constexpr char refusedReply = 'R';
 
 constexpr int connectTimeoutMs = 3000;
 constexpr int answerTimeoutMs = 10000;
+// How often a process waiting for another one's start looks again.
+constexpr int retryMs = 10;
 // A sender must deliver its whole message within this time.
 constexpr int defaultReceiveTimeoutMs = 5000;
 
@@ -118,31 +126,84 @@ private:
     bool m_done = false;
 };
 
+enum class FolderUse
+{
+    AsItIs,         // the folder must exist and be closed to others already
+    MakeAndTighten, // a missing folder is made, an open one of ours tightened
+};
+
+// Whether `path` is a folder the current user alone may use: a real folder
+// (no link), owned by the user, with no rights for group and others.
+bool privateFolder(const QString& path, FolderUse use)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0) {
+        if (errno != ENOENT || use != FolderUse::MakeAndTighten)
+            return false;
+        if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+        if (::lstat(name.constData(), &info) != 0)
+            return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return true;
+    // Only the owner can change it, and a folder of ours in a folder with
+    // the sticky bit cannot be swapped for another by anyone else.
+    return use == FolderUse::MakeAndTighten && ::chmod(name.constData(), S_IRWXU) == 0;
+}
+
 } // namespace
+
+QString SingleInstance::SocketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && privateFolder(runtime, FolderUse::AsItIs))
+        return QDir::cleanPath(runtime);
+    // The name is known to everybody: whatever another user put there first
+    // is passed over, and so is anything that is not a plain folder of ours.
+    const QString shared = QDir(QDir::tempPath()).filePath(QStringLiteral("%1-%2").arg(
+        deployment::InstanceSocketFolderPrefix, QString::number(::geteuid())));
+    if (privateFolder(shared, FolderUse::MakeAndTighten))
+        return QDir::cleanPath(shared);
+    // The data folder is made private at start, before anybody listens.
+    const QString data = DataFolder::Path();
+    if (data.isEmpty())
+        throw Error(QStringLiteral("No private folder is known for the socket of penmark."));
+    return data;
+}
 
 QString SingleInstance::ServerName()
 {
-    QString name = QStringLiteral("%1-%2").arg(deployment::InstanceSocketName, QString::number(::getuid()));
+    QString name = deployment::InstanceSocketName;
     if (!qEnvironmentVariableIsEmpty(DataFolder::Variable)) {
         const QByteArray digest = QCryptographicHash::hash(DataFolder::Path().toUtf8(), QCryptographicHash::Sha256);
         name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
     }
-    // The per-user runtime folder is owner-only; without one the socket goes
-    // into the temporary folder (QLocalServer's default for a bare name).
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime).filePath(name) : name;
+    return QDir(SocketFolder()).filePath(name);
 }
 
-bool SingleInstance::HandOver(const HandOverMessage& message, const QString& serverName)
+SingleInstance::Delivery SingleInstance::HandOver(const HandOverMessage& message, const QString& serverName)
 {
     // Encoding first: an oversized message fails before anything else happens.
     const QByteArray framed = message.Encode();
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    // A socket in a shared temporary folder could have been put there by
-    // someone else: the kernel says who listens on it.
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        switch (socket.error()) {
+        case QLocalSocket::ServerNotFoundError:
+        case QLocalSocket::ConnectionRefusedError:
+            return Delivery::NobodyListens;
+        case QLocalSocket::SocketAccessError:
+            throw Error(QStringLiteral("The socket %1 cannot be used: %2").arg(serverName, socket.errorString()));
+        default:
+            // Its queue of connections is full, or the connection took too long.
+            return Delivery::ListenerBusy;
+        }
+    }
+    // The kernel says who listens on the socket.
     if (peerUserId(socket.socketDescriptor()) != ::getuid())
         throw Error(QStringLiteral("The socket %1 belongs to another user; nothing was handed to it.")
                         .arg(socket.fullServerName()));
@@ -157,7 +218,39 @@ bool SingleInstance::HandOver(const HandOverMessage& message, const QString& ser
     socket.getChar(&reply);
     if (reply != acceptedReply)
         throw Error(QStringLiteral("The running Penmark refused the message."));
-    return true;
+    return Delivery::Accepted;
+}
+
+std::unique_ptr<StartLock> SingleInstance::HandOverOrLock(const HandOverMessage& message,
+                                                          const std::function<std::unique_ptr<StartLock>()>& openLock,
+                                                          int waitMs, const QString& serverName)
+{
+    const QDeadlineTimer deadline(waitMs);
+    std::unique_ptr<StartLock> lock;
+    for (;;) {
+        Delivery delivery = HandOver(message, serverName);
+        if (delivery == Delivery::Accepted)
+            return nullptr;
+        if (delivery == Delivery::NobodyListens) {
+            if (!lock)
+                lock = openLock();
+            if (lock->TryTake()) {
+                // Another process may have started listening meanwhile; it
+                // released the lock only after it listened.
+                delivery = HandOver(message, serverName);
+                if (delivery == Delivery::Accepted)
+                    return nullptr;
+                if (delivery == Delivery::NobodyListens)
+                    return lock;
+                lock.reset();
+            }
+        }
+        if (deadline.hasExpired())
+            throw Error(QStringLiteral("No running penmark took the message within %1 seconds: another one is "
+                                       "still starting or takes no connections; try again.")
+                            .arg(waitMs / 1000));
+        QThread::msleep(retryMs);
+    }
 }
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
@@ -177,6 +270,7 @@ void SingleInstance::Listen()
     QLocalServer::removeServer(m_serverName);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->setListenBacklogSize(ListenBacklog);
     if (!m_server->listen(m_serverName))
         throw Error(QStringLiteral("Cannot listen for other penmark processes on %1: %2")
                         .arg(m_serverName, m_server->errorString()));

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "host/HandOverMessage.h"
+#include "host/StartLock.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 class QLocalServer;
 
@@ -13,36 +17,70 @@ namespace penmark::host {
 // Keeps one penmark process per user (and data folder): the first process
 // listens on a local socket; a later one hands its message to it and exits.
 //
-// The socket lives in the user's runtime folder (XDG_RUNTIME_DIR, owner-only)
-// or else in the temporary folder, and is itself owner-only. Both ends ask the
-// kernel who is on the other end of the connection (the peer's credentials):
-// a sender hands nothing to a listener of another user, and the listener
-// serves no sender of another user. A socket left behind by a crashed process
-// is removed. Start-up is serialised by a StartLock so that two processes
-// started together do not both listen. The listener refuses (and never acts
-// on) a message that is larger than HandOverMessage::MaxBodySize, malformed,
-// or not complete within a few seconds.
+// The socket lives in a folder of the user's alone (SocketFolder) and is
+// itself owner-only. Both ends ask the kernel who is on the other end of the
+// connection (the peer's credentials): a sender hands nothing to a listener
+// of another user, and the listener serves no sender of another user. A
+// socket left behind by a crashed process is removed. A sender that finds a
+// listener hands over at once; only a process that finds none takes the
+// StartLock, so that two processes started together do not both listen, and
+// a sender that meets a process starting waits for it to listen. The listener
+// refuses (and never acts on) a message that is larger than
+// HandOverMessage::MaxBodySize, malformed, or not complete within a few seconds.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
-    // Socket name of the current user: the instance name, the user id and,
-    // when PENMARK_DATA_DIR is set, a digest of that folder.
+    // How long a process waits for another one that is starting (or for a
+    // listener that takes no connection) before it gives up.
+    static constexpr int StartWaitMs = 60000;
+
+    // The folder of the socket, private to the current user: the runtime
+    // folder (XDG_RUNTIME_DIR) when it is the user's own and closed to
+    // others; else "penmark-<user id>" in the temporary folder, made 0700
+    // when missing and tightened when it is the user's own but open; when
+    // that name is taken by anything else (another user's folder, a file, a
+    // link), the data folder.
+    static QString SocketFolder();
+    // The socket's full path: in SocketFolder(), the instance name and, when
+    // PENMARK_DATA_DIR is set, a digest of that folder.
     static QString ServerName();
 
-    // Hands `message` to the process listening on `serverName`. True once it
-    // accepted the message; false when nobody listens there. Throws Error
+    enum class Delivery
+    {
+        Accepted,      // the listener took the message
+        NobodyListens, // no socket, or nobody listens on it
+        ListenerBusy,  // a listener did not take the connection in time
+    };
+
+    // Hands `message` to the process listening on `serverName`. Throws Error
     // when the listener belongs to another user, refuses the message or does
     // not answer, or the message is too large. Needs no application object
     // and blocks for at most a few seconds.
-    static bool HandOver(const HandOverMessage& message, const QString& serverName = ServerName());
+    static Delivery HandOver(const HandOverMessage& message, const QString& serverName = ServerName());
+
+    // The start of a penmark process: hands `message` to the running penmark
+    // and answers null, or answers the taken start lock when none runs, and
+    // this process is to start. No lock is needed to hand over. Only once
+    // nobody listens is the lock opened (`openLock`) and taken; while another
+    // process holds it, this one waits, handing over as soon as that one
+    // listens. Throws Error when `waitMs` pass without either, and what
+    // HandOver and `openLock` throw.
+    static std::unique_ptr<StartLock> HandOverOrLock(const HandOverMessage& message,
+                                                     const std::function<std::unique_ptr<StartLock>()>& openLock,
+                                                     int waitMs = StartWaitMs,
+                                                     const QString& serverName = ServerName());
+
+    static constexpr int ListenBacklog = 1024;
 
     explicit SingleInstance(QString serverName = ServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Starts listening; a socket file left on the name is removed first (hold
-    // the StartLock). Throws Error when listening fails.
+    // the StartLock). Connections waiting to be taken queue in the kernel
+    // (up to ListenBacklog) rather than being turned away. Throws Error when
+    // listening fails.
     void Listen();
 
     // The full socket path while listening.

@@ -3,9 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/OwnerOnly.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,31 +13,32 @@
 
 namespace penmark::host {
 
-namespace {
-// How often a waiting start looks at the lock again.
-constexpr int retryMs = 10;
-} // namespace
-
-StartLock::StartLock(const QString& path, int timeoutMs)
+StartLock::StartLock(const QString& path)
 {
     if (!OwnerOnly::MakeFile(path))
         throw Error(QStringLiteral("The start lock %1 cannot be made.").arg(path));
     m_descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (m_descriptor < 0)
         throw Error(QStringLiteral("The start lock %1 cannot be opened.").arg(path));
-    const QDeadlineTimer deadline(timeoutMs);
-    while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-            Release();
-            throw Error(QStringLiteral("Another penmark process is starting; try again."));
-        }
-        QThread::msleep(retryMs);
-    }
 }
 
 StartLock::~StartLock()
 {
     Release();
+}
+
+bool StartLock::TryTake()
+{
+    if (m_held)
+        return true;
+    if (m_descriptor < 0)
+        return false;
+    int result;
+    do {
+        result = ::flock(m_descriptor, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    m_held = result == 0;
+    return m_held;
 }
 
 void StartLock::Release()
@@ -49,6 +48,7 @@ void StartLock::Release()
     // Closing the only descriptor of the open file releases the lock.
     ::close(m_descriptor);
     m_descriptor = -1;
+    m_held = false;
 }
 
 } // namespace penmark::host

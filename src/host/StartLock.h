@@ -5,26 +5,33 @@
 namespace penmark::host {
 
 // Serialises the start of penmark processes on one data folder: an exclusive
-// lock (flock) on a small file there, taken before a process looks for a
-// running one and held until it listens itself, so that two processes
+// lock (flock) on a small file there, taken by a process that found no
+// running penmark and held until it listens itself, so that two processes
 // started together do not both listen. The kernel releases the lock when the
 // process ends, however it ends: a crashed start leaves nothing stale. The
 // file is made owner-only and stays in place.
 class StartLock
 {
 public:
-    // Waits up to `timeoutMs` for the lock. Throws Error when the file cannot
-    // be opened or another start keeps the lock for longer.
-    explicit StartLock(const QString& path, int timeoutMs = 10000);
+    // Opens the lock file, making it when it is missing; takes nothing yet.
+    // Throws Error when the file cannot be made or opened.
+    explicit StartLock(const QString& path);
     ~StartLock();
     StartLock(const StartLock&) = delete;
     StartLock& operator=(const StartLock&) = delete;
 
-    // Releases the lock now (the destructor does it otherwise).
+    // Takes the lock when no other process holds it, without waiting. True
+    // when this object holds it now (also when it held it before).
+    bool TryTake();
+    bool Held() const { return m_held; }
+
+    // Releases the lock now and closes the file (the destructor does it
+    // otherwise); the object cannot take the lock again.
     void Release();
 
 private:
     int m_descriptor = -1;
+    bool m_held = false;
 };
 
 } // namespace penmark::host

@@ -21,7 +21,7 @@
 
 #include <dlfcn.h>
 
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -74,19 +74,21 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("penmark"));
     QCoreApplication::setApplicationVersion(VersionNumber());
 
-    // A running penmark takes the message and this process ends here. The
-    // start lock is held until this process listens itself.
+    // A running penmark takes the message and this process ends here. Else
+    // this process starts, holding the start lock until it listens itself.
     HandOverMessage message;
-    std::optional<StartLock> startLock;
+    std::unique_ptr<StartLock> startLock;
     ApplicationEntry application = nullptr;
     try {
         if (!commandLine.pushFile.isEmpty())
             message = HandOverMessage::FromPushFile(commandLine.pushFile);
         else if (!commandLine.link.isEmpty())
             message = HandOverMessage::Link(commandLine.link, commandLine.sourceApplication);
-        DataFolder::EnsureExists();
-        startLock.emplace(DataFolder::File(penmark::deployment::InstanceLockFileName));
-        if (SingleInstance::HandOver(message))
+        startLock = SingleInstance::HandOverOrLock(message, [] {
+            DataFolder::EnsureExists();
+            return std::make_unique<StartLock>(DataFolder::File(penmark::deployment::InstanceLockFileName));
+        });
+        if (!startLock)
             return 0;
         application = loadApplication();
     } catch (const penmark::Error& error) {

@@ -6,6 +6,7 @@
 #include "host/HandOverMessage.h"
 #include "host/HostTrace.h"
 #include "host/SingleInstance.h"
+#include "host/StartLock.h"
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
 
@@ -14,11 +15,15 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QSet>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +32,7 @@
 using penmark::host::HandOverMessage;
 using penmark::host::HostTrace;
 using penmark::host::SingleInstance;
+using penmark::host::StartLock;
 using penmark::test::HostProcess;
 using penmark::test::TempDataDir;
 
@@ -167,6 +173,168 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
     EXPECT_EQ(second.Process().exitCode(), 0);
     EXPECT_EQ(first.Process().state(), QProcess::Running);
     EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
+}
+
+// 200 processes hand their links to one running penmark at once, while the
+// start lock is held (as a process in the middle of its start holds it):
+// each finds the running penmark and hands over without the lock, and every
+// link arrives.
+TEST_F(HandOver, TwoHundredSendersAtOnceAllArriveWithoutTheStartLock)
+{
+    StartFirst();
+    StartLock starting(TempDataDir::File(penmark::deployment::InstanceLockFileName));
+    ASSERT_TRUE(starting.TryTake());
+
+    constexpr int senders = 200;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < senders; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(HostProcess::SenderEnvironment());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        // The marker text: the running penmark takes it and starts no run.
+        process->start(QStringLiteral(PENMARK_EXECUTABLE),
+                       {QStringLiteral("--source"), QStringLiteral("org.caller.%1").arg(i), QStringLiteral("penmark:open")});
+        processes.push_back(std::move(process));
+    }
+    ASSERT_TRUE(penmark::test::WaitUntil(
+        [&] {
+            return std::all_of(processes.begin(), processes.end(),
+                               [](const auto& process) { return process->state() == QProcess::NotRunning; });
+        },
+        240000))
+        << "the senders did not end";
+    for (int i = 0; i < senders; ++i) {
+        QProcess& process = *processes.at(size_t(i));
+        EXPECT_TRUE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            << "sender " << i << ": " << process.readAll().toStdString();
+    }
+
+    QSet<QString> sources;
+    penmark::test::WaitUntil(
+        [&] {
+            for (const QJsonObject& event : first.Events()) {
+                if (event.value("event").toString() == "link")
+                    sources.insert(event.value("source").toString());
+            }
+            return sources.size() >= senders;
+        },
+        30000);
+    EXPECT_EQ(sources.size(), senders);
+}
+
+namespace {
+
+// Sets (or, given null, removes) an environment variable while it lives.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const QString& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        Set(value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    void Set(const QString& value)
+    {
+        if (value.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, QFile::encodeName(value));
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+QString makeFolder(const QString& path, QFile::Permissions permissions)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, permissions);
+    return path;
+}
+
+constexpr QFile::Permissions openFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+} // namespace
+
+// Without a runtime folder of the user's own, the socket goes to a folder of
+// a name everybody can know in the temporary folder. Whatever else holds that
+// name first, penmark starts, takes links, and its socket is in a folder of
+// the user's alone (a real folder, owned, closed to others).
+TEST_F(HandOver, TheSocketLivesInAPrivateFolderWhateverHoldsTheSharedName)
+{
+    ScopedVariable runtime("XDG_RUNTIME_DIR", QString());
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& shared)> prepare;
+        bool sharedUsed;
+        bool needsRoot;
+    } cases[] = {
+        {"nothing", [](const QString&) {}, true, false},
+        {"another user's runtime folder",
+         [&runtime](const QString&) {
+             const QString folder = makeFolder(TempDataDir::File("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+             runtime.Set(folder);
+         },
+         true, true},
+        {"an own folder open to others", [](const QString& shared) { makeFolder(shared, openFolder); }, true, false},
+        {"a file",
+         [](const QString& shared) {
+             QFile file(shared);
+             file.open(QIODevice::WriteOnly);
+         },
+         false, false},
+        {"a link to an own folder",
+         [](const QString& shared) { QFile::link(makeFolder(TempDataDir::File("elsewhere"), openFolder), shared); },
+         false, false},
+        {"another user's folder",
+         [](const QString& shared) {
+             makeFolder(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
+         },
+         false, true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue; // only root can give a folder to another user
+        runtime.Set(QString());
+        const QString temporary = makeFolder(TempDataDir::File(QStringLiteral("tmp%1").arg(index++)), openFolder);
+        ScopedVariable tmpdir("TMPDIR", temporary);
+        const QString shared = QDir(temporary).filePath(QStringLiteral("penmark-%1").arg(::geteuid()));
+        c.prepare(shared);
+
+        HostProcess running;
+        running.Start();
+        ASSERT_FALSE(running.WaitForEvent("listening").isEmpty()) << "penmark did not start";
+        EXPECT_EQ(HostProcess::Run({link}), 0);
+        EXPECT_FALSE(running.WaitForEvent("link").isEmpty());
+
+        const QFileInfo socket(SingleInstance::ServerName());
+        EXPECT_TRUE(socket.exists()) << socket.filePath().toStdString();
+        const QString folder = socket.absolutePath();
+        struct stat info = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
+        EXPECT_EQ(folder == QDir::cleanPath(shared), c.sharedUsed) << folder.toStdString();
+        running.Stop();
+    }
 }
 
 // Sends raw bytes to the running process and answers its one-byte reply

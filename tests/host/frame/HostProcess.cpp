@@ -81,13 +81,18 @@ QList<QJsonObject> HostProcess::Events()
     return m_events;
 }
 
-int HostProcess::Run(const QStringList& arguments, QString* errorOutput)
+QProcessEnvironment HostProcess::SenderEnvironment()
 {
     QProcessEnvironment environment = Environment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+int HostProcess::Run(const QStringList& arguments, QString* errorOutput)
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(SenderEnvironment());
     process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
     const bool finished = process.waitForFinished(60000);
     if (errorOutput)

@@ -38,6 +38,8 @@ public:
 
     // Offscreen, with the host trace on.
     static QProcessEnvironment Environment();
+    // As Run starts penmark: no display at all.
+    static QProcessEnvironment SenderEnvironment();
 
 private:
     void collect();

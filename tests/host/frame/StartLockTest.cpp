@@ -1,6 +1,5 @@
 // The lock that serialises the start of penmark processes.
 #include "host/StartLock.h"
-#include "platform/core/Error.h"
 #include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +7,17 @@
 using penmark::host::StartLock;
 using penmark::test::TempDataDir;
 
-TEST(StartLock, ASecondStartWaitsForTheFirstAndGetsTheLockOnceItIsReleased)
+TEST(StartLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
 {
     const QString path = TempDataDir::File("start.lock");
     StartLock first(path);
-    // Another holder (its own open file) is refused once its time is up.
-    EXPECT_THROW(StartLock(path, 50), penmark::Error);
+    StartLock second(path); // another holder: its own open file
+    EXPECT_FALSE(second.Held());
+    ASSERT_TRUE(first.TryTake());
+    EXPECT_FALSE(second.TryTake());
 
     first.Release();
-    EXPECT_NO_THROW(StartLock(path, 50));
+    EXPECT_TRUE(second.TryTake());
+    EXPECT_TRUE(second.Held());
+    EXPECT_FALSE(first.TryTake()) << "a released lock object takes nothing again";
 }
