@@ -90,6 +90,9 @@ int main(int argc, char** argv)
         });
         if (!startLock)
             return 0;
+        // What an earlier start or an earlier version left open to others.
+        for (const QString& path : DataFolder::TightenContents())
+            PrintLine(stderr, QStringLiteral("penmark: %1 in the data folder cannot be made private.").arg(path));
         application = loadApplication();
     } catch (const penmark::Error& error) {
         PrintLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));

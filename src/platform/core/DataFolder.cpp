@@ -36,6 +36,12 @@ QString DataFolder::EnsureExists()
     return path;
 }
 
+QStringList DataFolder::TightenContents()
+{
+    const QString path = Path();
+    return path.isEmpty() ? QStringList() : OwnerOnly::TightenTree(path);
+}
+
 QString DataFolder::File(const QString& name)
 {
     return QDir(Path()).filePath(name);

@@ -31,6 +31,12 @@ public:
     // with them, and returns its path. Throws Error when it cannot.
     static QString EnsureExists();
 
+    // Takes group and other rights off everything inside the data folder
+    // (OwnerOnly::TightenTree): what an earlier start, an earlier version or
+    // a hand left open. Answers the paths that stay open. The host calls it
+    // at start, once it knows that it is the one process to run.
+    static QStringList TightenContents();
+
     // A file path inside the data folder.
     static QString File(const QString& name);
 

@@ -1,6 +1,7 @@
 #include "platform/core/OwnerOnly.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -59,6 +60,29 @@ bool OwnerOnly::Tighten(const QString& path)
     if (!(permissions & groupAndOthers))
         return true;
     return QFile::setPermissions(path, permissions & ~groupAndOthers);
+}
+
+QStringList OwnerOnly::TightenTree(const QString& folder)
+{
+    QStringList failed;
+    // Without FollowSymlinks the iterator does not descend through a link.
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info = {};
+        if (::lstat(name.constData(), &info) != 0) {
+            if (errno != ENOENT) // gone meanwhile: nothing left to keep private
+                failed.append(path);
+            continue;
+        }
+        if (S_ISLNK(info.st_mode) || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+            continue;
+        if (::chmod(name.constData(), info.st_mode & 07777 & ~mode_t(S_IRWXG | S_IRWXO)) != 0)
+            failed.append(path);
+    }
+    return failed;
 }
 
 bool OwnerOnly::MakeFile(const QString& path)

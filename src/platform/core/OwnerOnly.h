@@ -3,6 +3,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 namespace penmark {
 
@@ -32,6 +33,12 @@ public:
     // Takes every group and other right off an existing file or folder.
     // True when none is left; false when the path is missing or cannot be changed.
     static bool Tighten(const QString& path);
+
+    // Takes every group and other right off everything below `folder`: its
+    // files and folders at every depth. Symbolic links are neither changed
+    // nor followed, so nothing outside the folder is touched. Answers the
+    // paths that could not be changed (empty when all is private now).
+    static QStringList TightenTree(const QString& folder);
 
     // Makes `path` exist as a file without touching its content: a missing
     // file is created empty with mode 0600 (its folder must exist); an

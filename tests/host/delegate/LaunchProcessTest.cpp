@@ -72,6 +72,48 @@ TEST(LaunchProcess, PushGivenToASecondProcessReachesTheFirstProcessRootPage)
     EXPECT_TRUE(first.WaitForEvent("push-done").value("opened").toBool());
 }
 
+// A start takes group and other rights off everything in the data folder at
+// every depth, whoever left it open, and follows no link out of it.
+TEST(LaunchProcess, AStartMakesEverythingInTheDataFolderPrivate)
+{
+    const QDir data(penmark::test::TempDataDir::Path());
+    constexpr QFile::Permissions openFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr QFile::Permissions openFolder = openFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outsideFile = outside.filePath("shared.txt");
+    const QStringList folders = {"store", "store/local", "store/local/requests", "files", "files/nested"};
+    const QStringList files = {"store/local/requests/requests.db", "penmark-log-1.txt", "files/document.pdf",
+                               "files/nested/note.txt", "deployment.json"};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(data.mkpath(folder));
+        QFile::setPermissions(data.filePath(folder), openFolder);
+    }
+    for (const QString& name : QStringList(files) << outsideFile) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name == "deployment.json" ? "{}" : "");
+        file.close();
+        QFile::setPermissions(file.fileName(), openFile);
+    }
+    ASSERT_TRUE(QFile::link(outsideFile, data.filePath("files/link-out")));
+    QFile::setPermissions(data.path(), openFolder);
+
+    HostProcess first;
+    first.Start();
+    ASSERT_FALSE(first.WaitForEvent("listening").isEmpty()) << "penmark did not start";
+
+    for (const QString& name : QStringList{QString()} + folders + files) {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(name.isEmpty() ? data.path() : data.filePath(name)).permissions() & others,
+                  QFile::Permissions())
+            << (name.isEmpty() ? "the data folder" : name.toStdString());
+    }
+    EXPECT_EQ(QFileInfo(outsideFile).permissions() & QFile::ReadOther, QFile::ReadOther)
+        << "a file outside the data folder was changed through a link";
+}
+
 // The most memory the process has held so far (its peak resident size), in bytes.
 qint64 peakMemory(qint64 pid)
 {
