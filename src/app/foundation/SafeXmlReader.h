@@ -78,8 +78,8 @@ public:
     // ceiling when it starts (BytesTaken() plus that number) and puts the
     // one before back when it ends. What Qt's reader holds but has not read
     // yet when the ceiling is set is not counted, so a part that ends within
-    // its bytes is never refused, and one that does not is refused after at
-    // most one slice more.
+    // its bytes is never refused, and one that does not is refused with at
+    // most two slices more read.
     const Ceiling& ByteCeiling() const { return m_ceiling; }
     void SetByteCeiling(Ceiling ceiling) { m_ceiling = std::move(ceiling); }
 
