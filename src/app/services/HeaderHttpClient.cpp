@@ -223,7 +223,8 @@ QCoro::Task<QString> HeaderHttpClient::GetAsync(std::shared_ptr<QNetworkAccessMa
     for (const Call::Header& header : call.Headers)
         request.setRawHeader(QByteArray(header.Name.data(), header.Name.size()), header.Value.toUtf8());
     manager->setProxy(TrustedHttp::DefaultProxy());
-    const HttpAnswer answer = co_await TrustedHttp::FinishAsync(manager->get(request), EndpointName, timeout);
+    const HttpAnswer answer =
+        co_await TrustedHttp::FinishAsync(manager->get(request), EndpointName, timeout, MaxAnswerBytes);
     if (answer.Status < 200 || answer.Status >= 300)
         throw HttpError(answer.Status,
                         QStringLiteral("The %1 at %2 answered HTTP %3.").arg(EndpointName, url.host()).arg(answer.Status));

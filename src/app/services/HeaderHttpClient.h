@@ -38,8 +38,9 @@ class IFileService;
 // Failures: a call that got no acceptable answer fails, it never answers the
 // empty text ("accepted" to the callers). HttpError with the status for an
 // HTTP error status (401 and 407 included) and with status 0 for a failed
-// connection, a failed TLS handshake or a time-out; penmark::Error for a
-// refused address, an identifier that is not one printable line of at most
+// connection, a failed TLS handshake or a time-out; penmark::Error for an
+// answer longer than MaxAnswerBytes (refused from its announced length, or
+// once that much was read), for a refused address, an identifier that is not one printable line of at most
 // MaxHeaderValueLength characters, or a missing file service where the call
 // needs one. Every failure but 401 and 407 is logged with the call's name.
 //
@@ -56,6 +57,9 @@ public:
     // The longest text a request header carries; a longer free text (a value
     // or an error message) is cut to it.
     static constexpr int MaxHeaderValueLength = 256;
+    // The longest answer taken from the endpoint: its answers are the
+    // success text or a short message for the person.
+    static constexpr qint64 MaxAnswerBytes = 64 * 1024;
 
     // The application's client (null until the first one is made).
     static std::shared_ptr<HeaderHttpClient> Current();

@@ -243,6 +243,7 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
     checkToken(parameter);
     const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
     const std::chrono::milliseconds timeout = m_timeout;
+    const qint64 maxBytes = m_maxAnswerBytes;
 
     QNetworkRequest request = TrustedHttp::NewRequest(url, timeout);
     const QByteArray mediaType(cmd::MediaType.data(), cmd::MediaType.size());
@@ -257,7 +258,7 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
     };
     HttpAnswer answer;
     try {
-        answer = co_await TrustedHttp::FinishAsync(manager->post(request, body), ServiceName, timeout);
+        answer = co_await TrustedHttp::FinishAsync(manager->post(request, body), ServiceName, timeout, maxBytes);
     } catch (const HttpError& error) {
         if (error.StatusCode() == 0)
             throw;

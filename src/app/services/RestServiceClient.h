@@ -70,6 +70,15 @@ public:
     std::chrono::milliseconds Timeout() const { return m_timeout; }
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+    // The longest answer taken (default DefaultMaxAnswerBytes): a longer one
+    // fails the command with penmark::Error, refused from its announced
+    // length or once that much was read. The default holds any page of the
+    // document list and an exported document of up to 48 MiB (its bytes
+    // travel as Base64).
+    static constexpr qint64 DefaultMaxAnswerBytes = 64 * 1024 * 1024;
+    qint64 MaxAnswerBytes() const { return m_maxAnswerBytes; }
+    void SetMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+
     // Whether the command may be sent without a session token (SignIn,
     // AccountSignIn, Register, Lookup).
     static bool IsOpenCommand(const QString& name);
@@ -83,7 +92,8 @@ public:
     // hosts, or when the token is not a single line of printable text.
     // Fails with HttpError for any status but 200 (its message ends with the
     // command's name) and for a failed exchange (status 0); with
-    // penmark::Error for an answer that is not the expected JSON, for data
+    // penmark::Error for an answer longer than MaxAnswerBytes(), for an
+    // answer that is not the expected JSON, for data
     // that does not convert, and with the answer's ErrorText when it is not
     // empty. An ErrorText that contains one of the two expiry texts clears
     // the sign-in text (AppState::SetSignInText) first.
@@ -96,6 +106,7 @@ private:
     QString m_optionText;
     std::shared_ptr<QNetworkAccessManager> m_manager;
     std::chrono::milliseconds m_timeout{100000};
+    qint64 m_maxAnswerBytes = DefaultMaxAnswerBytes;
 };
 
 } // namespace penmark

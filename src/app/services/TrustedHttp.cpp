@@ -116,12 +116,52 @@ QNetworkRequest TrustedHttp::NewRequest(const QUrl& url, std::chrono::millisecon
     return request;
 }
 
+QString TrustedHttp::SizeText(qint64 bytes)
+{
+    constexpr qint64 KiB = 1024;
+    constexpr qint64 MiB = 1024 * KiB;
+    if (bytes >= MiB && bytes % MiB == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / MiB);
+    if (bytes >= KiB && bytes % KiB == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / KiB);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString service,
-                                                 std::chrono::milliseconds timeout)
+                                                 std::chrono::milliseconds timeout, qint64 maxBytes)
 {
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply,
                                                                          [](QNetworkReply* r) { r->deleteLater(); });
     const QString host = reply->url().host();
+
+    // The body is taken as it arrives, so that no more than the bound (and
+    // one byte to see it passed) is ever held.
+    struct Reading
+    {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    const auto refuse = [reply, reading] {
+        reading->tooLarge = true;
+        reply->abort();
+    };
+    const auto take = [reply, reading, maxBytes, refuse] {
+        if (reading->tooLarge)
+            return;
+        // What arrived, up to one byte past the bound (read() would make
+        // room for all it is asked for).
+        reading->body += reply->read(std::min(reply->bytesAvailable(), maxBytes + 1 - reading->body.size()));
+        if (reading->body.size() > maxBytes)
+            refuse();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, refuse] {
+        bool announced = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (announced && length > maxBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     auto tlsErrors = std::make_shared<QStringList>();
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [tlsErrors, host](const QList<QSslError>& errors) {
         for (const QSslError& error : errors)
@@ -134,6 +174,10 @@ QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString s
         co_await reply;
     // Go on from the event loop, never from inside the network code.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    take();
+    if (reading->tooLarge)
+        throw Error(QStringLiteral("The %1 at %2 sent an answer larger than %3; it was refused.")
+                        .arg(service, host, SizeText(maxBytes)));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -150,7 +194,7 @@ QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString s
                                     .arg(service, host)
                                     .arg(status));
     if (status != 0)
-        co_return HttpAnswer{status, reply->readAll()};
+        co_return HttpAnswer{status, std::move(reading->body)};
 
     switch (reply->error()) {
     case QNetworkReply::SslHandshakeFailedError:

@@ -55,8 +55,17 @@ public:
     // with the status of a redirection, and HttpError 0 for a connection or
     // TLS failure or a time-out; `service` names the other side in the
     // message. The caller resumes from the event loop.
+    //
+    // The body is at most `maxBytes` long: an answer whose Content-Length
+    // announces more is refused as soon as its headers are in, and one that
+    // sends more (announced or not, after decompression) as soon as the
+    // bytes read pass the bound; either way the transfer is aborted and
+    // penmark::Error names the bound. Nothing beyond the bound is kept.
     static QCoro::Task<HttpAnswer> FinishAsync(QNetworkReply* reply, QString service,
-                                               std::chrono::milliseconds timeout);
+                                               std::chrono::milliseconds timeout, qint64 maxBytes);
+
+    // A size for messages: "64 KiB", "64 MiB", or the bytes.
+    static QString SizeText(qint64 bytes);
 };
 
 } // namespace penmark

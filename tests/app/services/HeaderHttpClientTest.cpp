@@ -229,6 +229,48 @@ TEST_F(HeaderHttpClientTest, AFailedRequestFailsAndNeverAnswersTheEmptyText)
     EXPECT_TRUE(untrusted->Requests().isEmpty());
 }
 
+TEST_F(HeaderHttpClientTest, AnAnswerLongerThanTheBoundIsRefusedWhetherAnnouncedOrNot)
+{
+    // "OK" padded with spaces would read as accepted; past the bound it must
+    // not. The client would wait far longer than the test for the bytes an
+    // announcement promises.
+    const QByteArray atBound = "OK" + QByteArray(HeaderHttpClient::MaxAnswerBytes - 2, ' ');
+    const auto answer = [](const QByteArray& body, qint64 announced = -1, bool chunked = false) {
+        peer::PeerResponse response = peer::EndpointService::Text(body);
+        response.AnnouncedLength = announced;
+        response.Chunked = chunked;
+        return response;
+    };
+    const struct
+    {
+        const char* name;
+        peer::PeerResponse response;
+        bool refused;
+    } cases[] = {
+        {"exactly the bound", answer(atBound), false},
+        {"one byte over, announced", answer(atBound + ' '), true},
+        {"3 GiB announced, never sent", answer("OK", qint64(3) << 30), true},
+        {"a megabyte unannounced", answer(atBound + QByteArray(1 << 20, ' '), -1, true), true},
+    };
+    for (const auto& c : cases) {
+        Peer().ClearRoutes();
+        Serve({c.response});
+        logger.lines.clear();
+        const auto client = Client();
+        client->SetTimeout(std::chrono::seconds(30));
+        if (!c.refused) {
+            EXPECT_EQ(test::RunTask(client->Request04Async("r")), QString()) << c.name;
+            continue;
+        }
+        const Error error = Failure<Error>(*client, [](auto& c) { return c.Request04Async("r"); });
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("larger than 64 KiB"))) << c.name << ": "
+                                                                                    << error.Message().toStdString();
+        EXPECT_TRUE(logger.Contains(QStringLiteral("Request04Async failed: ") + error.Message())) << c.name;
+        EXPECT_TRUE(client->ResponseText().isEmpty()) << c.name;
+        EXPECT_FALSE(client->RequestPending()) << c.name;
+    }
+}
+
 TEST_F(HeaderHttpClientTest, StoredCredentialsAreReadWhenTheEndpointAsksAndOfferedOnce)
 {
     const QByteArray expected = "Basic " + QByteArray("alice:s3cret").toBase64();

@@ -133,6 +133,43 @@ TEST_F(RestServiceClientTest, AnyStatusButOkFailsNamingTheCommand)
     EXPECT_TRUE(Failure(QStringLiteral("t"), cmd::CountDocuments).Message().contains("not a JSON object"));
 }
 
+TEST_F(RestServiceClientTest, AnAnswerLongerThanTheBoundFailsTheCommandWhetherAnnouncedOrNot)
+{
+    // A client that waited for the bytes an announcement promises would
+    // wait far longer than the test.
+    const QByteArray document(600 * 1024, 'd');
+    peer::PeerResponse fits = peer::CommandService::ExportBytes(document);
+    peer::PeerResponse streamed = peer::CommandService::ExportBytes(document + document);
+    streamed.Chunked = true;
+    peer::PeerResponse announced = peer::CommandService::Data(QJsonValue());
+    announced.AnnouncedLength = qint64(3) << 30;
+    const struct
+    {
+        const char* name;
+        peer::PeerResponse response;
+        qint64 bound;
+        QString refusal;
+    } cases[] = {
+        {"an export within the bound", fits, 1 << 20, QString()},
+        {"an export streamed past the bound", streamed, 1 << 20, QStringLiteral("larger than 1 MiB")},
+        {"3 GiB announced, never sent", announced, RestServiceClient::DefaultMaxAnswerBytes,
+         QStringLiteral("larger than 64 MiB")},
+    };
+    client.SetTimeout(std::chrono::seconds(30));
+    for (const auto& c : cases) {
+        commands.Script(cmd::ExportDocument, {c.response});
+        Peer().ClearRoutes();
+        Serve();
+        client.SetMaxAnswerBytes(c.bound);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(Send(QStringLiteral("t"), cmd::ExportDocument).As<DataRecord12>()->Text1(), document) << c.name;
+            continue;
+        }
+        const Error error = Failure(QStringLiteral("t"), cmd::ExportDocument);
+        EXPECT_TRUE(error.Message().contains(c.refusal)) << c.name << ": " << error.Message().toStdString();
+    }
+}
+
 TEST_F(RestServiceClientTest, AnErrorTextFailsTheCommandAndAnExpiryTextEndsTheSession)
 {
     const struct

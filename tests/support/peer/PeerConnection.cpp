@@ -31,11 +31,23 @@ QByteArray PeerConnection::Serialize(const PeerResponse& response)
                        + (response.Reason.isEmpty() ? ReasonPhrase(response.Status) : response.Reason) + "\r\n";
     for (const auto& header : response.Headers)
         bytes += header.first + ": " + header.second + "\r\n";
-    bytes += "Content-Length: " + QByteArray::number(response.Body.size()) + "\r\n";
+    if (response.Chunked)
+        bytes += "Transfer-Encoding: chunked\r\n";
+    else
+        bytes += "Content-Length: "
+                 + QByteArray::number(response.AnnouncedLength >= 0 ? response.AnnouncedLength : response.Body.size())
+                 + "\r\n";
     if (response.CloseConnection)
         bytes += "Connection: close\r\n";
-    bytes += "\r\n" + response.Body;
-    return bytes;
+    bytes += "\r\n";
+    if (!response.Chunked)
+        return bytes + response.Body;
+    constexpr qsizetype ChunkSize = 16 * 1024;
+    for (qsizetype at = 0; at < response.Body.size(); at += ChunkSize) {
+        const QByteArray chunk = response.Body.mid(at, ChunkSize);
+        bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return bytes + "0\r\n\r\n";
 }
 
 void PeerConnection::readAvailable()

@@ -9,6 +9,11 @@ namespace penmark::peer {
 // One answer of the peer. Content-Length is added when it is sent; Delay
 // holds the answer back that many milliseconds (the connection's later
 // requests wait behind it); CloseConnection closes it once sent.
+//
+// For answers that are not what they claim: AnnouncedLength (when not
+// negative) is sent as the Content-Length in place of the body's size, so
+// that a longer announcement keeps the client waiting for bytes that never
+// come; Chunked sends the body in chunks with no Content-Length at all.
 struct PeerResponse
 {
     int Status = 200;
@@ -17,6 +22,8 @@ struct PeerResponse
     QByteArray Body;
     int DelayMs = 0;
     bool CloseConnection = false;
+    qint64 AnnouncedLength = -1;
+    bool Chunked = false;
 
     static PeerResponse Text(int status, const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8")
     {
