@@ -79,8 +79,9 @@ public:
     void SetBaseAddress(const QString& address) { m_baseAddress = address; }
 
     // Prepares a client just made over SharedBinding(): when the service user
-    // name and password are both set, the client sends them (HTTP Basic, only
-    // over TLS) and the shared binding switches to Basic. Connections always
+    // name and password are both set, the client answers the service's
+    // request for credentials with them (HTTP 401 with a challenge; only over
+    // TLS) and the shared binding switches to Basic. Connections always
     // use TLS 1.2 or later. A null client changes nothing.
     void ConfigureClient(soap::ClientBase* client);
 

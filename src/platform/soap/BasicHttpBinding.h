@@ -15,8 +15,8 @@ namespace penmark::soap {
 // separate message security.
 enum class BasicHttpSecurityMode : qint32 { None = 0, Transport = 1 };
 
-// The credential the transport sends: none, or the client's user name and
-// password as HTTP Basic authorization (only over Transport security).
+// The credential the transport offers when the service asks for one: none,
+// or the client's user name and password (only over Transport security).
 enum class HttpClientCredentialType : qint32 { None = 0, Basic = 1 };
 
 // The settings of SOAP 1.1 over HTTP(S) that a client's channel follows.

@@ -16,8 +16,8 @@ namespace penmark::soap {
 
 enum class CommunicationState : qint32 { Created = 0, Opening, Opened, Closing, Closed, Faulted };
 
-// The user name and password a client sends (HTTP Basic, when the binding's
-// credential type asks for it).
+// The user name and password a client answers the service's request for
+// credentials with (when the binding's credential type asks for Basic).
 struct UserNamePasswordCredential
 {
     QString UserName;

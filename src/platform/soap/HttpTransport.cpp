@@ -8,12 +8,14 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace penmark::soap {
 
@@ -69,6 +71,19 @@ std::exception_ptr httpError(int status, const QString& message)
     return std::make_exception_ptr(HttpError(status, message));
 }
 
+// Whether a 401 answer asks for Basic credentials among its challenges.
+bool asksForBasic(const QNetworkReply& reply)
+{
+    static const QRegularExpression basic(QStringLiteral("(^|[\\s,])basic(\\s|$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
+        if (name.compare("WWW-Authenticate", Qt::CaseInsensitive) == 0
+            && basic.match(QString::fromLatin1(value)).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class HttpTransport::Exchange
@@ -81,6 +96,14 @@ public:
     qint64 sizeLimit = 0;
     std::chrono::milliseconds receiveTimeout{0};
     QStringList tlsErrors;
+    // What a second sending needs: the request, its body and its proxy.
+    QNetworkRequest request;
+    QByteArray body;
+    QNetworkProxy proxy;
+    // Base64 of the call's "user:password" (UTF-8; over https only) and
+    // whether they went already.
+    QByteArray credentials;
+    bool credentialsOffered = false;
 };
 
 HttpTransport::HttpTransport(QObject* parent)
@@ -90,8 +113,8 @@ HttpTransport::HttpTransport(QObject* parent)
                      [this](const QNetworkProxy& proxy, QAuthenticator* authenticator) {
                          offerProxyCredentials(proxy, authenticator);
                      });
-    // Authentication to the service itself is sent with the request (Basic);
-    // a 401 answer is the service's refusal and ends the call.
+    // The service's credentials are not handed to Qt: a 401 ends the reply,
+    // and finish() sends the call again with them (see HttpCall).
 }
 
 HttpTransport::~HttpTransport()
@@ -113,10 +136,8 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
     QNetworkRequest request(call.Url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
     request.setRawHeader(QByteArrayLiteral("SOAPAction"), '"' + call.Action.toUtf8() + '"');
-    if (!call.UserName.isEmpty()) {
-        const QByteArray token = (call.UserName + u':' + call.Password).toUtf8().toBase64();
-        request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Basic ") + token);
-    }
+    if (!call.UserName.isEmpty() && call.Url.scheme() == u"https")
+        exchange->credentials = (call.UserName + u':' + call.Password).toUtf8().toBase64();
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const auto cookies = binding.AllowCookies ? QNetworkRequest::Automatic : QNetworkRequest::Manual;
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, cookies);
@@ -124,11 +145,28 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
     request.setTransferTimeout(milliseconds(binding.ReceiveTimeout));
     if (call.Url.scheme() == u"https")
         request.setSslConfiguration(tlsConfiguration(binding, authorities));
-
-    m_manager.setProxy(proxyFor(binding));
-    QNetworkReply* reply = m_manager.post(request, call.Body);
-    exchange->reply = reply;
+    exchange->request = request;
+    exchange->body = call.Body;
+    exchange->proxy = proxyFor(binding);
     m_pending.insert(id, exchange);
+    send(id, exchange);
+
+    const std::chrono::milliseconds sendTimeout = binding.SendTimeout;
+    exchange->timer.setSingleShot(true);
+    exchange->timer.callOnTimeout(this, [this, id, sendTimeout, host = exchange->host] {
+        Abort(id, httpError(0, QStringLiteral("The service at %1 did not answer within %2.")
+                                   .arg(host, duration(sendTimeout))));
+    });
+    exchange->timer.start(milliseconds(sendTimeout));
+    return id;
+}
+
+void HttpTransport::send(quint64 id, Exchange* exchange)
+{
+    m_manager.setProxy(exchange->proxy);
+    QNetworkReply* reply = m_manager.post(exchange->request, exchange->body);
+    exchange->reply = reply;
+    exchange->tlsErrors.clear();
 
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [exchange](const QList<QSslError>& errors) {
         for (const QSslError& error : errors)
@@ -142,15 +180,6 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, this, [this, id] { finish(id); });
-
-    const std::chrono::milliseconds sendTimeout = binding.SendTimeout;
-    exchange->timer.setSingleShot(true);
-    exchange->timer.callOnTimeout(this, [this, id, sendTimeout, host = exchange->host] {
-        Abort(id, httpError(0, QStringLiteral("The service at %1 did not answer within %2.")
-                                   .arg(host, duration(sendTimeout))));
-    });
-    exchange->timer.start(milliseconds(sendTimeout));
-    return id;
 }
 
 void HttpTransport::Abort(quint64 id, std::exception_ptr reason)
@@ -176,12 +205,24 @@ void HttpTransport::AbortAll(std::exception_ptr reason)
 
 void HttpTransport::finish(quint64 id)
 {
-    Exchange* exchange = m_pending.take(id);
+    Exchange* exchange = m_pending.value(id);
     if (!exchange)
         return;
-    exchange->timer.stop();
     QNetworkReply* reply = exchange->reply;
     reply->deleteLater();
+    const QVariant challengedStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (challengedStatus.toInt() == 401 && !exchange->credentials.isEmpty() && !exchange->credentialsOffered
+        && asksForBasic(*reply)) {
+        // The service asked: the call goes again, once, with the credentials.
+        QObject::disconnect(reply, nullptr, this, nullptr);
+        exchange->credentialsOffered = true;
+        exchange->request.setRawHeader(QByteArrayLiteral("Authorization"),
+                                       QByteArrayLiteral("Basic ") + exchange->credentials);
+        send(id, exchange);
+        return;
+    }
+    m_pending.remove(id);
+    exchange->timer.stop();
     const Completion completion = std::move(exchange->completion);
     const QString host = exchange->host;
     const QStringList tlsErrors = exchange->tlsErrors;

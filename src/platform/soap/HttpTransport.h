@@ -23,7 +23,10 @@ struct HttpCall
     QUrl Url;
     QString Action;
     QByteArray Body;
-    // Sent as HTTP Basic authorization when not empty (Transport security).
+    // The service's user name and password (none when the user name is
+    // empty), sent only when the service asks for them: a 401 answer with a
+    // Basic challenge sends the call once more with Basic authorization
+    // (UTF-8), only over https. Nothing goes with the first request.
     QString UserName;
     QString Password;
 };
@@ -41,6 +44,11 @@ struct HttpAnswer
 // connections, cookies and trust are never shared between clients), POSTs
 // that follow the binding's security, proxy, time-outs and size limits, and
 // the calls in flight. Lives in, and is used from, the thread that made it.
+//
+// Credentials answer challenges only: the call's user name and password when
+// the service answers 401 with a Basic challenge (see HttpCall), the default
+// web proxy's when a proxy answers 407 (at most twice in a row, so that a
+// proxy that keeps refusing them ends the call).
 //
 // Failures reach the completion as exceptions: HttpError 401 and 407 (also
 // when the proxy refused the tunnel), HttpError with the status of a
@@ -72,6 +80,7 @@ private:
     class Exchange;
 
     void finish(quint64 id);
+    void send(quint64 id, Exchange* exchange);
     void offerProxyCredentials(const QNetworkProxy& proxy, QAuthenticator* authenticator);
 
     QNetworkAccessManager m_manager;

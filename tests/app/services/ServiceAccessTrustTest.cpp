@@ -64,19 +64,23 @@ TEST_F(ServiceAccessTrustTest, AnAddressOffTheTrustedHostsIsRefusedBeforeAnythin
     EXPECT_FALSE(logger.Contains(QStringLiteral("secret")));
 }
 
-TEST_F(ServiceAccessTrustTest, TheTrustedHostIsSentTheServiceCredentials)
+TEST_F(ServiceAccessTrustTest, TheTrustedHostIsSentTheServiceCredentialsWhenItAsks)
 {
     AppSettings::SetUserName(QStringLiteral("user"));
     AppSettings::SetPassword(QStringLiteral("secret"));
     access = std::make_unique<ServiceAccess>();
-    Serve<Service1Op14Operation>({Result<Service1Op14Operation>(QStringLiteral("<Value163>true</Value163>"))});
+    peer::PeerResponse challenge = peer::PeerResponse::Text(401, "");
+    challenge.Headers.append(QPair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"service\""));
+    Serve<Service1Op14Operation>({challenge, Result<Service1Op14Operation>(QStringLiteral("<Value163>true</Value163>"))});
     RequestDefinition definition;
     definition.SetText3(QStringLiteral("ZGF0YQ=="));
     definition.SetServerConfigText(Configuration());
 
     EXPECT_TRUE(RunTask(access->Service1OperationCAsync(definition, QByteArray("cert")))->Value163());
-    ASSERT_EQ(Requests().size(), 1);
-    EXPECT_EQ(Requests().first().Header("Authorization"), "Basic " + QByteArray("user:secret").toBase64());
+    // Nothing goes before the service asks; then the stored credentials do.
+    ASSERT_EQ(Requests().size(), 2);
+    EXPECT_TRUE(Requests().first().Header("Authorization").isNull());
+    EXPECT_EQ(Requests().last().Header("Authorization"), "Basic " + QByteArray("user:secret").toBase64());
 }
 
 } // namespace

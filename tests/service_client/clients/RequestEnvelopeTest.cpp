@@ -5,6 +5,8 @@
 
 #include "support/GoldenXml.h"
 
+#include "platform/core/Error.h"
+
 #include <gtest/gtest.h>
 
 using namespace penmark;
@@ -70,19 +72,58 @@ TEST_F(RequestEnvelopeTest, SendsTheOperationAsASoap11PostWithItsQuotedAction)
     EXPECT_EQ(sent.Path, QLatin1String(Service1Path));
     EXPECT_EQ(sent.Header("Content-Type"), "text/xml; charset=utf-8");
     EXPECT_EQ(sent.Header("SOAPAction"), "\"urn:penmark:service1/IService1/Service1Op13\"");
-    EXPECT_EQ(sent.Header("Authorization"), "Basic " + QByteArray("user:p\xc3\xa4ss").toBase64());
+    // The credentials wait for the service to ask for them; this one does not.
+    EXPECT_TRUE(sent.Header("Authorization").isNull());
     EXPECT_EQ(sent.Body.toStdString(), test::CompactXml(Golden));
 }
 
-TEST_F(RequestEnvelopeTest, SendsCredentialsOnlyWhenTheBindingAsksForBasic)
+TEST_F(RequestEnvelopeTest, CredentialsGoOnlyInAnswerToTheServicesChallengeAndOnlyOnce)
 {
-    Answer<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("x"))});
-    auto client = Client1();
-    client->Credentials().UserName = {QStringLiteral("user"), QStringLiteral("secret")};
-    Service1TaskWrapper wrapper(client);
-
-    RunTask(wrapper.Service1Op10TaskAsync(QStringLiteral("q")));
-    EXPECT_TRUE(Requests().at(0).Header("Authorization").isNull());
+    const QByteArray expected = "Basic " + QByteArray("user:p\xc3\xa4ss").toBase64();
+    const peer::PeerResponse result = Result<Service1Op10Operation>(QStringLiteral("x"));
+    Peer().AddRoute({"POST", QString(), ActionOf<Service1Op10Operation>(), [expected, result](const peer::PeerRequest& r) {
+                         if (r.Header("Authorization") == expected)
+                             return result;
+                         peer::PeerResponse challenge = peer::PeerResponse::Text(401, "");
+                         challenge.Headers.append(QPair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"service\""));
+                         return challenge;
+                     }});
+    const struct
+    {
+        const char* name;
+        bool basic;
+        QString password;
+        // What each request carried, in order; none: the call fails with 401.
+        QList<QByteArray> sent;
+        bool answered;
+    } cases[] = {
+        {"asked for, right ones", true, QStringLiteral("p\u00e4ss"), {QByteArray(), expected}, true},
+        {"asked for, refused", true, QStringLiteral("wrong"),
+         {QByteArray(), "Basic " + QByteArray("user:wrong").toBase64()}, false},
+        {"binding without Basic", false, QStringLiteral("p\u00e4ss"), {QByteArray()}, false},
+        {"none stored", true, QString(), {QByteArray()}, false},
+    };
+    for (const auto& c : cases) {
+        Peer().ClearRequests();
+        auto binding = TrustingBinding();
+        if (c.basic)
+            binding->ClientCredentialType = soap::HttpClientCredentialType::Basic;
+        auto client = Client1(binding);
+        if (!c.password.isNull())
+            client->Credentials().UserName = {QStringLiteral("user"), c.password};
+        Service1TaskWrapper wrapper(client);
+        try {
+            RunTask(wrapper.Service1Op10TaskAsync(QStringLiteral("q")));
+            EXPECT_TRUE(c.answered) << c.name;
+        } catch (const HttpError& error) {
+            EXPECT_FALSE(c.answered) << c.name;
+            EXPECT_EQ(error.StatusCode(), 401) << c.name;
+        }
+        QList<QByteArray> sent;
+        for (const peer::PeerRequest& request : Requests())
+            sent.append(request.Header("Authorization"));
+        EXPECT_EQ(sent, c.sent) << c.name;
+    }
 }
 
 } // namespace
