@@ -22,6 +22,10 @@ inline constexpr QLatin1String ProtectedNumberA{"Protected/NumberA"};
 inline constexpr QLatin1String ProtectedNumberB{"Protected/NumberB"};
 inline constexpr QLatin1String ProtectedNumberC{"Protected/NumberC"};
 inline constexpr QLatin1String ProtectedNumberD{"Protected/NumberD"};
+// Not a setting: a fixed text protected under the write key, by which a
+// start tells whether the keys in force are those that protected the stored
+// values (see AppSettings::CheckProtectedSettings).
+inline constexpr QLatin1String KeyCheck{"Protected/KeyCheck"};
 
 // The signature-check settings use the same keys as the options of the server
 // configuration that carry them: the server configuration's option parser

@@ -6,8 +6,11 @@
 #include "platform/core/Error.h"
 #include "platform/core/OwnerOnly.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <mutex>
 #include <optional>
@@ -29,19 +32,96 @@ KeyState& keyState()
     return state;
 }
 
+// The fixed text the key check value protects.
+const QString KeyCheckText = QStringLiteral("penmark settings key check");
+
+QString storedText(QLatin1String key)
+{
+    return AppSettings::Settings()->value(key, QString()).toString();
+}
+
 QString storedText(const SettingDefinition& setting)
 {
-    return AppSettings::Settings()->value(setting.Key, QString()).toString();
+    return storedText(setting.Key);
+}
+
+void storeText(QLatin1String key, const QString& text)
+{
+    const auto settings = AppSettings::Settings();
+    const QVariant before = settings->value(key);
+    settings->setValue(key, text);
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        // Qt keeps a value it could not write in memory, for every settings
+        // object of the file, and writes it with the next change: take it
+        // back, so that nothing reads or later stores what was not stored.
+        if (before.isValid())
+            settings->setValue(key, before);
+        else
+            settings->remove(key);
+        throw Error(QStringLiteral("the settings file %1 cannot be written").arg(settings->fileName()));
+    }
+    OwnerOnly::Tighten(settings->fileName());
 }
 
 void storeText(const SettingDefinition& setting, const QString& text)
 {
-    const auto settings = AppSettings::Settings();
-    settings->setValue(setting.Key, text);
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        throw Error(QStringLiteral("the settings file %1 cannot be written").arg(settings->fileName()));
-    OwnerOnly::Tighten(settings->fileName());
+    storeText(setting.Key, text);
+}
+
+// A protected value: Base64 of the cipher text of the text under the write key.
+QString protect(const QString& value)
+{
+    const QString keyText = AppSettings::SecondKeyText();
+    if (keyText.isEmpty())
+        throw Error(QStringLiteral("no settings key is available"));
+    const auto cipher = AppSettings::Crypto().EncryptBytes(value.toUtf8(), keyText);
+    if (!cipher)
+        throw Error(QStringLiteral("the value cannot be encrypted"));
+    return QString::fromLatin1(cipher->toBase64());
+}
+
+// Whether the bytes hold a character no settings text holds: NUL or another
+// control character but tab, line feed and carriage return (a file filled
+// with zeros by a crash reads as empty to Qt).
+bool holdsControlBytes(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// Why the settings file cannot be taken as it is; empty when it can.
+QString damage(const QString& path, const QSettings& settings)
+{
+    if (settings.status() == QSettings::FormatError)
+        return QStringLiteral("it is not a settings text");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString(); // not there (yet), or unreadable: QSettings reports that on use
+    const QByteArray bytes = file.readAll();
+    if (holdsControlBytes(bytes))
+        return QStringLiteral("it holds bytes a settings text never holds");
+    if (!bytes.trimmed().isEmpty() && settings.allKeys().isEmpty())
+        return QStringLiteral("it holds text but not one setting");
+    return QString();
+}
+
+// Moves the file aside under its name, ".bad-" and the UTC time; an earlier
+// one moved aside stays too. Answers the new path; throws when it cannot.
+QString moveAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    QString aside = path + QStringLiteral(".bad-") + stamp;
+    for (int counter = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++counter)
+        aside = path + QStringLiteral(".bad-%1-%2").arg(stamp).arg(counter);
+    if (!QFile::rename(path, aside))
+        throw Error(QStringLiteral("the damaged settings file %1 cannot be moved aside to %2; it is left untouched")
+                        .arg(path, aside));
+    return aside;
 }
 
 // Decrypts a stored protected value, write key first. nullopt when no key opens it.
@@ -109,7 +189,49 @@ std::unique_ptr<QSettings> AppSettings::Settings()
     const QString path = FilePath();
     // Made private before the first write; later writes keep the mode.
     OwnerOnly::MakeFile(path);
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    const QString reason = damage(path, *settings);
+    if (reason.isEmpty())
+        return settings;
+    settings.reset();
+    const QString aside = moveAside(path);
+    AppLog::Warn(QStringLiteral("The settings file %1 could not be read (%2); it was moved to %3 and the settings "
+                                "start empty.")
+                     .arg(path, reason, aside));
+    OwnerOnly::MakeFile(path);
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+bool AppSettings::CheckProtectedSettings()
+{
+    try {
+        const QString check = storedText(deployment::settings::KeyCheck);
+        if (!check.isEmpty() && openProtected(check) == KeyCheckText)
+            return false;
+        QStringList unreadable;
+        for (const SettingDefinition& setting : settingsKeys::All) {
+            if (setting.Kind != SettingKind::ProtectedText && setting.Kind != SettingKind::ProtectedNumber)
+                continue;
+            const QString stored = storedText(setting);
+            if (!stored.isEmpty() && !openProtected(stored))
+                unreadable.append(setting.Key);
+        }
+        try {
+            storeText(deployment::settings::KeyCheck, protect(KeyCheckText));
+        } catch (const std::exception& error) {
+            AppLog::Failure(QStringLiteral("Storing the settings key check failed"), error);
+        }
+        if (unreadable.isEmpty())
+            return false;
+        AppLog::Warn(QStringLiteral("The protected settings %1 cannot be opened with the keys in force: the "
+                                    "installation key file was made anew, or the key material or the device "
+                                    "changed.")
+                         .arg(unreadable.join(QStringLiteral(", "))));
+        return true;
+    } catch (const std::exception& error) {
+        AppLog::Failure(QStringLiteral("Checking the protected settings failed"), error);
+        return false;
+    }
 }
 
 CryptoService& AppSettings::Crypto()
@@ -176,13 +298,7 @@ bool AppSettings::WriteProtectedText(const SettingDefinition& setting, const QSt
         return false;
     }
     try {
-        const QString keyText = SecondKeyText();
-        if (keyText.isEmpty())
-            throw Error(QStringLiteral("no settings key is available"));
-        const auto cipher = Crypto().EncryptBytes(value.toUtf8(), keyText);
-        if (!cipher)
-            throw Error(QStringLiteral("the value cannot be encrypted"));
-        storeText(setting, QString::fromLatin1(cipher->toBase64()));
+        storeText(setting, protect(value));
         return true;
     } catch (const std::exception& error) {
         AppLog::Failure(QStringLiteral("Storing the setting %1 failed").arg(setting.Key), error);

@@ -23,13 +23,35 @@ namespace penmark {
 // Reads never throw: when the value is absent or unreadable, protected texts
 // answer "", protected numbers 0, switches and plain numbers their table
 // default. Writes never throw: failures are logged and leave the stored
-// value as it was.
+// value as it was, also for later reads in this process (and a later write
+// of another setting does not store it after all).
+//
+// A damaged settings file (one Qt cannot parse, one holding bytes no
+// settings text holds, or one with text but not one setting) is never read
+// as empty and overwritten: it is moved aside, next to it, under its name
+// followed by ".bad-" and the UTC time of the move (yyyyMMddTHHmmsszzzZ), the
+// move is logged and the settings start afresh. When it cannot be moved,
+// reads answer their defaults and writes fail.
 class AppSettings
 {
 public:
-    // The settings file, asked for afresh on each call.
+    // The settings file, asked for afresh on each call (a damaged one is
+    // moved aside first, see above). Throws penmark::Error when a damaged
+    // file cannot be moved aside.
     static std::unique_ptr<QSettings> Settings();
     static QString FilePath();
+
+    // Whether protected settings are stored that the keys in force can no
+    // longer open: the installation key file was made anew, or the
+    // deployment's key material or the device changed. A check value
+    // protected under the write key (deployment::settings::KeyCheck) tells
+    // whether the keys changed since the last check; when it is missing or
+    // does not open, every stored protected setting is tried. Then the check
+    // value is stored under the keys in force, so that one loss is found
+    // once. True is logged (with the names of the settings, never their
+    // values); a failure is logged and answers false. The application asks
+    // this once at start and tells the person.
+    static bool CheckProtectedSettings();
 
     static CryptoService& Crypto();
     static const DeviceInformation& Device();

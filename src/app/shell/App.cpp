@@ -1,6 +1,7 @@
 #include "app/shell/App.h"
 
 #include "app/foundation/AppLog.h"
+#include "app/foundation/AppSettings.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "app/foundation/IFileService.h"
 #include "app/foundation/LocalDatabase.h"
@@ -193,6 +194,7 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
     InitializeComponent();
     startRootPage();
     tellAboutSetAsideDatabase();
+    tellAboutUnreadableSettings();
 
     connect(this, &ui::Application::MainPageChanged, this, [] { releaseUnusedPages(); });
 }
@@ -244,6 +246,22 @@ void App::tellAboutSetAsideDatabase()
         if (DocumentPage* root = RootPage())
             root->RunWorkflow(ShowAlertAsync(QStringLiteral("Stored requests"), message),
                               QStringLiteral("Telling about the damaged database file"));
+    });
+}
+
+void App::tellAboutUnreadableSettings()
+{
+    // Checked once the event loop runs, so that the first window does not
+    // wait for the key derivation; one loss is found (and told) once.
+    ui::MainThread::BeginInvokeOnMainThread([self = QPointer<App>(this)] {
+        if (!self || !AppSettings::CheckProtectedSettings())
+            return;
+        const QString message = QStringLiteral(
+            "The saved user names and passwords can no longer be opened: the key that protected them is missing or "
+            "has changed. Enter them again when you are asked for them.");
+        if (DocumentPage* root = RootPage())
+            root->RunWorkflow(ShowAlertAsync(QStringLiteral("Settings"), message),
+                              QStringLiteral("Telling about the unreadable settings"));
     });
 }
 

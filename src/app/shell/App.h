@@ -99,6 +99,7 @@ private:
     void startRootPage();
     void registerWithState();
     void tellAboutSetAsideDatabase();
+    void tellAboutUnreadableSettings();
 
     IPlatformHost* host = nullptr;
     std::unique_ptr<Bridge> bridge;

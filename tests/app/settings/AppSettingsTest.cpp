@@ -9,13 +9,19 @@
 #include "platform/ui/DependencyService.h"
 #include "support/TempDataDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,45 @@ void writeDeploymentConfig(const QJsonObject& keyMaterial)
 {
     test::WriteFile(TempDataDir::File(deployment::DeploymentConfig::FileName),
                     QJsonDocument(QJsonObject{{deployment::config::KeyMaterial, keyMaterial}}).toJson());
+}
+
+// Every file write of this process fails while it lives, as on a full disk
+// (the signal such a write raises is ignored meanwhile).
+class FullDisk
+{
+public:
+    FullDisk()
+        : handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit none = previous;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    void (*handler)(int);
+    rlimit previous{};
+};
+
+// What the settings file holds on disk, read by a settings object of its own
+// (a copy under another name: Qt shares what it holds in memory between the
+// objects of one file).
+QVariant onDisk(QLatin1String key)
+{
+    if (!QFile::exists(AppSettings::FilePath()))
+        return QVariant();
+    const QString copy = TempDataDir::File(QStringLiteral("settings-copy.ini"));
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(AppSettings::FilePath(), copy));
+    return QSettings(copy, QSettings::IniFormat).value(key);
 }
 
 class AppSettingsTest : public testing::Test
@@ -329,6 +374,98 @@ TEST_F(AppSettingsTest, DeploymentConfigReadsItsMembersAndRejectsBadShapes)
         test::WriteFile(path, bad);
         EXPECT_THROW(deployment::DeploymentConfig::Load(path, TempDataDir::Path()), Error) << bad;
     }
+}
+
+TEST_F(AppSettingsTest, ADamagedSettingsFileIsMovedAsideAndLoggedNeverOverwritten)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        bool damaged;
+    } cases[] = {
+        {"zeros left by a crash", QByteArray(4096, '\0'), true},
+        {"an unterminated section", "[Credentials\nUserName=abc\n", true},
+        {"text but not one setting", "these are not settings\n", true},
+        {"intact", "[Other]\nValue=1\n", false},
+    };
+    const QDir folder(TempDataDir::Path());
+    for (const auto& c : cases) {
+        for (const QString& name : folder.entryList({QStringLiteral("settings.ini*")}))
+            QFile::remove(folder.filePath(name));
+        test::WriteFile(AppSettings::FilePath(), c.content);
+        logger.lines.clear();
+
+        AppSettings::SetUserName(QStringLiteral("alice"));
+
+        EXPECT_EQ(AppSettings::UserName(), QStringLiteral("alice")) << c.name;
+        const QStringList aside = folder.entryList({QStringLiteral("settings.ini.bad-*")});
+        if (!c.damaged) {
+            EXPECT_TRUE(aside.isEmpty()) << c.name;
+            EXPECT_EQ(onDisk(QLatin1String("Other/Value")).toString(), QStringLiteral("1")) << c.name;
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1) << c.name;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^settings\\.ini\\.bad-\\d{8}T\\d{9}Z$")).match(aside.first()).hasMatch())
+            << aside.first().toStdString();
+        QFile kept(folder.filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(kept.readAll(), c.content) << c.name;
+        EXPECT_TRUE(logger.Contains(QStringLiteral("was moved to ") + folder.filePath(aside.first()))) << c.name;
+    }
+}
+
+TEST_F(AppSettingsTest, ARefusedWriteIsNeitherReadBackNorStoredByALaterWrite)
+{
+    const struct
+    {
+        const char* name;
+        QString before; // null: nothing stored
+    } cases[] = {{"a value replaced", QStringLiteral("before")}, {"a new value", QString()}};
+    for (const auto& c : cases) {
+        QFile::remove(AppSettings::FilePath());
+        if (!c.before.isNull())
+            AppSettings::SetUserName(c.before);
+        const QVariant stored = onDisk(deployment::settings::UserName);
+        logger.lines.clear();
+        {
+            const FullDisk full;
+            AppSettings::SetUserName(QStringLiteral("refused"));
+        }
+        EXPECT_TRUE(logger.Contains(QStringLiteral("Storing the setting Credentials/UserName failed"))) << c.name;
+        EXPECT_EQ(AppSettings::UserName(), c.before.isNull() ? QString() : c.before) << c.name;
+
+        // Another setting written later does not carry the refused value along.
+        AppSettings::SetPassword(QStringLiteral("later"));
+        EXPECT_EQ(AppSettings::Password(), QStringLiteral("later")) << c.name;
+        EXPECT_EQ(onDisk(deployment::settings::UserName), stored) << c.name;
+        EXPECT_EQ(AppSettings::UserName(), c.before.isNull() ? QString() : c.before) << c.name;
+    }
+}
+
+TEST_F(AppSettingsTest, ProtectedSettingsTheKeysCanNoLongerOpenAreFoundOnce)
+{
+    // The key material comes from the installation key file.
+    writeDeploymentConfig({});
+    AppSettings::ResetKeyTexts();
+    EXPECT_FALSE(AppSettings::CheckProtectedSettings()) << "nothing stored yet";
+    AppSettings::SetProxyPassword(QStringLiteral("proxy secret"));
+    AppSettings::SetProtectedNumberA(7);
+    EXPECT_FALSE(AppSettings::CheckProtectedSettings());
+
+    // The key file goes; the next start makes a new one.
+    ASSERT_TRUE(QFile::remove(TempDataDir::File(deployment::DeploymentConfig::InstallationKeysFileName)));
+    AppSettings::ResetKeyTexts();
+    logger.lines.clear();
+    EXPECT_TRUE(AppSettings::CheckProtectedSettings());
+    EXPECT_TRUE(logger.Contains(QStringLiteral("Credentials/ProxyPassword, Protected/NumberA cannot be opened")))
+        << logger.AllText().toStdString();
+    EXPECT_FALSE(logger.AllText().contains(QStringLiteral("proxy secret")));
+    EXPECT_EQ(AppSettings::ProxyPassword(), QString());
+
+    // Found once: the next start knows the keys in force.
+    AppSettings::ResetKeyTexts();
+    EXPECT_FALSE(AppSettings::CheckProtectedSettings());
 }
 
 } // namespace
