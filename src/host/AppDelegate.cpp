@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QNetworkProxyFactory>
 #include <QUrl>
 
 namespace penmark::host {
@@ -135,6 +136,11 @@ bool AppDelegate::FinishedLaunching()
                 qCWarning(delegateLog, "%s failed: %s", qUtf8Printable(what), qUtf8Printable(message));
         });
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Penmark"));
+        //    Connections go through the proxy the system names for their
+        //    address (https_proxy and no_proxy, or the desktop's settings);
+        //    Qt sends loopback addresses direct. A proxy that asks for
+        //    credentials leads to the proxy log-in page.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
 
         // 3. Platform services and native renderers, registered before the
         //    application object exists: its root page reads the device

@@ -16,6 +16,7 @@
 #include "deployment/RequestKindTexts.h"
 #include "deployment/RequestTexts.h"
 #include "deployment/ServerConfigTexts.h"
+#include "peer/PeerCertificates.h"
 #include "peer/ServerConfigurationText.h"
 #include "deployment/SettingsTexts.h"
 #include "host/AppDelegate.h"
@@ -138,7 +139,10 @@ void EndToEndTest::TearDown()
 void EndToEndTest::writeDeployment() const
 {
     QJsonObject config;
-    config.insert(QStringLiteral("trustedHosts"), QJsonArray{QStringLiteral("127.0.0.1")});
+    // The peer's name that only its proxy knows is trusted as well, for roads
+    // through a proxy that the system's configuration names.
+    config.insert(QStringLiteral("trustedHosts"), QJsonArray{QStringLiteral("127.0.0.1"),
+                                                             QLatin1String(peer::PeerCertificates::ProxiedHostName)});
     config.insert(QStringLiteral("caCertificates"), QJsonArray{CaFile()});
     WriteFile(TempDataDir::File(QStringLiteral("deployment.json")), QJsonDocument(config).toJson());
 }

@@ -8,6 +8,7 @@
 #include "app/pages/account/ProxyLoginPage.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/shell/App.h"
+#include "peer/PeerCertificates.h"
 #include "platform/soap/DefaultWebProxy.h"
 
 #include <QLabel>
@@ -26,6 +27,37 @@ QByteArray basic(const QString& name, const QString& secret)
 {
     return "Basic " + (name + u':' + secret).toUtf8().toBase64();
 }
+
+// The proxy settings of the environment, as the test sets them: whatever the
+// machine has set is taken away while it lives, and https_proxy names the
+// given proxy.
+class ProxyEnvironment
+{
+public:
+    explicit ProxyEnvironment(const QUrl& httpsProxy)
+    {
+        for (const char* name : Names) {
+            if (qEnvironmentVariableIsSet(name))
+                saved.append({name, qgetenv(name)});
+            qunsetenv(name);
+        }
+        qputenv("https_proxy", httpsProxy.toString().toUtf8());
+    }
+    ~ProxyEnvironment()
+    {
+        for (const char* name : Names)
+            qunsetenv(name);
+        for (const auto& [name, value] : saved)
+            qputenv(name, value);
+    }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    static constexpr const char* Names[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY",
+                                            "all_proxy",   "ALL_PROXY",   "no_proxy",   "NO_PROXY"};
+    QList<std::pair<const char*, QByteArray>> saved;
+};
 
 class LoginRoad : public EndToEndTest
 {
@@ -111,6 +143,36 @@ TEST_F(LoginRoad, AProxyThatAsksForCredentialsGetsTheSavedOnesWhenTheRequestResu
         authorized = authorized || call.Header("Proxy-Authorization") == basic(proxyUser, proxyPassword);
     EXPECT_TRUE(authorized);
     EXPECT_EQ(CallsOf(QStringLiteral("Service1Op02")).size(), 1);
+    SignToTheEnd(page);
+}
+
+TEST_F(LoginRoad, AProxyTheSystemNamesAsksForCredentialsAndTheRequestResumesThroughIt)
+{
+    Peer().StartProxy(proxyUser, proxyPassword);
+    const ProxyEnvironment environment(Peer().ProxyAddress());
+    ServeJob(JobXml(1));
+    // Loopback addresses go direct whatever the system names: the endpoint
+    // goes by the peer's name that only its proxy knows.
+    QUrl endpoint = Peer().Address(QLatin1String(EndpointPath));
+    endpoint.setHost(QLatin1String(peer::PeerCertificates::ProxiedHostName));
+    SigningRequest request;
+    request.Endpoint = endpoint.toString();
+
+    ASSERT_EQ(SendLink(SigningLink(request)), 0);
+    ProxyLoginPage* login = WaitForLoginPage<ProxyLoginPage>();
+    ASSERT_NE(login, nullptr) << qPrintable(AlertTexts().join(u'\n'));
+    EXPECT_TRUE(Requests().isEmpty()) << "nothing passed the proxy";
+    TypeAndSave(login, proxyUser, proxyPassword);
+
+    SigningPageBase* page = WaitForSigningPage();
+    ASSERT_NE(page, nullptr) << qPrintable(AlertTexts().join(u'\n'));
+    bool tunnelled = false;
+    for (const peer::PeerRequest& call : Peer().ProxyRequests()) {
+        tunnelled = tunnelled
+                    || (call.Method == "CONNECT" && call.Path.startsWith(endpoint.host())
+                        && call.Header("Proxy-Authorization") == basic(proxyUser, proxyPassword));
+    }
+    EXPECT_TRUE(tunnelled);
     SignToTheEnd(page);
 }
 

@@ -42,7 +42,8 @@ public:
     static std::shared_ptr<QNetworkAccessManager> NewManager(bool serverCredentials);
 
     // The proxy of the process's default web proxy (soap::DefaultWebProxy):
-    // its address when one is set, else Qt's application proxy.
+    // its address when one is set, else Qt's application proxy (in the
+    // application: the system's proxy configuration for the address).
     static QNetworkProxy DefaultProxy();
 
     // A request to `url`: TLS 1.2 or later with the system's roots and the

@@ -9,9 +9,10 @@ namespace penmark::soap {
 
 // The process's default web proxy, which every binding with
 // UseDefaultWebProxy uses: the proxy at Address when one is set, otherwise
-// Qt's application proxy. Its credentials answer a proxy's request for
-// authentication (HTTP 407); without them such a call fails with HttpError
-// 407. Safe to use from any thread.
+// Qt's application proxy (in the application: the system's proxy
+// configuration, which the host switches on at start). Its credentials
+// answer a proxy's request for authentication (HTTP 407); without them such
+// a call fails with HttpError 407. Safe to use from any thread.
 class DefaultWebProxy
 {
 public:

@@ -1,6 +1,7 @@
 #include "peer/ForwardProxy.h"
 
 #include "peer/HttpRequestReader.h"
+#include "peer/PeerCertificates.h"
 #include "peer/PeerConnection.h"
 
 #include <QTcpSocket>
@@ -75,7 +76,9 @@ void ForwardProxy::serve(QTcpSocket* client)
             const qsizetype colon = request->Path.lastIndexOf(u':');
             const QString host = request->Path.left(colon);
             const quint16 port = quint16(request->Path.mid(colon + 1).toUInt());
-            if (colon < 0 || (host != u"127.0.0.1" && host != u"localhost") || port == 0) {
+            const bool local = host == u"127.0.0.1" || host == u"localhost"
+                               || host == QLatin1String(PeerCertificates::ProxiedHostName);
+            if (colon < 0 || !local || port == 0) {
                 client->write(PeerConnection::Serialize(refusal(403)));
                 continue;
             }

@@ -12,7 +12,8 @@ namespace penmark::peer {
 // A forward proxy for tests of the proxy log-in: it answers every request
 // without the right Proxy-Authorization (Basic) with 407 and
 // Proxy-Authenticate: Basic realm="penmark-peer"; a CONNECT with them to a
-// port of 127.0.0.1 or localhost becomes a tunnel. Any other target is
+// port of 127.0.0.1, localhost or PeerCertificates::ProxiedHostName becomes
+// a tunnel to that port of 127.0.0.1. Any other target is
 // refused (403), and so is any method but CONNECT (405). Records every
 // request it received.
 class ForwardProxy : public QObject

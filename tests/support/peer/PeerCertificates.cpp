@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace penmark::peer {
 
@@ -118,7 +119,7 @@ QByteArray read(const QString& path)
     return file.readAll();
 }
 
-constexpr const char* LocalNames = "IP:127.0.0.1,DNS:localhost";
+const std::string LocalNames = std::string("IP:127.0.0.1,DNS:localhost,DNS:") + PeerCertificates::ProxiedHostName;
 
 } // namespace
 
@@ -142,8 +143,8 @@ PeerCertificates PeerCertificates::Generate(const QString& folder)
         const char* names;
     };
     const Leaf leaves[] = {
-        {PeerIdentity::Trusted, ca.get(), caKey.get(), "127.0.0.1", LocalNames},
-        {PeerIdentity::Untrusted, stranger.get(), strangerKey.get(), "127.0.0.1", LocalNames},
+        {PeerIdentity::Trusted, ca.get(), caKey.get(), "127.0.0.1", LocalNames.c_str()},
+        {PeerIdentity::Untrusted, stranger.get(), strangerKey.get(), "127.0.0.1", LocalNames.c_str()},
         {PeerIdentity::WrongHost, ca.get(), caKey.get(), "wrong-host.invalid", "DNS:wrong-host.invalid"},
     };
     long serial = 10;

@@ -8,8 +8,8 @@
 namespace penmark::peer {
 
 // Which certificate the peer shows:
-//   Trusted    issued by the peer's certification authority for 127.0.0.1
-//              and localhost;
+//   Trusted    issued by the peer's certification authority for 127.0.0.1,
+//              localhost and PeerCertificates::ProxiedHostName;
 //   Untrusted  for the same names, issued by an authority nobody trusts;
 //   WrongHost  issued by the peer's authority, but for another host name.
 enum class PeerIdentity { Trusted, Untrusted, WrongHost };
@@ -21,6 +21,12 @@ enum class PeerIdentity { Trusted, Untrusted, WrongHost };
 class PeerCertificates
 {
 public:
+    // A name of the peer that no resolver knows: only the peer's forward
+    // proxy tunnels it (to 127.0.0.1). An address that must reach the peer
+    // through a proxy found in the system's configuration uses it, since Qt
+    // sends loopback addresses direct.
+    static constexpr const char* ProxiedHostName = "peer.penmark.test";
+
     // Generates a fresh set into `folder` (created when missing). Throws
     // std::runtime_error when OpenSSL fails or a file cannot be written.
     static PeerCertificates Generate(const QString& folder);
