@@ -163,7 +163,8 @@ public:
     // request signed over the job text, with the job text (recovered with
     // the client certificate from the stored job result, else `fallbackText`)
     // enveloped for the server. No retry, no request-endpoint notice; the
-    // service must accept the submission.
+    // service must accept the submission: an answer that does not accept it
+    // throws SubmissionRefused, which carries the answer.
     QCoro::Task<std::shared_ptr<Service1Record45>> SubmitDocumentsAsync(StoredRequest record,
                                                                         std::optional<QString> fallbackText);
 

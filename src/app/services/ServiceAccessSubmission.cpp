@@ -8,6 +8,7 @@
 #include "app/foundation/CryptoService.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/Service1Call.h"
+#include "app/services/SubmissionRefused.h"
 #include "app/state/AppState.h"
 #include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServiceAccessTexts.h"
@@ -279,8 +280,10 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentsAsy
         AppLog::Log(tr("Sending the prepared documents."));
         const std::shared_ptr<Service1Record45> result = co_await call.Wrapper().Service1Op01TaskAsync(request);
         if (!accepted(result)) {
-            throw Error(recordId ? tr("%1: the signing service did not accept the prepared documents.").arg(*recordId)
-                                 : tr("The signing service did not accept the prepared documents."));
+            throw SubmissionRefused(recordId ? tr("%1: the signing service did not accept the prepared documents.")
+                                                   .arg(*recordId)
+                                             : tr("The signing service did not accept the prepared documents."),
+                                    result);
         }
         AppLog::Log(tr("%1: the signing service accepted the prepared documents.").arg(recordId.value_or(QString())));
         co_return result;

@@ -2,6 +2,7 @@
 
 #include "app/services/ServiceAccess.h"
 #include "app/services/SharedServices.h"
+#include "app/services/SubmissionRefused.h"
 #include "service_client/contracts/Service1Record45.h"
 #include "service_client/contracts/Service1Record47.h"
 
@@ -16,9 +17,18 @@ public:
     {
         return SharedServices::Access()->Service1OperationAAsync(std::move(definition));
     }
+    // A refusal is the service's answer, not a failed call: the run reads it
+    // from the answer's flag.
     QCoro::Task<std::shared_ptr<Service1Record45>> SubmitDocumentsAsync(StoredRequest record) override
     {
-        return SharedServices::Access()->SubmitDocumentsAsync(std::move(record), std::nullopt);
+        std::shared_ptr<Service1Record45> answer;
+        try {
+            answer = co_await SharedServices::Access()->SubmitDocumentsAsync(std::move(record), std::nullopt);
+        } catch (const SubmissionRefused& refused) {
+            answer = refused.Result() ? refused.Result() : std::make_shared<Service1Record45>();
+            answer->SetValue216(false);
+        }
+        co_return answer;
     }
 };
 

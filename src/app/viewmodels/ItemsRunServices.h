@@ -25,7 +25,8 @@ public:
     virtual QCoro::Task<std::shared_ptr<Service1Record47>> UploadJobAsync(RequestDefinition definition) = 0;
     // Submits the stored request's prepared documents; the document key is
     // recovered from the job result stored in its Extra, and nothing is sent
-    // without one. The result's Value216 says whether the service accepted.
+    // without one. The result's Value216 says whether the service accepted:
+    // a refusal is an answer with Value216 false, never a failure.
     virtual QCoro::Task<std::shared_ptr<Service1Record45>> SubmitDocumentsAsync(StoredRequest record) = 0;
 
     // The operations of SharedServices::Access().

@@ -98,6 +98,32 @@ TEST_F(ItemsRunServiceTest, AnAcceptedRequestIsSubmittedWithItsRecoveredKeyDelet
     EXPECT_TRUE(WaitUntil([&] { return EndpointCalls(deployment::endpoint::ItemKey).size() == 2; }));
 }
 
+// The service answers the submission without accepting it: a refusal, not a
+// failure. The request stays as failed, the endpoint hears the failed value,
+// and the end of the run has no error line for it.
+TEST_F(ItemsRunServiceTest, ARefusedSubmissionStaysAsFailedAndIsReportedAsRefused)
+{
+    Serve<Service1Op03Operation>({JobResult("the document key")});
+    Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>false</Value216>"))});
+    Store({ForPeer(QStringLiteral("a"))});
+    ItemsViewModel model;
+    model.SetPage(&page);
+
+    model.RestartProcessing();
+
+    ASSERT_TRUE(WaitUntil([&] { return navigator.rootPages.size() == 1; }, 30000)) << qPrintable(logger.AllText());
+    EXPECT_EQ(CallsOf(QStringLiteral("Service1Op01")).size(), 1);
+    EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}}));
+    EXPECT_EQ(Listed(model), QStringList{QStringLiteral("a:-1")});
+    EXPECT_TRUE(model.Messages().isEmpty());
+    const QString statusText = model.Items()->first()->StatusText();
+    EXPECT_FALSE(statusText.isEmpty());
+    EXPECT_FALSE(statusText.contains(QStringLiteral("did not accept the prepared documents"))) << qPrintable(statusText);
+    EXPECT_EQ(EndpointCalls(deployment::endpoint::EntryKey), QStringList{QStringLiteral("a")});
+    EXPECT_TRUE(EndpointCalls(deployment::endpoint::ValueKey).contains(QString(deployment::endpoint::FailedValue)));
+    EXPECT_TRUE(files->finishedJobs.isEmpty());
+}
+
 TEST_F(ItemsRunServiceTest, WithoutADocumentKeyNothingIsSubmittedAndTheRequestFails)
 {
     // The job result carries no key the client certificate opens.
