@@ -191,9 +191,8 @@ TEST_F(LocalRouteRoad, TheKeptRequestIsStampedOnTheDeviceAndTheItemsRunSubmitsIt
     ASSERT_EQ(SendLink(KindLink(QStringLiteral("Items"))), 0);
     ItemsPage* items = WaitForItemsPage();
     ASSERT_NE(items, nullptr) << qPrintable(AlertTexts().join(u'\n'));
-    ASSERT_TRUE(WaitUntil([&] { return items->ActionButton->isEnabled(); }, 20000));
+    // The list sends what it holds by itself.
     const QPointer<ItemsViewModel> run = items->ViewModel();
-    items->ActionButton->click();
 
     ASSERT_TRUE(WaitUntil([this] { return !Submissions().isEmpty(); }, 30000)) << qPrintable(AlertTexts().join(u'\n'));
     const QList<peer::ServiceCall> uploads = CallsOf(QStringLiteral("Service1Op03"));
@@ -211,15 +210,15 @@ TEST_F(LocalRouteRoad, TheKeptRequestIsStampedOnTheDeviceAndTheItemsRunSubmitsIt
     EXPECT_TRUE(WaitUntil([&] { return !run || !run->IsBusy(); }, 30000));
 }
 
+// The run that met the 401 goes on by itself once the credentials are saved:
+// the items page comes back and sends the request.
 TEST_F(LocalRouteRoad, AnUnauthorizedRunGoesThroughTheLogInPageBackToTheItemsPage)
 {
     ASSERT_FALSE(SignLocally().isEmpty());
-    Serve<Service1Op03Operation>({Challenge(401)});
+    Serve<Service1Op03Operation>({Challenge(401), UploadAnswer()});
+    ServeJob(JobXml(1), {Result<Service1Op01Operation>(QStringLiteral("<Value216>true</Value216>"))});
     ASSERT_EQ(SendLink(KindLink(QStringLiteral("Items"))), 0);
-    ItemsPage* items = WaitForItemsPage();
-    ASSERT_NE(items, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return items->ActionButton->isEnabled(); }, 20000));
-    items->ActionButton->click();
+    ASSERT_NE(WaitForItemsPage(), nullptr);
 
     LoginPage* login = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (login = qobject_cast<LoginPage*>(Application().MainPage())) != nullptr; }, 30000))
@@ -230,7 +229,12 @@ TEST_F(LocalRouteRoad, AnUnauthorizedRunGoesThroughTheLogInPageBackToTheItemsPag
     login->LoginPasswordEntry->setText(QStringLiteral("run-pass-2024"));
     login->SaveButton->click();
 
-    EXPECT_NE(WaitForItemsPage(), nullptr);
+    ItemsPage* again = WaitForItemsPage();
+    ASSERT_NE(again, nullptr);
+    const QPointer<ItemsViewModel> run = again->ViewModel();
+    ASSERT_TRUE(WaitUntil([this] { return !Submissions().isEmpty(); }, 30000)) << qPrintable(AlertTexts().join(u'\n'));
+    EXPECT_EQ(CallsOf(QStringLiteral("Service1Op03")).size(), 2);
+    EXPECT_TRUE(WaitUntil([&] { return !run || !run->IsBusy(); }, 30000));
 }
 
 } // namespace

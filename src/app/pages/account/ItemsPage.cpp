@@ -64,11 +64,12 @@ ItemsPage::ItemsPage(ItemsViewModel* model, QWidget* parent)
             return;
         viewModel->SetPage(this);
         bindViewModel();
-        // The load starts once the page is made and handed to its navigation page.
-        QPointer<ItemsViewModel> load = viewModel;
-        ui::MainThread::BeginInvokeOnMainThread([load] {
-            if (load)
-                load->LoadItems();
+        // The run starts once the page is made and handed to its navigation
+        // page: it lists the stored requests and sends the pending ones.
+        QPointer<ItemsViewModel> run = viewModel;
+        ui::MainThread::BeginInvokeOnMainThread([run] {
+            if (run)
+                run->RestartProcessing();
         });
         BottomBar->setVisible(Connectivity::IsOnline());
     } catch (const std::exception& error) {

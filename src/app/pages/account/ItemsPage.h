@@ -26,7 +26,8 @@ class RecordListSource;
 // was made.
 //
 // The page is always the root of a navigation page that becomes the main
-// page. It owns its view model, binds to it, starts its LoadItems once it is
+// page. It owns its view model, binds to it, starts its run
+// (RestartProcessing: the list, then the pending requests sent) once it is
 // constructed, and shows whatever list the view model hands to RebindItems.
 // Main thread only.
 class ItemsPage : public ui::ContentPage, public IItemsPage

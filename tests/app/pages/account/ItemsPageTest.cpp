@@ -25,6 +25,22 @@ protected:
         TearDownItems();
     }
 
+    std::shared_ptr<ScriptedRunServices> services = Refusing();
+
+    // The page's run goes to the scripted services; by default the service
+    // refuses every request, so what is listed stays listed.
+    void Script(ItemsPage& page)
+    {
+        page.ViewModel()->SetRunServices(services);
+    }
+    std::shared_ptr<ScriptedRunServices> Refusing()
+    {
+        auto refusing = std::make_shared<ScriptedRunServices>();
+        for (const QString& id : {QStringLiteral("r1"), QStringLiteral("r2")})
+            refusing->submitFor.insert(id, [](const StoredRequest&) { return ScriptedRunServices::Accepted(false); });
+        return refusing;
+    }
+
     QList<ItemGroupCell*> Groups(const ItemsPage& page) const
     {
         QList<ItemGroupCell*> groups;
@@ -40,6 +56,7 @@ TEST_F(ItemsPageTest, ListsEachStoredRequestAsAGroupWithItsDocumentsUnderIt)
 {
     Store({Stored(QStringLiteral("r1")), Stored(QStringLiteral("r2"))});
     ItemsPage page(new ItemsViewModel);
+    Script(page);
 
     ASSERT_TRUE(WaitUntil([&] { return Groups(page).size() == 2; }));
     const QList<ItemGroupCell*> groups = Groups(page);
@@ -51,6 +68,25 @@ TEST_F(ItemsPageTest, ListsEachStoredRequestAsAGroupWithItsDocumentsUnderIt)
     EXPECT_TRUE(page.MessageLabel->isHidden());
     EXPECT_FALSE(page.ListArea->isHidden());
     EXPECT_EQ(page.ViewModel()->Page(), &page);
+}
+
+// Whoever opens the list (a request, the log-in pages after a 401 or 407,
+// the root page), its run starts once the page is made: the pending and the
+// earlier failed requests are sent without the button being pressed, and the
+// list is usable again at the end.
+TEST_F(ItemsPageTest, TheRunStartsByItselfOnceThePageIsMade)
+{
+    services = std::make_shared<ScriptedRunServices>();
+    Store({Stored(QStringLiteral("r1")), Stored(QStringLiteral("r2"), -1)});
+    ItemsPage page(new ItemsViewModel);
+    Script(page);
+    EXPECT_TRUE(services->submissions.isEmpty()) << "the run starts after the constructor";
+
+    ASSERT_TRUE(WaitUntil([&] { return services->submissions.size() == 2 && !page.ViewModel()->IsBusy(); }));
+    EXPECT_TRUE(Listed(*page.ViewModel()).isEmpty());
+    EXPECT_TRUE(StoredStatuses().isEmpty());
+    EXPECT_FALSE(page.MessageLabel->isHidden());
+    EXPECT_TRUE(page.ViewModel()->IsListEnabled());
 }
 
 TEST_F(ItemsPageTest, WithoutStoredRequestsTheMessageShows)
@@ -112,6 +148,7 @@ TEST_F(ItemsPageTest, AViewModelThatOutlivesItsPageNoLongerReachesIt)
 {
     Store({Stored(QStringLiteral("r1"))});
     auto page = std::make_unique<ItemsPage>(new ItemsViewModel);
+    Script(*page);
     QPointer<ItemsViewModel> model = page->ViewModel();
     ASSERT_TRUE(WaitUntil([&] { return Groups(*page).size() == 1; }));
     model->setParent(nullptr);
