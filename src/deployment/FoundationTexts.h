@@ -30,6 +30,10 @@ inline constexpr QLatin1String AppFilesFolder{"files"};
 // The data file written by the service layer (a UTF-8 text).
 inline constexpr QLatin1String DataFileName{"service-data.txt"};
 
+// The header value the registration service confirmed the client
+// certificate with (a UTF-8 text), beside the data file.
+inline constexpr QLatin1String HeaderValueFileName{"service-header.txt"};
+
 // Formatted request records: file name = <Folder><sep><record key><sep><id><ending>.
 inline constexpr QLatin1String RecordFileSeparator{"_"};
 inline constexpr QLatin1String RecordFileEnding{".txt"};

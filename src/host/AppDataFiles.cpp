@@ -22,7 +22,7 @@ const QString WriteFailed = QStringLiteral("File service: could not write %1: %2
 const QString NotOnThisPlatform = QStringLiteral("File service: %1 is kept only on Windows hosts; not stored.");
 const QString JobFinishedText = QStringLiteral("File service: job finished: %1");
 const QString DocumentOpenedText = QStringLiteral("File service: document opened: %1");
-const QString HeaderValueText = QStringLiteral("File service: received the service header value.");
+const QString HeaderValueText = QStringLiteral("File service: kept the service header value.");
 const QString PickTitle = QStringLiteral("Choose a document");
 
 } // namespace
@@ -177,9 +177,24 @@ void AppDataFiles::DocumentOpened(const QString& fileName, const QString&)
     AppLog::Log(DocumentOpenedText.arg(fileName));
 }
 
-void AppDataFiles::StoreHeaderValue(const QString&)
+void AppDataFiles::StoreHeaderValue(const QString& value)
 {
+    const QString path = QDir(m_root).filePath(deployment::HeaderValueFileName);
+    QString error;
+    if (!writeFile(path, value.toUtf8(), &error)) {
+        const QString text = WriteFailed.arg(QString(deployment::HeaderValueFileName), error);
+        AppLog::Warn(text);
+        throw Error(text);
+    }
     AppLog::Log(HeaderValueText);
+}
+
+QString AppDataFiles::ReadHeaderValue() const
+{
+    QFile file(QDir(m_root).filePath(deployment::HeaderValueFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString(); // nothing kept yet
+    return QString::fromUtf8(file.readAll());
 }
 
 bool AppDataFiles::StoreProtectedUserName(const QString&)

@@ -43,7 +43,12 @@ public:
 
     void JobFinished(const QString& jobValue) override;
     void DocumentOpened(const QString& fileName, const QString& jobValue) override;
+    // Keeps the value as the file HeaderValueFileName of the files folder
+    // (replaced whole, readable by the user only); throws penmark::Error
+    // when it cannot.
     void StoreHeaderValue(const QString& value) override;
+    // The value kept last, or the empty text when none was.
+    QString ReadHeaderValue() const;
     bool StoreProtectedUserName(const QString& protectedText) override;
     bool StoreProtectedPassword(const QString& protectedText) override;
     QCoro::Task<QString> PickFileAsync() override;

@@ -66,10 +66,12 @@ public:
 
     // Notices the service takes and answers nothing to: a job's value when its
     // last item was handled locally or its stored request was deleted; a
-    // document opened for signing with the job's value; the service-2 header
-    // value after the certificate confirmation.
+    // document opened for signing with the job's value.
     virtual void JobFinished(const QString& jobValue) = 0;
     virtual void DocumentOpened(const QString& fileName, const QString& jobValue) = 0;
+    // Keeps the service-2 header value after the certificate confirmation
+    // with the device's other service values (replacing the one kept
+    // before); throws penmark::Error when it cannot.
     virtual void StoreHeaderValue(const QString& value) = 0;
 
     // Hands a protected credential setting (Base64 text) to the platform;

@@ -5,6 +5,7 @@
 #include "support/RecordingLogger.h"
 #include "host/storage/PrivateFileCheck.h"
 #include "host/PlatformServices.h"
+#include "platform/core/Error.h"
 #include "platform/ui/DependencyService.h"
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
@@ -124,6 +125,28 @@ TEST(AppDataFilesTest, DataFileIsWrittenAndClearedThroughTheLookup)
     ClearDataFile();
     EXPECT_TRUE(service->ReadDataFile().isEmpty());
     ui::DependencyService::Clear();
+}
+
+// The header value of the certificate confirmation is kept for later
+// starts, readable by the user only; a later confirmation replaces it.
+TEST(AppDataFilesTest, TheHeaderValueIsKeptPrivatelyAndReadBack)
+{
+    test::RecordingLogger logger;
+    {
+        AppDataFiles files;
+        EXPECT_TRUE(files.ReadHeaderValue().isEmpty());
+        files.StoreHeaderValue(QStringLiteral("first é"));
+        files.StoreHeaderValue(QStringLiteral("Model X / System 2"));
+    }
+    AppDataFiles later;
+    EXPECT_EQ(later.ReadHeaderValue(), QStringLiteral("Model X / System 2"));
+    const QString path = QDir(AppDataFiles::FilesFolder()).filePath(QStringLiteral("service-header.txt"));
+    EXPECT_TRUE(test::isPrivate(path));
+
+    // A value that cannot be kept is a failure, never a silent loss.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_THROW(later.StoreHeaderValue(QStringLiteral("lost")), Error);
 }
 
 TEST(AppDataFilesTest, CredentialsGoToTheProtectedFilesOfTheFilesFolder)
