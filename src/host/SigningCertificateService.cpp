@@ -11,13 +11,30 @@
 
 namespace penmark::host {
 
+namespace {
+
+// The service's value as one line of plain characters (it comes from
+// outside; control characters would break the line).
+QString oneLine(const QString& value)
+{
+    QString line = value.left(200);
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    return line.simplified();
+}
+
+} // namespace
+
 std::optional<Certificate> SigningCertificateService::GetCertificate()
 {
     return ServiceAccess::ReadClientCertificate();
 }
 
 QByteArray SigningCertificateService::CreateSignatureImage(const Certificate& certificate,
-                                                           const std::optional<QString>&)
+                                                           const std::optional<QString>& value)
 {
     if (certificate.IsNull())
         throw Error(QStringLiteral("There is no certificate to draw a signature image from."));
@@ -43,10 +60,12 @@ QByteArray SigningCertificateService::CreateSignatureImage(const Certificate& ce
     detail.setPixelSize(16);
     detail.setItalic(false);
     painter.setFont(detail);
-    const QStringList lines{
+    QStringList lines{
         QStringLiteral("Digitally signed · issued by %1").arg(summary.IssuerName),
         QStringLiteral("Valid until %1 · %2")
             .arg(summary.ValidUntil.toUTC().toString(QStringLiteral("yyyy-MM-dd")), summary.Thumbprint)};
+    if (value)
+        lines.append(QStringLiteral("Signed: %1").arg(oneLine(*value)));
     int y = nameArea.bottom() + 12;
     for (const QString& line : lines) {
         const QRect lineArea(area.left(), y, area.width(), painter.fontMetrics().height());

@@ -8,7 +8,8 @@ namespace penmark::host {
 // platform file service keeps (the PKCS#12 file and its password), which is
 // this device's only personal certificate. The signature image is drawn
 // from the certificate's subject: its name large, and under it the issuer,
-// the end of validity and the thumbprint.
+// the end of validity and the thumbprint, and the value the service gave to
+// sign, when it gave one.
 class SigningCertificateService : public ISigningCertificateService
 {
 public:

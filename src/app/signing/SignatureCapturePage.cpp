@@ -51,7 +51,10 @@ const QString CertificateSignedLog = QStringLiteral("Signature page: signed with
 const QString ErrorTitle = QStringLiteral("Signing with a certificate");
 const QString NoServiceText = QStringLiteral("This device offers no signing certificates.");
 const QString NoCertificateToSignText = QStringLiteral("Read the signing certificate first.");
-const QString RefusedText = QStringLiteral("The server did not accept the signature with this certificate.");
+const QString NoAnswerText = QStringLiteral("The server did not answer the request to sign with this certificate. "
+                                            "Please try again.");
+const QString NoValueLog =
+    QStringLiteral("Signature page: the service gave no value to sign; the image is made without one");
 
 SignatureCapturePage::CertificateOperation& certificateOperation()
 {
@@ -222,12 +225,18 @@ QCoro::Task<void> SignatureCapturePage::signWithCertificateAsync(RequestDefiniti
             AppLog::Failure(OperationFailedLog, error);
             throw;
         }
-        // Without the service's consent there is nothing to sign: the page
-        // stays open and hands back nothing.
-        if (!answer || !answer->Value163())
-            throw Error(RefusedText);
+        // Without an answer nothing is handed back. An answer that does not
+        // agree gives no value to sign: the image is made without one and
+        // the signature handed back all the same.
+        if (!answer)
+            throw Error(NoAnswerText);
+        std::optional<QString> value;
+        if (answer->Value163())
+            value = answer->Value179();
+        else
+            AppLog::Log(NoValueLog);
         SignatureResult result;
-        result.Image = certificateService()->CreateSignatureImage(*certificate, answer->Value179());
+        result.Image = certificateService()->CreateSignatureImage(*certificate, value);
         result.InputType = deployment::InputTypeCertificate;
         SetIsBusy(false);
         OnSignatureExported(result);

@@ -33,7 +33,7 @@ class Frame;
 //    (ISigningCertificateService), shows it, and on confirmation asks the
 //    service (the certificate operation) for the value to sign and builds a
 //    SignatureResult without points whose image the certificate service
-//    draws.
+//    draws for that value (for no value when the service did not agree).
 //
 // Whichever way the page is left (done, sign, cancel, the pad's close
 // request) it hands back once: it keeps the result in Result (nothing on

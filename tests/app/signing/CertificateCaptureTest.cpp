@@ -1,6 +1,7 @@
 // The capture page's certificate mode: reading the platform's signing
 // certificate, asking the service, and handing back a signature without
-// points; every refusal or failure keeps the page open with an error.
+// points, drawn for the value the service gave (none when it did not
+// agree); no answer or a failure keeps the page open with an error.
 #include "CaptureFixture.h"
 #include "app/crypto/OpensslTool.h"
 #include "app/foundation/RequestHolder.h"
@@ -123,7 +124,26 @@ TEST_F(CertificateCapture, SigningHandsBackTheServicesImageWithoutPoints)
     EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); }));
 }
 
-TEST_F(CertificateCapture, RefusalOrFailureKeepsThePageOpenWithAnError)
+// An answer that does not agree gives no value to sign: the image is drawn
+// without one and the signature is handed back.
+TEST_F(CertificateCapture, AnAnswerThatDoesNotAgreeHandsBackAnImageForNoValue)
+{
+    answerWith([] { return answer(false, QStringLiteral("not to be signed")); });
+    SignatureCapturePage* page = show(true);
+    click(page, "ReadCertificateButton");
+
+    click(page, "CertificateSignButton");
+
+    ASSERT_TRUE(WaitUntil([&] { return !senders.isEmpty(); }));
+    ASSERT_TRUE(results.first().has_value());
+    EXPECT_FALSE(results.first()->Points.has_value());
+    EXPECT_EQ(results.first()->Image, service->image);
+    ASSERT_EQ(service->imageRequests.size(), 1);
+    EXPECT_EQ(service->imageRequests.first().second, std::nullopt);
+    EXPECT_TRUE(alerts->Alerts().isEmpty());
+}
+
+TEST_F(CertificateCapture, NoAnswerOrAFailureKeepsThePageOpenWithAnError)
 {
     struct Case
     {
@@ -132,8 +152,7 @@ TEST_F(CertificateCapture, RefusalOrFailureKeepsThePageOpenWithAnError)
         QString shownText;
     };
     const Case cases[] = {
-        {"refused", [] { return answer(false, QStringLiteral("ignored")); }, QStringLiteral("did not accept")},
-        {"no answer", [] { return std::shared_ptr<Service1Record22>(); }, QStringLiteral("did not accept")},
+        {"no answer", [] { return std::shared_ptr<Service1Record22>(); }, QStringLiteral("did not answer")},
         {"service failure",
          []() -> std::shared_ptr<Service1Record22> { throw Error(QStringLiteral("service unreachable")); },
          QStringLiteral("service unreachable")},

@@ -42,5 +42,12 @@ TEST(SigningCertificateService, TheSigningCertificateIsTheStoredClientCertificat
     }
     EXPECT_GT(inked, 500) << "nothing drawn from the subject";
     EXPECT_THROW(service.CreateSignatureImage(Certificate(), std::nullopt), Error);
+
+    // The value the service gave to sign is part of the image.
+    const QByteArray other = service.CreateSignatureImage(*certificate, QStringLiteral("another value"));
+    const QByteArray none = service.CreateSignatureImage(*certificate, std::nullopt);
+    EXPECT_NE(service.CreateSignatureImage(*certificate, QStringLiteral("value")), other);
+    EXPECT_NE(none, other);
+    EXPECT_EQ(service.CreateSignatureImage(*certificate, std::nullopt), none);
     ui::DependencyService::Unregister<IFileService>();
 }
