@@ -80,10 +80,11 @@ protected:
 
 // ---- Status --------------------------------------------------------------------------------
 
-// Exactly one code per request, or none for a refusal that asks for
-// credentials; the desktop ends with the return to the caller, which the
-// test host refuses (a failure after the code: no second code).
-TEST_F(RequestReports, AStatusRequestReportsExactlyOneCode)
+// One code per request, none for a refusal that asks for credentials; the
+// desktop ends with the return to the caller, which the test host refuses:
+// a failure after the code, so the error code follows it, and the alert
+// says the status was reported.
+TEST_F(RequestReports, AStatusRequestReportsItsCodeAndTheErrorCodeOfALaterFailure)
 {
     enum class Check { True, False, Off, Fails, Status401, Status407 };
     const struct
@@ -94,9 +95,9 @@ TEST_F(RequestReports, AStatusRequestReportsExactlyOneCode)
         QStringList alerts;
         bool login;
     } cases[] = {
-        {"check true", Check::True, {QStringLiteral("0")}, {R::StatusErrorTitle}, false},
-        {"check false", Check::False, {QStringLiteral("2")}, {R::StatusErrorTitle}, false},
-        {"switch off", Check::Off, {QStringLiteral("1")}, {R::StatusErrorTitle}, false},
+        {"check true", Check::True, {QStringLiteral("0"), QStringLiteral("3")}, {R::StatusFinishTitle}, false},
+        {"check false", Check::False, {QStringLiteral("2"), QStringLiteral("3")}, {R::StatusFinishTitle}, false},
+        {"switch off", Check::Off, {QStringLiteral("1"), QStringLiteral("3")}, {R::StatusFinishTitle}, false},
         {"check fails", Check::Fails, {QStringLiteral("3")}, {R::StatusErrorTitle}, false},
         {"401 from the check", Check::Status401, {}, {}, true},
         {"407 from the proxy", Check::Status407, {}, {}, true},
@@ -330,8 +331,10 @@ TEST_F(RequestReports, AfterA401TheSavedCredentialsLetTheRequestRunAgain)
     auto* again = qobject_cast<DocumentPage*>(app->MainPage());
     ASSERT_TRUE(again);
     EXPECT_EQ(App::RootPage(), again);
-    ASSERT_TRUE(test::WaitUntil([&] { return Codes().size() == 3; }, 10000));
-    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
+    // The refused first try, the challenge, the code with the credentials,
+    // and the error code of the refused return to the caller.
+    ASSERT_TRUE(test::WaitUntil([&] { return Codes().size() == 4; }, 10000));
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3")}));
     EXPECT_EQ(Requests().last().Header("Authorization"), "Basic " + QByteArray("alice:secret").toBase64());
     EXPECT_TRUE(test::WaitUntil([&] { return !App::IsBusy() && !again->IsBusy(); }));
 }

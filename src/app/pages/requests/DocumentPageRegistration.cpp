@@ -249,7 +249,9 @@ void DocumentPage::returnAfterRegistration(bool staying, bool delayed)
 QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
 {
     const QString id = run.Definition.Text1();
-    // Exactly one code per request: once one was sent, a later failure sends none.
+    // A failure sends the error code: alone when no code was sent yet, after
+    // the first code when a later step (the status alert, the platform call,
+    // the return to the caller) failed.
     bool reported = false;
     std::exception_ptr failure;
     try {
@@ -286,19 +288,21 @@ QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
     if (failure) {
         if (const auto handedOver = credentialRule(run, failure, true))
             co_return *handedOver;
-        LogFailure(QStringLiteral("The status request failed:"), failure);
-        if (reported) {
-            AppLog::Log(QStringLiteral("The status was reported already; no error code follows."));
-        } else {
-            try {
-                const QString answer = co_await run.Client->Request03Async(id, status::StatusError);
-                logAnswer(QStringLiteral("Error status reported"), answer);
-            } catch (const std::exception& error) {
-                AppLog::Log(QStringLiteral("The error status was not reported: ") + ErrorText(error));
-            }
+        LogFailure(reported ? QStringLiteral("The status was reported, but the request could not be finished:")
+                            : QStringLiteral("The status request failed:"),
+                   failure);
+        try {
+            const QString answer = co_await run.Client->Request03Async(id, status::StatusError);
+            logAnswer(QStringLiteral("Error status reported"), answer);
+        } catch (const std::exception& error) {
+            AppLog::Log(QStringLiteral("The error status was not reported: ") + ErrorText(error));
         }
         App::SetIsBusy(false);
-        co_await showErrorAsync(R::StatusErrorTitle, std::nullopt);
+        // A status that reached the endpoint is not shown as unreported.
+        if (reported)
+            co_await showErrorAsync(R::StatusFinishTitle, FailureText(failure), R::StatusFinishMessage);
+        else
+            co_await showErrorAsync(R::StatusErrorTitle, std::nullopt);
         if (onStayingPlatform())
             finishOnStayingPlatform(0);
     }

@@ -17,6 +17,10 @@ struct RegistrationTexts
     static const QString DoneMessage;
     static const QString StatusTitle;
     static const QString StatusErrorTitle;
+    // A status that was reported, after which a later step (the return to
+    // the caller, say) failed.
+    static const QString StatusFinishTitle;
+    static const QString StatusFinishMessage;
     // Between a service fault's code and its reason.
     static const QString FaultSeparator;
 
