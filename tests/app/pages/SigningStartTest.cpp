@@ -112,30 +112,34 @@ TEST_F(SigningStart, ASigningRequestOpensThePageOfTheModeWithTheJobsDocument)
     }
 }
 
-// What stops a signing start before any page is made; the current item
-// stays what it was.
-TEST_F(SigningStart, AJobThatFailsItsChecksEndsInAnAlertAndKeepsTheCurrentItem)
+// What stops a signing start before any page is made. The current item is
+// the job's first item once the job has one, before its document is
+// checked; a job without a first item leaves it as it was.
+TEST_F(SigningStart, AJobThatFailsItsChecksEndsInAnAlertWithTheCurrentItemSetBeforeTheCheck)
 {
     enum class Fault { NoJob, EmptyList, NullFirstItem, NoDocument, DigestMismatch, UnknownAlgorithm, MissingFile };
+    const QString earlier = QStringLiteral("earlier-item");
+    const QString first = QStringLiteral("item-1");
     const struct
     {
         const char* name;
         Fault fault;
         QString title, message;
+        QString currentItem;
     } cases[] = {
-        {"no job", Fault::NoJob, T::CommonTitle, T::NoJobMessage},
-        {"empty item list", Fault::EmptyList, T::CommonTitle, T::NoItemMessage},
-        {"null first item", Fault::NullFirstItem, T::CommonTitle, T::NoItemMessage},
-        {"neither content nor file: nothing to check", Fault::NoDocument, T::CommonTitle, T::NotVerifiedMessage},
-        {"digest mismatch", Fault::DigestMismatch, T::SigningStartFailedTitle, {}},
-        {"unknown algorithm", Fault::UnknownAlgorithm, T::SigningStartFailedTitle, {}},
-        {"document file missing", Fault::MissingFile, T::SigningStartFailedTitle, {}},
+        {"no job", Fault::NoJob, T::CommonTitle, T::NoJobMessage, earlier},
+        {"empty item list", Fault::EmptyList, T::CommonTitle, T::NoItemMessage, earlier},
+        {"null first item", Fault::NullFirstItem, T::CommonTitle, T::NoItemMessage, earlier},
+        {"neither content nor file: nothing to check", Fault::NoDocument, T::CommonTitle, T::NotVerifiedMessage, first},
+        {"digest mismatch", Fault::DigestMismatch, T::SigningStartFailedTitle, {}, first},
+        {"unknown algorithm", Fault::UnknownAlgorithm, T::SigningStartFailedTitle, {}, first},
+        {"document file missing", Fault::MissingFile, T::SigningStartFailedTitle, {}, first},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         presenter = test::ScriptedAlertPresenter::Install();
         presenter->SetHoldUnscripted(false);
-        App::SetCurrentItemId(QStringLiteral("earlier-item"));
+        App::SetCurrentItemId(earlier);
         App::SetIsBusy(true);
         page->SetIsBusy(true);
         std::shared_ptr<Service1Record17> job = Job();
@@ -172,7 +176,7 @@ TEST_F(SigningStart, AJobThatFailsItsChecksEndsInAnAlertAndKeepsTheCurrentItem)
             EXPECT_EQ(presenter->Alerts().at(0).Request.Message, c.message);
         }
         EXPECT_EQ(app->MainPage(), page);
-        EXPECT_EQ(App::CurrentItemId(), QStringLiteral("earlier-item"));
+        EXPECT_EQ(App::CurrentItemId(), c.currentItem);
         EXPECT_FALSE(page->IsBusy());
         EXPECT_FALSE(App::IsBusy());
     }

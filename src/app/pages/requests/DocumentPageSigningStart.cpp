@@ -77,6 +77,8 @@ QCoro::Task<RunEnd> DocumentPage::openSigningPageAsync(RequestRun& run, std::sha
             co_await commonAlertAsync(T::NoItemMessage);
             co_return RunEnd::Finished;
         }
+        // The item in progress is known before the document is checked.
+        App::SetCurrentItemId(firstItem->Id());
         if (!co_await VerifyDocumentAsync(job->Document())) {
             releaseBusy(run, RunEnd::Finished);
             co_await commonAlertAsync(T::NotVerifiedMessage);
