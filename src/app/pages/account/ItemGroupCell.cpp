@@ -52,12 +52,13 @@ ItemGroupCell::ItemGroupCell(std::shared_ptr<ItemRecord> item, const QString& ac
     separator->setAutoFillBackground(true);
     grid->addWidget(separator, 0, 0, 1, 4);
 
-    DisplayLabel = cellLabel(QStringLiteral("ItemDisplayText"), record->Caption(), this);
+    // Under the page's column headers: the file, the status, the document.
+    DisplayLabel = cellLabel(QStringLiteral("ItemDisplayText"), record->Detail(), this);
     PageStyle::SetBold(DisplayLabel);
     PageStyle::SetFontSize(DisplayLabel, PageStyle::FontSizeJ);
     grid->addWidget(DisplayLabel, 1, 0);
 
-    SecondLabel = cellLabel(QStringLiteral("ItemSecondText"), record->Detail(), this);
+    SecondLabel = cellLabel(QStringLiteral("ItemSecondText"), record->StatusText(), this);
     SecondLabel->setMinimumHeight(secondTextHeight);
     PageStyle::SetFontSize(SecondLabel, PageStyle::FontSizeJ);
     QPalette caption = SecondLabel->palette();
@@ -65,7 +66,7 @@ ItemGroupCell::ItemGroupCell(std::shared_ptr<ItemRecord> item, const QString& ac
     SecondLabel->setPalette(caption);
     grid->addWidget(SecondLabel, 1, 1);
 
-    ShortLabel = cellLabel(QStringLiteral("ItemShortText"), record->StatusText(), this);
+    ShortLabel = cellLabel(QStringLiteral("ItemShortText"), record->Caption(), this);
     PageStyle::SetFontSize(ShortLabel, PageStyle::FontSizeJ);
     grid->addWidget(ShortLabel, 1, 2);
 

@@ -12,7 +12,7 @@ namespace penmark {
 class ItemRecord;
 
 // The header cell of one group of the items list: a separator line over the
-// record's caption, file name and status in the list's four columns, and in
+// record's file name, status and caption in the list's four columns, and in
 // the last column the record's action button, made only for a record that
 // may be acted on (IsRetryable) and running its DeleteCommand.
 class ItemGroupCell : public QWidget

@@ -5,6 +5,7 @@
 #include "app/pages/Palette.h"
 #include "app/pages/account/ItemGroupCell.h"
 #include "app/pages/account/RecordListSource.h"
+#include "app/pages/lists/DocumentTemplates.h"
 #include "app/viewmodels/Connectivity.h"
 #include "app/viewmodels/ItemsViewModel.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -22,11 +23,19 @@ namespace penmark {
 
 const QString ItemsPage::TitleText = QStringLiteral("Prepared requests");
 const QString ItemsPage::MessageText = QStringLiteral("There are no prepared signing requests.");
-const QString ItemsPage::FirstColumnCaption = QStringLiteral("Document");
-const QString ItemsPage::SecondColumnCaption = QStringLiteral("File");
-const QString ItemsPage::ThirdColumnCaption = QStringLiteral("Status");
+const QString ItemsPage::FirstColumnCaption = QStringLiteral("File");
 const QString ItemsPage::ActionCaption = QStringLiteral("Send all");
 const QString ItemsPage::ItemActionCaption = QStringLiteral("Remove");
+
+const QString& ItemsPage::SecondColumnCaption()
+{
+    return DocumentCaptions::Columns[3];
+}
+
+const QString& ItemsPage::ThirdColumnCaption()
+{
+    return DocumentCaptions::Columns[0];
+}
 
 namespace {
 
@@ -174,7 +183,7 @@ QWidget* ItemsPage::buildContent()
     area->setContentsMargins(0, 0, 0, 0);
     area->setHorizontalSpacing(8);
     setColumns(area);
-    const QStringList captions = {FirstColumnCaption, SecondColumnCaption, ThirdColumnCaption};
+    const QStringList captions = {FirstColumnCaption, SecondColumnCaption(), ThirdColumnCaption()};
     for (int column = 0; column < captions.size(); ++column) {
         QLabel* caption = pageLabel(QStringLiteral("ColumnHeader%1").arg(column + 1), captions.at(column), ListArea);
         PageStyle::SetFontSize(caption, PageStyle::FontSizeJ);

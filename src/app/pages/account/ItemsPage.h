@@ -60,9 +60,12 @@ public:
     // The page's fixed texts.
     static const QString TitleText;
     static const QString MessageText;
+    // The column headers: the file, the status and the document; the last
+    // two are the document list's captions of its status and document
+    // columns.
     static const QString FirstColumnCaption;
-    static const QString SecondColumnCaption;
-    static const QString ThirdColumnCaption;
+    static const QString& SecondColumnCaption();
+    static const QString& ThirdColumnCaption();
     static const QString ActionCaption;
     static const QString ItemActionCaption;
 

@@ -21,11 +21,14 @@
 
 namespace penmark {
 
-// Shares its caption with the root page's button to this list.
-const QString DocumentListPage::SentTitle = DocumentPage::DocumentsCaption;
 const QString DocumentListPage::SentMessage = QStringLiteral("Your request was sent.");
 const QString DocumentListPage::FailedTitle = QStringLiteral("Not sent");
 const QString DocumentListPage::FailedMessage = QStringLiteral("The request could not be sent. Please try again later.");
+
+const QString& DocumentListPage::SentTitle()
+{
+    return DocumentPage::NewRequestCaption;
+}
 
 namespace {
 const QString setUpFailed = QStringLiteral("The document list page could not load its entries:");
@@ -134,7 +137,7 @@ QCoro::Task<void> DocumentListPage::sendEntryAsync(std::shared_ptr<QObject> reco
         if (!sent)
             StartTask(DisplayAlert(FailedTitle, FailedMessage, App::AlertButtonText), FailedTitle);
         else if (ui::Device::RuntimePlatform() == Connectivity::EmulatorPlatformName)
-            StartTask(DisplayAlert(SentTitle, SentMessage, App::AlertButtonText), SentTitle);
+            StartTask(DisplayAlert(SentTitle(), SentMessage, App::AlertButtonText), SentTitle());
     } catch (const std::exception& error) {
         AppLog::Failure(entryFailed, error);
     }

@@ -70,8 +70,9 @@ public:
     // The widths at which the layout switches.
     static constexpr double WideWidth = 610.0;
 
-    // Fixed texts.
-    static const QString SentTitle;
+    // Fixed texts. The confirmation's title is the caption of the root
+    // page's NewRequestButton.
+    static const QString& SentTitle();
     static const QString SentMessage;
     static const QString FailedTitle;
     static const QString FailedMessage;

@@ -1,5 +1,6 @@
 #include "app/pages/account/ItemGroupCell.h"
 #include "app/pages/account/ItemsPage.h"
+#include "app/pages/lists/DocumentTemplates.h"
 #include "app/viewmodels/Connectivity.h"
 #include "app/viewmodels/ItemsFixture.h"
 #include "platform/ui/Device.h"
@@ -60,9 +61,10 @@ TEST_F(ItemsPageTest, ListsEachStoredRequestAsAGroupWithItsDocumentsUnderIt)
 
     ASSERT_TRUE(WaitUntil([&] { return Groups(page).size() == 2; }));
     const QList<ItemGroupCell*> groups = Groups(page);
-    EXPECT_EQ(groups.at(0)->DisplayLabel->text(), QStringLiteral("Contract r1"));
-    EXPECT_EQ(groups.at(0)->SecondLabel->text(), QStringLiteral("r1.pdf"));
-    EXPECT_FALSE(groups.at(0)->ShortLabel->text().isEmpty());
+    // Under the column headers: file, status, document.
+    EXPECT_EQ(groups.at(0)->DisplayLabel->text(), QStringLiteral("r1.pdf"));
+    EXPECT_FALSE(groups.at(0)->SecondLabel->text().isEmpty());
+    EXPECT_EQ(groups.at(0)->ShortLabel->text(), QStringLiteral("Contract r1"));
     // One group cell and one (empty) document row per request.
     EXPECT_EQ(page.ItemsList->Cells().size(), 4);
     EXPECT_TRUE(page.MessageLabel->isHidden());
@@ -87,6 +89,19 @@ TEST_F(ItemsPageTest, TheRunStartsByItselfOnceThePageIsMade)
     EXPECT_TRUE(StoredStatuses().isEmpty());
     EXPECT_FALSE(page.MessageLabel->isHidden());
     EXPECT_TRUE(page.ViewModel()->IsListEnabled());
+}
+
+// The status and document columns carry the document list's captions of
+// its status and document columns.
+TEST_F(ItemsPageTest, TheColumnHeadersShareTheDocumentListsCaptions)
+{
+    ItemsPage page(nullptr);
+    const auto header = [&](int column) {
+        return page.findChild<QLabel*>(QStringLiteral("ColumnHeader%1").arg(column))->text();
+    };
+    EXPECT_EQ(header(2), DocumentCaptions::Columns[3]);
+    EXPECT_EQ(header(3), DocumentCaptions::Columns[0]);
+    EXPECT_NE(header(1), header(3));
 }
 
 TEST_F(ItemsPageTest, WithoutStoredRequestsTheMessageShows)
@@ -141,7 +156,7 @@ TEST_F(ItemsPageTest, RebindItemsRebuildsForTheSameListAndIgnoresNone)
     const QList<ItemGroupCell*> second = Groups(page);
     ASSERT_EQ(second.size(), 2);
     EXPECT_NE(second.at(0), first.at(0));
-    EXPECT_EQ(second.at(0)->DisplayLabel->text(), QStringLiteral("Renamed"));
+    EXPECT_EQ(second.at(0)->ShortLabel->text(), QStringLiteral("Renamed"));
 }
 
 TEST_F(ItemsPageTest, AViewModelThatOutlivesItsPageNoLongerReachesIt)

@@ -137,7 +137,8 @@ TEST_F(DocumentListPageTest, ASentEntryIsConfirmedOnTheConfirmingPlatform)
     page->SetLayout(0);
     EntryButton(0)->click();
     ASSERT_TRUE(test::WaitUntil([&] { return !presenter->Alerts().isEmpty(); }));
-    EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentListPage::SentTitle);
+    // Its title is the caption of the root page's button for a new request.
+    EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentPage::NewRequestCaption);
 }
 
 TEST_F(DocumentListPageTest, BackShowsTheRootPageOrReturnsToTheCaller)
