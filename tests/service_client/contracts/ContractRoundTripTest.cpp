@@ -4,6 +4,8 @@
 #include "platform/soap/ContractList.h"
 #include "platform/soap/DataContractJson.h"
 #include "platform/soap/DataContractXml.h"
+#include "platform/soap/XsdText.h"
+#include "service_client/clients/Service1Channel.h"
 #include "service_client/contracts/Service1Record04.h"
 #include "service_client/contracts/Service1Record05.h"
 #include "service_client/contracts/Service1Record16.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -228,6 +231,180 @@ TEST_F(ContractRoundTrip, EveryClassKeepsEveryValueThroughXmlAndJson)
             const auto fromJson = soap::DataContractJson::FromJsonText(soap::DataContractJson::ToJsonText(*record), *type,
                                                                        &ServiceContracts());
             expectSame(record.get(), fromJson.get(), path + QStringLiteral(" JSON"));
+        }
+    }
+}
+
+// The forms a reference data-contract writer gives a record: each class's
+// members in the order of their names, those of the base classes first, each
+// in the namespace of the class that declares it, on lines of their own. A
+// record of a class other than its slot's names its class in i:type: without
+// `prefixMembers` unprefixed, through the default namespace; with it through a
+// prefix declared on the element itself, and every member element is written
+// with a prefix bound to its namespace.
+class ReferenceForm
+{
+public:
+    explicit ReferenceForm(bool prefixMembers)
+        : m_prefixMembers(prefixMembers)
+    {
+    }
+
+    QString document(const DataContract& record)
+    {
+        const ContractDescription& type = record.ContractType();
+        return QStringLiteral("<%1 xmlns=\"%2\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">%3</%1>")
+            .arg(type.Name(), type.Namespace(), members(record));
+    }
+
+private:
+    static QString escaped(QString text)
+    {
+        return text.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"))
+            .replace(u'\r', QStringLiteral("&#xD;"));
+    }
+
+    QString members(const DataContract& record)
+    {
+        const ContractDescription& type = record.ContractType();
+        QList<const ContractDescription*> chain;
+        for (const ContractDescription* level = &type; level; level = level->Base())
+            chain.prepend(level);
+        QString xml;
+        std::size_t index = 0;
+        for (const ContractDescription* level : chain) {
+            QList<std::size_t> order;
+            for (std::size_t own = 0; own < level->OwnFields().size(); ++own)
+                order.append(index + own);
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return type.FieldName(a) < type.FieldName(b); });
+            for (std::size_t i : order) {
+                xml += QStringLiteral("\n  ");
+                xml += element(type.FieldName(i), type.FieldNamespace(i), *type.Fields()[i], record);
+            }
+            index += level->OwnFields().size();
+        }
+        return xml;
+    }
+
+    QString element(const QString& name, const QString& ns, const FieldDescription& field, const DataContract& record)
+    {
+        const QString tag = m_prefixMembers ? QStringLiteral("m:") + name : name;
+        const QString start = m_prefixMembers ? QStringLiteral("<%1 xmlns:m=\"%2\"").arg(tag, ns)
+                                              : QStringLiteral("<%1 xmlns=\"%2\"").arg(tag, ns);
+        const QString nil = start + QStringLiteral(" i:nil=\"true\"/>");
+        auto text = [&](const QString& value) { return start + u'>' + value + QStringLiteral("</") + tag + u'>'; };
+        switch (field.kind) {
+        case FieldKind::Text: {
+            const auto& value = at<QString>(field, record);
+            return value.isNull() ? nil : text(escaped(value));
+        }
+        case FieldKind::Bytes: {
+            const auto& value = at<QByteArray>(field, record);
+            return value.isNull() ? nil : text(QString::fromLatin1(value.toBase64()));
+        }
+        case FieldKind::Int:
+        case FieldKind::Enum:
+            return text(QString::number(at<qint32>(field, record)));
+        case FieldKind::Bool:
+            return text(at<bool>(field, record) ? QStringLiteral("true") : QStringLiteral("false"));
+        case FieldKind::Float:
+            return text(soap::XsdText::FromFloat(at<float>(field, record)));
+        case FieldKind::Double:
+            return text(soap::XsdText::FromDouble(at<double>(field, record)));
+        case FieldKind::DateTime:
+            return text(at<DateTime>(field, record).ToXmlText());
+        case FieldKind::NullableDateTime: {
+            const auto& value = at<std::optional<DateTime>>(field, record);
+            return value ? text(value->ToXmlText()) : nil;
+        }
+        case FieldKind::NullableInt: {
+            const auto& value = at<std::optional<qint32>>(field, record);
+            return value ? text(QString::number(*value)) : nil;
+        }
+        case FieldKind::Record:
+            return recordElement(start, tag, at<std::shared_ptr<DataContract>>(field, record).get(), field.itemType());
+        case FieldKind::List: {
+            const auto& list = at<std::shared_ptr<ContractList>>(field, record);
+            if (!list)
+                return nil;
+            QString items;
+            const ContractDescription& itemType = list->ItemType();
+            for (qsizetype i = 0; i < list->Count(); ++i) {
+                const QString itemTag = m_prefixMembers ? QStringLiteral("m:") + itemType.Name() : itemType.Name();
+                const QString itemStart = m_prefixMembers
+                                              ? QStringLiteral("<%1 xmlns:m=\"%2\"").arg(itemTag, itemType.Namespace())
+                                              : QStringLiteral("<%1 xmlns=\"%2\"").arg(itemTag, itemType.Namespace());
+                items += recordElement(itemStart, itemTag, list->ItemAt(i).get(), itemType);
+            }
+            return text(items);
+        }
+        }
+        return QString();
+    }
+
+    QString recordElement(const QString& start, const QString& tag, const DataContract* record,
+                          const ContractDescription& declared)
+    {
+        if (!record)
+            return start + QStringLiteral(" i:nil=\"true\"/>");
+        QString attributes;
+        const ContractDescription& actual = record->ContractType();
+        if (&actual != &declared) {
+            attributes = m_prefixMembers ? QStringLiteral(" xmlns:d%1p1=\"%2\" i:type=\"d%1p1:%3\"")
+                                               .arg(++m_depth)
+                                               .arg(actual.Namespace(), actual.Name())
+                                         : QStringLiteral(" i:type=\"%1\"").arg(actual.Name());
+        }
+        return start + attributes + u'>' + members(*record) + QStringLiteral("\n</") + tag + u'>';
+    }
+
+    bool m_prefixMembers;
+    int m_depth = 0;
+};
+
+// Every record member and list whose class has derived classes, holding a
+// record of each derived class, comes back as that class with every member,
+// from our own form and from the reference forms, read with the known classes
+// that the service-1 channel hands its reader (the only service with derived
+// classes).
+TEST_F(ContractRoundTrip, ADerivedRecordInABaseClassSlotKeepsItsClassAndMembers)
+{
+    const soap::ContractRegistry& known = Service1Channel::Description().KnownTypes();
+    for (const ContractDescription* type : known.All()) {
+        for (std::size_t i = 0; i < type->Fields().size(); ++i) {
+            const FieldDescription& field = *type->Fields()[i];
+            if (field.kind != FieldKind::Record && field.kind != FieldKind::List)
+                continue;
+            for (const ContractDescription* derived : known.All()) {
+                if (derived == &field.itemType() || !derived->IsA(field.itemType()))
+                    continue;
+                const std::shared_ptr<DataContract> record = type->Create();
+                fill(*record, 2, 1);
+                const std::shared_ptr<DataContract> value = derived->Create();
+                fill(*value, 3, 1);
+                if (field.kind == FieldKind::Record) {
+                    at<std::shared_ptr<DataContract>>(field, *record) = value;
+                } else {
+                    auto list = field.makeList();
+                    list->AppendItem(field.itemType().Create());
+                    list->AppendItem(value);
+                    at<std::shared_ptr<ContractList>>(field, *record) = list;
+                }
+                const QString path = type->Name() + u'.' + type->FieldName(i) + u':' + derived->Name();
+                const std::pair<const char*, QByteArray> forms[] = {
+                    {"own", soap::DataContractXml::ToXml(*record)},
+                    {"reference", ReferenceForm(false).document(*record).toUtf8()},
+                    {"reference, prefixed members", ReferenceForm(true).document(*record).toUtf8()},
+                };
+                for (const auto& [form, xml] : forms) {
+                    SCOPED_TRACE(xml.toStdString());
+                    expectSame(record.get(), soap::DataContractXml::FromXml(xml, *type, &known).get(),
+                               path + QStringLiteral(" (%1)").arg(QLatin1String(form)));
+                }
+            }
         }
     }
 }
