@@ -76,13 +76,18 @@ void Application::SetMainPage(ContentPage* page)
     QPointer<ContentPage> old = mainPage;
     mainPage = page;
     auto* layout = window->layout();
+    // The old page leaves the window's layout before the new one is shown:
+    // showing it lays the window out, and both pages in one layout would
+    // need the room of both, so the window would grow.
+    if (old) {
+        layout->removeWidget(old);
+        old->hide();
+    }
     if (page) {
         layout->addWidget(page);
         page->show();
     }
     if (old) {
-        layout->removeWidget(old);
-        old->hide();
         old->SendDisappearing();
         old->Retire();
     }

@@ -77,6 +77,26 @@ TEST(Application, SwappingTheMainPageShowsTheNewOneAndRetiresTheOld)
     EXPECT_EQ(second->allocated, app.Window()->size());
 }
 
+TEST(Application, SwappingTheMainPageKeepsTheWindowsSize)
+{
+    // Pages that need most of the window's height: the old and the new one
+    // together would not fit.
+    auto tallPage = [] {
+        auto* page = new ContentPage;
+        auto* content = new QLabel(QStringLiteral("content"));
+        content->setMinimumSize(200, 150);
+        page->SetContent(content);
+        return page;
+    };
+    Application app;
+    app.Window()->resize(300, 200);
+    app.Window()->show();
+    app.SetMainPage(tallPage());
+    app.SetMainPage(tallPage());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.Window()->size(), QSize(300, 200));
+}
+
 TEST(Application, OldPageLivesUntilItsWorkflowFinishes)
 {
     Application app;
