@@ -124,4 +124,16 @@ Certificate ServerConfiguration::ServerCertificate() const
     return Certificate::FromDer(decoded.decoded);
 }
 
+QString ServerConfiguration::NameOf(const QString& text)
+{
+    if (!text.trimmed().startsWith(QLatin1Char('<')))
+        return text;
+    try {
+        const ServerConfiguration configuration(text);
+        return configuration.IsEmpty() ? QString() : configuration.At(0).Name();
+    } catch (const Error&) {
+        return {};
+    }
+}
+
 } // namespace penmark

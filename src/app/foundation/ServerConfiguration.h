@@ -62,6 +62,12 @@ public:
     // The text the configuration was made from (the default text for none).
     const QString& Text() const { return m_text; }
 
+    // What a person sees for a text that names a server: the first server's
+    // name when the text is a configuration; a text that is not markup (a
+    // plain title) as it stands; otherwise, and for a configuration without
+    // servers, nothing. Never the markup itself.
+    static QString NameOf(const QString& text);
+
 private:
     QString m_text;
     QList<ServiceEntry> m_entries;

@@ -4,6 +4,7 @@
 
 #include "app/signing/SignatureView.h"
 #include "app/signing/SigningStyle.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/GridLength.h"
 #include "platform/ui/MarginBox.h"
@@ -62,6 +63,13 @@ QLabel* label(const QString& text = QString())
     auto* result = new QLabel(text);
     result->setTextFormat(Qt::PlainText);
     return result;
+}
+
+// A value from outside (the item's text, the certificate's): one line, cut
+// with an ellipsis when the card is too narrow for it.
+QLabel* value(const QString& text = QString())
+{
+    return new ui::ElidedLabel(text);
 }
 
 ui::Frame* padFrame()
@@ -177,7 +185,7 @@ QWidget* SignatureCapturePage::buildHandwritingCard()
     SigningStyle::Apply(title, SigningStyle::TitleLabelStyle);
     column->addWidget(SigningStyle::Separator());
 
-    ItemTextLabel = label();
+    ItemTextLabel = value();
     ItemTextLabel->setObjectName(QStringLiteral("ItemTextLabel"));
     auto* itemRow = new QHBoxLayout;
     column->addLayout(itemRow);
@@ -215,7 +223,8 @@ QWidget* SignatureCapturePage::buildCertificateCard()
 
     auto* titleRow = new QHBoxLayout;
     column->addLayout(titleRow);
-    CertificateTitleLabel = label(CertificateTitle);
+    // Holds the item's text once the page knows it.
+    CertificateTitleLabel = value(CertificateTitle);
     CertificateTitleLabel->setObjectName(QStringLiteral("CertificateTitleLabel"));
     titleRow->addWidget(CertificateTitleLabel);
     SigningStyle::Apply(CertificateTitleLabel, SigningStyle::TitleLabelStyle);
@@ -226,7 +235,7 @@ QWidget* SignatureCapturePage::buildCertificateCard()
 
     CertificateCaptionLabel = label(HolderCaption);
     CertificateCaptionLabel->setObjectName(QStringLiteral("CertificateCaptionLabel"));
-    CertificateNameLabel = label(NoCertificateText);
+    CertificateNameLabel = value(NoCertificateText);
     CertificateNameLabel->setObjectName(QStringLiteral("CertificateNameLabel"));
     captionRow(column, CertificateCaptionLabel, CertificateNameLabel);
     CertificateNameLabel->setMaximumWidth(NameWidth);
@@ -239,7 +248,7 @@ QWidget* SignatureCapturePage::buildCertificateCard()
                              QStringLiteral("CertificateDetailLabel")};
     int index = 0;
     for (const auto& [caption, value] : rows) {
-        *value = label(ValuePlaceholder);
+        *value = penmark::value(ValuePlaceholder);
         (*value)->setObjectName(names[index++]);
         captionRow(column, label(caption), *value);
     }

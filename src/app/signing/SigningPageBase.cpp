@@ -9,6 +9,7 @@
 #include "platform/core/FireAndForget.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Overlay.h"
 #include "service_client/contracts/Service1Record17.h"
@@ -147,7 +148,8 @@ QString SigningPageBase::ShownText(const QString& text)
 
 void SigningPageBase::showText(QLabel* label, const QString& text)
 {
-    label->setText(ShownText(text));
+    // A one-line value cuts its text itself and keeps it whole.
+    label->setText(qobject_cast<ui::ElidedLabel*>(label) ? text : ShownText(text));
 }
 
 // ---- Page state --------------------------------------------------------------------------------

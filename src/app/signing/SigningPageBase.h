@@ -192,10 +192,11 @@ public:
     static const QString CompletedText;
     static const QString FailedText;
 
-    // `text` as a label of the page shows it: a run of more than
-    // BreakableRun characters without white space (a configuration with a
-    // certificate in it) gets a zero-width break opportunity after every
-    // BreakableRun characters, so that it wraps instead of widening the window.
+    // `text` as a wrapping label of the page (the acceptance text) shows
+    // it: a run of more than BreakableRun characters without white space
+    // gets a zero-width break opportunity after every BreakableRun
+    // characters, so that it wraps instead of widening the window. The
+    // one-line values show their text as it stands and cut it themselves.
     static QString ShownText(const QString& text);
     static constexpr int BreakableRun = 24;
 

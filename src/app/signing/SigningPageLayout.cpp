@@ -7,6 +7,7 @@
 #include "platform/ui/AbsoluteLayout.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ContentPage.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/FlexLayout.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/GridLength.h"
@@ -145,6 +146,9 @@ const QString PanelTitle = QStringLiteral("Submit without signature?");
 const QString PanelText = QStringLiteral("The item will be submitted without your signature.");
 const QString PanelCaption = QStringLiteral("You cannot sign this item afterwards.");
 
+// The width a value of the wide page's flowing rows asks for.
+constexpr int FlowingValueWidth = 160;
+
 // Heights of the detail rows and the captions' column; the values' column.
 const QString FirstGridLength = QStringLiteral("Auto");
 const QString SecondGridLength = QStringLiteral("*");
@@ -189,20 +193,6 @@ public:
 
 private:
     QPointer<QWidget> above;
-};
-
-// A wrapping label that asks for one line: it wraps only when its row is
-// narrower than its text.
-class OneLineFirstLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override
-    {
-        const QMargins m = contentsMargins();
-        return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
 };
 
 // ---- The builder --------------------------------------------------------------------------------
@@ -272,6 +262,15 @@ private:
         return result;
     }
 
+    // A caption of a value, or a value the page itself words: one line,
+    // never cut.
+    static QLabel* caption(const QString& text, const QString& styleClass)
+    {
+        QLabel* result = label(text, styleClass);
+        result->setWordWrap(false);
+        return result;
+    }
+
     static QLabel* styled(QLabel* target, const QString& rule)
     {
         target->setStyleSheet(target->styleSheet() + QStringLiteral("\nQLabel#%1 { %2 }").arg(target->objectName(), rule));
@@ -293,18 +292,24 @@ private:
         return result;
     }
 
+    // A value of the header, the details or the summaries: one line, cut
+    // with an ellipsis when its place is too short (the whole text on hover
+    // and on a long press), so that no value widens the page or takes the
+    // document's room.
+    static QLabel* value(const QString& text, const QString& styleClass)
+    {
+        auto* result = new ui::ElidedLabel(text);
+        SigningStyle::SetClass(result, styleClass);
+        return result;
+    }
+
     void header()
     {
-        // At the end of the row; the value wraps when the row is too short.
+        // At the end of the row.
         auto* row = new QHBoxLayout;
         row->addStretch(1);
-        auto* caption = label(v.headerCaption, QStringLiteral("HeaderClass"));
-        caption->setWordWrap(false);
-        row->addWidget(caption, 0, Qt::AlignTop);
-        e.HeaderValueLabel = named(new OneLineFirstLabel, "HeaderValueLabel");
-        e.HeaderValueLabel->setTextFormat(Qt::PlainText);
-        e.HeaderValueLabel->setWordWrap(true);
-        SigningStyle::SetClass(e.HeaderValueLabel, QStringLiteral("HeaderClass"));
+        row->addWidget(caption(v.headerCaption, QStringLiteral("HeaderClass")));
+        e.HeaderValueLabel = named(value(QString(), QStringLiteral("HeaderClass")), "HeaderValueLabel");
         styled(e.HeaderValueLabel, QStringLiteral("color: %1;").arg(HeaderValueColor.name()));
         row->addWidget(e.HeaderValueLabel);
         stack->addWidget(padded(row, RowPadding));
@@ -312,25 +317,26 @@ private:
 
     QLabel* detailValue(const char* name, bool placeholder)
     {
-        return named(label(placeholder ? SigningPageLayout::PlaceholderText : QString(), QStringLiteral("ValueClass")),
+        return named(value(placeholder ? SigningPageLayout::PlaceholderText : QString(), QStringLiteral("ValueClass")),
                      name);
     }
 
     void optionalLabels()
     {
         e.OptionalCaptionLabel1 =
-            named(label(v.optionalCaption1, QStringLiteral("OptionalCaptionClass")), "OptionalCaptionLabel1");
-        e.OptionalValueLabel1 = named(label(QString(), QStringLiteral("OptionalValueClass")), "OptionalValueLabel1");
+            named(caption(v.optionalCaption1, QStringLiteral("OptionalCaptionClass")), "OptionalCaptionLabel1");
+        e.OptionalValueLabel1 = named(value(QString(), QStringLiteral("OptionalValueClass")), "OptionalValueLabel1");
         e.OptionalCaptionLabel2 =
-            named(label(v.optionalCaption2, QStringLiteral("OptionalCaptionClass")), "OptionalCaptionLabel2");
-        e.OptionalValueLabel2 = named(label(QString(), QStringLiteral("OptionalValueClass")), "OptionalValueLabel2");
+            named(caption(v.optionalCaption2, QStringLiteral("OptionalCaptionClass")), "OptionalCaptionLabel2");
+        e.OptionalValueLabel2 = named(value(QString(), QStringLiteral("OptionalValueClass")), "OptionalValueLabel2");
     }
 
     void summaryLabels()
     {
-        e.SummaryValueLabel1 = named(label(v.summaryValue1Text, QStringLiteral("ValueClass")), "SummaryValueLabel1");
+        e.SummaryValueLabel1 = named(value(v.summaryValue1Text, QStringLiteral("ValueClass")), "SummaryValueLabel1");
+        // One of the page's own two texts: shown whole.
         e.SummaryValueLabel2 =
-            named(label(SigningPageLayout::SummaryOnlineText, QStringLiteral("ValueClass")), "SummaryValueLabel2");
+            named(caption(SigningPageLayout::SummaryOnlineText, QStringLiteral("ValueClass")), "SummaryValueLabel2");
         if (v.colouredSummary2)
             styled(e.SummaryValueLabel2, QStringLiteral("color: %1;").arg(SummaryColor.name()));
     }
@@ -349,7 +355,7 @@ private:
         const QString captions[] = {DetailCaption1, DetailCaption2, DetailCaption3};
         QLabel* values[] = {e.DetailValueLabel1, e.DetailValueLabel2, e.DetailValueLabel3};
         for (int row = 0; row < 3; ++row) {
-            grid->addWidget(label(captions[row], QStringLiteral("CaptionClass")), row, 0);
+            grid->addWidget(caption(captions[row], QStringLiteral("CaptionClass")), row, 0);
             grid->addWidget(values[row], row, 1);
         }
         grid->addWidget(e.OptionalCaptionLabel1, 3, 0);
@@ -367,9 +373,9 @@ private:
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(6);
         summaryLabels();
-        grid->addWidget(label(SummaryCaption1, QStringLiteral("CaptionClass")), 0, 0);
+        grid->addWidget(caption(SummaryCaption1, QStringLiteral("CaptionClass")), 0, 0);
         grid->addWidget(e.SummaryValueLabel1, 0, 1);
-        grid->addWidget(label(SummaryCaption2, QStringLiteral("CaptionClass")), 0, 2);
+        grid->addWidget(caption(SummaryCaption2, QStringLiteral("CaptionClass")), 0, 2);
         grid->addWidget(e.SummaryValueLabel2, 0, 3);
         ui::ApplyRowDefinitions(grid, ui::GridLength::ParseList(FirstGridLength));
         const QStringList columns{FirstGridLength, SecondGridLength, FirstGridLength, FirstGridLength};
@@ -383,6 +389,15 @@ private:
         flexPair(flex);
         stack->addWidget(padded(flex, RowPadding));
         return flex;
+    }
+
+    // The room a value of a flowing row asks for, whatever its text: the
+    // rows break into the same lines for short and long values, and a value
+    // that grows takes what its line leaves.
+    static void flowing(QLabel* value)
+    {
+        if (auto* elided = qobject_cast<ui::ElidedLabel*>(value))
+            elided->SetHintWidth(FlowingValueWidth);
     }
 
     // Tablet: the details and the summaries flow in one row, each optional
@@ -399,20 +414,22 @@ private:
                                                      {DetailCaption3, e.DetailValueLabel3},
                                                      {SummaryCaption1, e.SummaryValueLabel1},
                                                      {SummaryCaption2, e.SummaryValueLabel2}};
-        for (const auto& [caption, value] : pairs) {
-            details->AddWidget(label(caption, QStringLiteral("CaptionClass")));
-            const bool grows = value == e.DetailValueLabel1 || value == e.DetailValueLabel2 ||
-                               value == e.DetailValueLabel3;
-            details->AddWidget(value, grows ? 1 : 0);
+        for (const auto& [text, shown] : pairs) {
+            flowing(shown);
+            details->AddWidget(caption(text, QStringLiteral("CaptionClass")));
+            const bool grows = shown == e.DetailValueLabel1 || shown == e.DetailValueLabel2 ||
+                               shown == e.DetailValueLabel3;
+            details->AddWidget(shown, grows ? 1 : 0);
         }
         stack->addWidget(SigningStyle::Separator());
         optionalLabels();
-        for (const auto& [caption, value] : {std::pair{e.OptionalCaptionLabel1, e.OptionalValueLabel1},
-                                             std::pair{e.OptionalCaptionLabel2, e.OptionalValueLabel2}}) {
+        for (const auto& [pairCaption, pairValue] : {std::pair{e.OptionalCaptionLabel1, e.OptionalValueLabel1},
+                                                     std::pair{e.OptionalCaptionLabel2, e.OptionalValueLabel2}}) {
             ui::FlexLayout* row = flexRow();
-            value->setContentsMargins(5, 0, 0, 0);
-            row->AddWidget(caption);
-            row->AddWidget(value, 1);
+            pairValue->setContentsMargins(5, 0, 0, 0);
+            flowing(pairValue);
+            row->AddWidget(pairCaption);
+            row->AddWidget(pairValue, 1);
         }
     }
 
@@ -543,10 +560,10 @@ private:
         text->setContentsMargins(0, 5, 0, 0);
         column->addWidget(text);
         SigningStyle::Apply(text, SigningStyle::ValueLabelStyle);
-        auto* caption = label(PanelCaption);
-        caption->setContentsMargins(0, 0, 0, 20);
-        column->addWidget(caption);
-        SigningStyle::Apply(caption, SigningStyle::CaptionLabelStyle);
+        auto* note = label(PanelCaption);
+        note->setContentsMargins(0, 0, 0, 20);
+        column->addWidget(note);
+        SigningStyle::Apply(note, SigningStyle::CaptionLabelStyle);
 
         auto* confirm = named(button(SigningPageLayout::ConfirmSubmitText, SigningStyle::OutlineButtonStyle, content), "ConfirmButton");
         auto* close = named(button(SigningPageLayout::ConfirmCancelText, SigningStyle::OutlineButtonAltStyle, content),

@@ -1,6 +1,7 @@
 #include "app/signing/SigningPageSetup.h"
 
 #include "app/foundation/RequestHolder.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/signing/SigningPage.h"
 #include "app/signing/SigningPage2.h"
 #include "app/state/AppState.h"
@@ -48,7 +49,9 @@ void SigningPageSetup::Fill(ISigningPage& page, std::shared_ptr<Service1Record17
     }
     page.SetSummaryText2(address && address->Value031() ? SigningPageLayout::SummaryOnlineText
                                                         : SigningPageLayout::SummaryLocalText);
-    page.SetSummaryText1(configuration ? configuration->Value027() : QString());
+    // The job keeps the whole configuration text it was fetched with; the
+    // page names its server.
+    page.SetSummaryText1(configuration ? ServerConfiguration::NameOf(configuration->Value027()) : QString());
 }
 
 } // namespace penmark

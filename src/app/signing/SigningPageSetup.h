@@ -26,7 +26,8 @@ public:
     // current item identifier) and hands `page` the job's values: the
     // document, the job's value and text, its texts and date (DateFormat),
     // the request with its first number as the return delay, the first
-    // item's title and note, and the summary of where signatures go. The
+    // item's title and note, the name of the job's server and the summary
+    // of where signatures go. The
     // caller then calls ShowCurrentItem and UpdateHeader.
     static void Fill(ISigningPage& page, std::shared_ptr<Service1Record17> job, std::shared_ptr<RequestHolder> request,
                      const QByteArray& document, const QString& jobResponse);

@@ -92,3 +92,24 @@ TEST(ServerConfigurationTest, ServerCertificateIsTheBase64DerOfTheFirstEntry)
     EXPECT_THROW(broken.ServerCertificate(), Error);
     EXPECT_THROW(ServerConfiguration().ServerCertificate(), Error);
 }
+
+TEST(ServerConfigurationTest, NameOfShowsTheFirstServersNameAndNeverTheMarkup)
+{
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"<ServerConfiguration><Server Name=\"primary\"><Option Key=\"ServerCertificate\">MIIC</Option></Server>"
+         "<Server Name=\"second\"/></ServerConfiguration>",
+         "primary"},
+        {"<?xml version=\"1.0\"?>\n<ServerConfiguration>\n  <Server Name=\"declared\"/>\n</ServerConfiguration>", "declared"},
+        {"Demo account", "Demo account"},
+        {"", ""},
+        {"<ServerConfiguration/>", ""},
+        {"<ServerConfiguration><Server Name=\"broken\">", ""},
+        {"<b>markup</b>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ServerConfiguration::NameOf(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+}

@@ -30,7 +30,8 @@ TEST_P(SigningPageTest, FillingShowsTheJobsTextsAndDocument)
     EXPECT_EQ(page->DetailValueLabel1->text(), QStringLiteral("Landlord Ltd"));
     EXPECT_EQ(page->DetailValueLabel2->text(), QStringLiteral("Signature 1"));
     EXPECT_EQ(page->DetailValueLabel3->text(), QStringLiteral("2024-05-01 14:30"));
-    EXPECT_EQ(page->SummaryValueLabel1->text().remove(QChar(0x200B)), Configuration());
+    // The job keeps its whole configuration text; the page names its server.
+    EXPECT_EQ(page->SummaryValueLabel1->text(), QStringLiteral("primary"));
     // The configuration carries a certificate: one long run that must not widen the page.
     EXPECT_LT(page->minimumSizeHint().width(), 700);
     EXPECT_EQ(page->SummaryValueLabel2->text(), SigningPageLayout::SummaryOnlineText);

@@ -4,6 +4,7 @@
 #include "app/foundation/AppLogger.h"
 #include "app/foundation/ErrorReport.h"
 #include "app/foundation/RequestHolder.h"
+#include "app/foundation/ServerConfiguration.h"
 #include "app/pages/account/AccountView.h"
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/lists/DocumentListPage.h"
@@ -169,7 +170,10 @@ void DocumentPage::SetActionButtonsVisible(bool visible)
 
 void DocumentPage::SetHeaderText(const QString& text)
 {
-    HeaderLabel->setText(HeaderPrefix + text);
+    // The header text may be a whole server configuration: the header names
+    // its server, on one line.
+    const QString name = ServerConfiguration::NameOf(text);
+    HeaderLabel->setText(name.isEmpty() ? HeaderTitle : HeaderPrefix + name);
 }
 
 bool DocumentPage::InteractiveMode() const

@@ -116,7 +116,10 @@ public:
     bool ActionButtonsVisible() const;
     virtual void SetActionButtonsVisible(bool visible);
 
-    // The header: HeaderPrefix followed by `text`.
+    // The header: HeaderPrefix followed by `text`, or by the name of its
+    // first server when `text` is a server configuration (only HeaderTitle
+    // when that leaves no name). One line, cut with an ellipsis when the
+    // header is too narrow.
     virtual void SetHeaderText(const QString& text);
 
     // True from construction until the workflow (or the service layer)

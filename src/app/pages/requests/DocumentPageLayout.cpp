@@ -10,6 +10,8 @@
 #include "platform/core/Error.h"
 #include "platform/ui/AbsoluteLayout.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/ElidedLabel.h"
+#include "platform/ui/FlexLayout.h"
 #include "platform/ui/GridLength.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/StackLayout.h"
@@ -97,7 +99,8 @@ void DocumentPage::InitializeComponent()
     ui::ApplyRowDefinitions(headerLayout, {PageStyle::LengthW5()});
     ui::ApplyColumnDefinitions(headerLayout, {PageStyle::LengthW2(), PageStyle::LengthW5(), PageStyle::LengthW5()});
 
-    HeaderLabel = PlainLabel(QStringLiteral("HeaderLabel"), HeaderPanel, HeaderTitle);
+    HeaderLabel = new ui::ElidedLabel(HeaderTitle, HeaderPanel);
+    HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
     PageStyle::SetStyle(HeaderLabel, PageStyle::TextColor(Palette::AccentColor));
     HeaderLabel->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignUVertical);
     HeaderLabel->setContentsMargins(10, 10, 10, 10);
@@ -105,16 +108,21 @@ void DocumentPage::InitializeComponent()
     PageStyle::SetBold(HeaderLabel);
     ui::StackLayout::Of(HeaderPanel)->AddWidget(HeaderLabel);
 
-    QWidget* buttonRow = stack(QStringLiteral("ButtonRow"), HeaderPanel, Qt::Horizontal);
+    // The header buttons side by side; on a page too narrow for all of them
+    // the last ones go onto a second line.
+    auto* buttonRow = NamedWidget<QWidget>(QStringLiteral("ButtonRow"), HeaderPanel);
+    auto* buttons = new ui::FlexLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->SetWrap(true);
     ui::StackLayout::Of(HeaderPanel)->AddWidget(buttonRow);
     NewRequestButton = headerButton(QStringLiteral("NewRequestButton"), buttonRow, NewRequestCaption);
     DocumentsButton = headerButton(QStringLiteral("DocumentsButton"), buttonRow, DocumentsCaption);
     BackButton = headerButton(QStringLiteral("BackButton"), buttonRow, BackCaption);
     BackButton->setFixedWidth(backButtonWidth + headerButtonMargin.left() + headerButtonMargin.right());
     BackButton->hide();
-    ui::StackLayout::Of(buttonRow)->AddWidget(NewRequestButton, PageStyle::OptionP);
-    ui::StackLayout::Of(buttonRow)->AddWidget(DocumentsButton, PageStyle::OptionQ);
-    ui::StackLayout::Of(buttonRow)->AddWidget(BackButton);
+    buttons->AddWidget(NewRequestButton);
+    buttons->AddWidget(DocumentsButton);
+    buttons->AddWidget(BackButton);
     connect(NewRequestButton, &QPushButton::clicked, this, [this] { OnNewRequestClicked(); });
     connect(DocumentsButton, &QPushButton::clicked, this, [this] { OnDocumentsClicked(); });
     connect(BackButton, &QPushButton::clicked, this, [this] { OnBackClicked(); });
