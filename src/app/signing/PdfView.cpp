@@ -1,9 +1,12 @@
 #include "app/signing/PdfView.h"
 
+#include <algorithm>
+
 namespace penmark {
 
 const QString PdfView::DocumentProperty = QStringLiteral("Document");
 const QString PdfView::NumberProperty = QStringLiteral("Number");
+const QString PdfView::PlaceProperty = QStringLiteral("Place");
 
 PdfView::PdfView(QObject* parent)
     : NotifyPropertyChanged(parent)
@@ -30,6 +33,13 @@ void PdfView::SetNumber(qint32 number)
     m_number = number;
     Q_EMIT NumberChanged();
     OnPropertyChanged(NumberProperty);
+}
+
+void PdfView::ShowPlace(qint32 page, const QPointF& point)
+{
+    m_placePage = std::max(0, page);
+    m_placePoint = point;
+    OnPropertyChanged(PlaceProperty);
 }
 
 } // namespace penmark

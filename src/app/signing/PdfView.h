@@ -3,6 +3,7 @@
 #include "platform/core/NotifyPropertyChanged.h"
 
 #include <QByteArray>
+#include <QPointF>
 
 namespace penmark {
 
@@ -14,6 +15,8 @@ namespace penmark {
 // Setting a property raises PropertyChanged with the property's name
 // ("Document", "Number") unless the new value is the one already held (for
 // Document: the same shared bytes, as a reference comparison would find).
+// ShowPlace raises it with "Place" every time, so that asking for the same
+// place again brings it back into view.
 class PdfView : public NotifyPropertyChanged
 {
     Q_OBJECT
@@ -26,6 +29,7 @@ public:
 
     static const QString DocumentProperty;
     static const QString NumberProperty;
+    static const QString PlaceProperty;
 
     // The PDF document to show. Empty bytes show nothing new: the renderer
     // keeps what it showed before.
@@ -36,6 +40,16 @@ public:
     qint32 Number() const { return m_number; }
     void SetNumber(qint32 number);
 
+    // The place of the document the view is to show: a 1-based page number
+    // and a point on that page in the page's own terms, as stamps are
+    // placed (points; x from the page's left edge, y from its bottom edge).
+    // The view scrolls that point into view and keeps showing it when the
+    // document is replaced. Page 0 (the default) asks for no place: a
+    // replaced document is shown where the view was.
+    qint32 PlacePage() const { return m_placePage; }
+    QPointF PlacePoint() const { return m_placePoint; }
+    void ShowPlace(qint32 page, const QPointF& point);
+
 Q_SIGNALS:
     void DocumentChanged();
     void NumberChanged();
@@ -43,6 +57,8 @@ Q_SIGNALS:
 private:
     QByteArray m_document;
     qint32 m_number = 0;
+    qint32 m_placePage = 0;
+    QPointF m_placePoint;
 };
 
 } // namespace penmark

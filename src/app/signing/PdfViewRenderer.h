@@ -20,6 +20,12 @@ namespace penmark {
 // document arrives; empty bytes, and bytes that do not load as PDF (logged),
 // leave it as it was. The loaded bytes and their QPdfDocument stay alive as
 // long as they are shown.
+//
+// Place: when the element asks for a place (PdfView::ShowPlace), the control
+// scrolls so that the point lies in the middle of the view (as far as the
+// document allows), and again whenever a new document loads or the view
+// changes its size, until the person scrolls themselves. Without a place, a
+// new document is shown at the scroll position of the one before.
 class PdfViewRenderer : public QWidget
 {
     Q_OBJECT
@@ -45,18 +51,21 @@ protected:
     // loads its document and switches scaling to the view on (with or
     // without a document).
     virtual void OnElementChanged(PdfView* oldElement, PdfView* newElement);
-    // Loads the element's document when the changed property is Document;
-    // other properties are ignored.
+    // Loads the element's document when the changed property is Document,
+    // and shows its place when it is Place; other properties are ignored.
     virtual void OnElementPropertyChanged(const QString& propertyName);
 
 private:
     void loadDocument();
+    void showPlace();
 
     QPointer<PdfView> m_element;
     QPdfView* m_control = nullptr;
     QPdfDocument* m_shown = nullptr;
     QBuffer* m_shownBytes = nullptr;
     QMetaObject::Connection m_subscription;
+    // The element's place is followed until the person scrolls.
+    bool m_followPlace = false;
 };
 
 } // namespace penmark

@@ -230,6 +230,8 @@ private:
     std::shared_ptr<Service1Record06> currentItem() const;
     int itemCount() const;
     void showAcceptanceText(const Service1Record06& item);
+    // Has the document show the item's page at the place of its stamp.
+    void showItemPlace(const Service1Record06& item);
     void applyEntryRule(bool openCapture);
 
     // Submit flow.

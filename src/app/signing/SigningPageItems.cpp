@@ -90,6 +90,7 @@ void SigningPageBase::ShowCurrentItem()
         return;
     }
     const auto item = currentItem();
+    showItemPlace(*item);
     logAcceptance(*item);
     showAcceptanceText(*item);
     if (!item->Value035().isEmpty())
@@ -105,6 +106,11 @@ void SigningPageBase::showAcceptanceText(const Service1Record06& item)
     showText(AcceptLabel, text);
     AcceptLabel->show();
     AcceptImage->setVisible(!text.isEmpty());
+}
+
+void SigningPageBase::showItemPlace(const Service1Record06& item)
+{
+    DocumentView->ShowPlace(item.PageNumber(), QPointF(item.StampX(), item.StampY()));
 }
 
 void SigningPageBase::applyEntryRule(bool openCapture)
@@ -144,6 +150,7 @@ void SigningPageBase::UpdateItemView()
         OptionalValueLabel2->setVisible(optional2);
         OptionalCaptionLabel2->setVisible(optional2);
         optionalText2 = item->Value039();
+        showItemPlace(*item);
         logAcceptance(*item);
         showAcceptanceText(*item);
         applyEntryRule(rules.OpensCaptureWithItem);

@@ -10,7 +10,9 @@
 #include "support/RunTask.h"
 
 #include <QPdfDocument>
+#include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -96,6 +98,51 @@ TEST(PdfViewRenderer, KeepsItsControlForANewElementWithoutADocument)
     EXPECT_EQ(shownPages(renderer), 2);
     second.SetDocument(pages(3));
     EXPECT_EQ(shownPages(renderer), 3);
+}
+
+TEST(PdfViewRenderer, ShowsThePlaceAskedForAndKeepsThePlaceOfAReplacedDocument)
+{
+    FixturePage a4;
+    a4.MediaBox = "[0 0 595 842]";
+    const QList<FixturePage> three(3, a4);
+    PdfView view;
+    view.SetDocument(MakePdf(three));
+    PdfViewRenderer renderer;
+    renderer.resize(400, 300);
+    renderer.SetElement(&view);
+    renderer.show();
+    QPdfPageNavigator* navigator = renderer.Control()->pageNavigator();
+    // Counted from 1, as places are.
+    auto shownPage = [navigator] { return navigator->currentPage() + 1; };
+    EXPECT_TRUE(WaitUntil([&] { return renderer.Control()->viewport()->height() > 0; }));
+
+    // Near the bottom of page 2, where a stamp goes.
+    view.ShowPlace(2, QPointF(72, 100));
+    EXPECT_EQ(shownPage(), 2);
+    view.SetDocument(MakePdf(three));
+    EXPECT_EQ(shownPage(), 2) << "the replaced document is shown from its top";
+    // A new size keeps the place in view.
+    renderer.resize(300, 500);
+    EXPECT_TRUE(WaitUntil([&] { return renderer.Control()->viewport()->height() > 300; }));
+    EXPECT_EQ(shownPage(), 2);
+
+    view.ShowPlace(3, QPointF(72, 700));
+    EXPECT_EQ(shownPage(), 3);
+    view.ShowPlace(1, QPointF(72, 700));
+    EXPECT_EQ(shownPage(), 1);
+
+    // Without a place, a replaced document stays where the person scrolled.
+    PdfView unplaced;
+    unplaced.SetDocument(MakePdf(three));
+    renderer.SetElement(&unplaced);
+    QScrollBar* bar = renderer.Control()->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    unplaced.SetDocument(MakePdf(three));
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST(PreviewPage, ShowsTheDocumentAndItsCloseButtonPopsOneModalPage)

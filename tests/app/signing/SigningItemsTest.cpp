@@ -7,6 +7,8 @@
 #include "platform/ui/Overlay.h"
 
 #include <QLabel>
+#include <QPdfPageNavigator>
+#include <QPdfView>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,6 +101,35 @@ TEST_P(SigningItemsTest, TheConfirmationPanelOpensAndCloses)
     EXPECT_TRUE(page->ConfirmPanel->isVisible());
     page->OnConfirmPanelClosed();
     EXPECT_FALSE(page->ConfirmPanel->isVisible());
+}
+
+// The page the document view shows (counted from 1; Qt's own current page:
+// the page at the upper part of the view).
+int shownPage(SigningPageBase* page)
+{
+    auto* renderer = page->findChild<PdfViewRenderer*>();
+    return renderer && renderer->Control() ? renderer->Control()->pageNavigator()->currentPage() + 1 : 0;
+}
+
+TEST_P(SigningItemsTest, TheDocumentShowsTheCurrentItemsPageAlsoWhenTheDocumentIsReplaced)
+{
+    FixturePage a4;
+    a4.MediaBox = "[0 0 595 842]";
+    files->files.insert(QString::fromLatin1(DocumentFile), MakePdf({a4, a4, a4}));
+    auto job = MakeJob({QStringLiteral("Clause 1"), QStringLiteral("Clause 2")});
+    job->SigningItems()->at(0)->SetPageNumber(2);
+    job->SigningItems()->at(1)->SetPageNumber(3);
+    SigningPageBase* page = Open(GetParam(), job, MakeRequest(-1));
+
+    EXPECT_TRUE(WaitUntil([page] { return shownPage(page) == 2; })) << "shows page " << shownPage(page);
+
+    // The document comes back from a submission or a stamping.
+    page->DocumentView->SetDocument(MakePdf({a4, a4, a4}));
+    EXPECT_TRUE(WaitUntil([page] { return shownPage(page) == 2; })) << "shows page " << shownPage(page);
+
+    page->SetCurrentIndex(1);
+    page->UpdateItemView();
+    EXPECT_TRUE(WaitUntil([page] { return shownPage(page) == 3; })) << "shows page " << shownPage(page);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SigningItemsTest, testing::Values(PhonePage, TabletPage), VariantName);
