@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkProxyFactory>
+#include <QScreen>
 #include <QUrl>
 
 namespace penmark::host {
@@ -55,18 +56,10 @@ QString requestTextOf(const QString& link)
     return link.mid(deployment::LinkScheme.size() + 1);
 }
 
-// Which signing page a signing run opens is the application's own choice
-// unless this variable names a mode (1: the phone layout); the demo uses it
-// to show either page.
+// Names the signing page mode instead of the window's width (1: the phone
+// layout, 0: the wide one); the demo uses it to show either page.
 constexpr char signingPageModeVariable[] = "PENMARK_SIGNING_PAGE_MODE";
-
-void applySigningPageMode()
-{
-    bool ok = false;
-    const int mode = qEnvironmentVariableIntValue(signingPageModeVariable, &ok);
-    if (ok)
-        App::SetSigningPageMode(mode);
-}
+constexpr QSize defaultWindowSize(800, 600);
 
 } // namespace
 
@@ -98,6 +91,25 @@ AppDelegate::~AppDelegate()
     if (logger && App::Logger() == logger.get())
         App::SetLogger(nullptr);
     SetTaskErrorHandler({});
+}
+
+QSize AppDelegate::InitialWindowSize(const QSize& available)
+{
+    if (available.isEmpty())
+        return defaultWindowSize;
+    // A screen too narrow for the usual window is a phone's: the window takes all of it.
+    if (available.width() < defaultWindowSize.width())
+        return available;
+    return defaultWindowSize.boundedTo(available);
+}
+
+int AppDelegate::SigningPageModeFor(int windowWidth, const QByteArray& override)
+{
+    bool ok = false;
+    const int mode = override.trimmed().toInt(&ok);
+    if (ok)
+        return mode;
+    return windowWidth < PhoneWidthLimit ? 1 : 0;
 }
 
 App* AppDelegate::Application()
@@ -160,12 +172,14 @@ bool AppDelegate::FinishedLaunching()
         HostTrace::Write(QStringLiteral("app"));
         if (const QString aside = app->Properties().MovedAsidePath(); !aside.isEmpty())
             log(propertiesMovedAside.arg(aside));
-        applySigningPageMode();
 
-        // 6. Show the application's window with its main page.
+        // 6. Show the application's window with its main page, within the
+        //    screen; its width chooses the signing page for this run.
         QWidget* window = app->Window();
         window->setWindowTitle(QStringLiteral("Penmark"));
-        window->resize(800, 600);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        window->resize(InitialWindowSize(screen ? screen->availableSize() : QSize()));
+        App::SetSigningPageMode(SigningPageModeFor(window->width(), qgetenv(signingPageModeVariable)));
         window->show();
         HostTrace::Write(QStringLiteral("shown"),
                          {{QStringLiteral("rootPage"), App::RootPage() != nullptr &&

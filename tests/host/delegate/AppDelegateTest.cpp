@@ -154,6 +154,35 @@ TEST(DelegateOrientation, OrientationTable)
     AppDelegate::SetOrientationValue(0);
 }
 
+TEST(DelegateWindow, TheWindowFitsTheScreenAndItsWidthChoosesTheSigningPage)
+{
+    const struct
+    {
+        QSize available;
+        QSize window;
+    } sizes[] = {
+        {QSize(1280, 800), QSize(800, 600)},
+        {QSize(1280, 500), QSize(800, 500)},
+        {QSize(390, 844), QSize(390, 844)},
+        {QSize(360, 560), QSize(360, 560)},
+        {QSize(), QSize(800, 600)},
+    };
+    for (const auto& c : sizes)
+        EXPECT_EQ(AppDelegate::InitialWindowSize(c.available), c.window) << c.available.width();
+
+    const struct
+    {
+        int width;
+        QByteArray variable;
+        int mode;
+    } modes[] = {
+        {390, "", 1}, {599, "", 1}, {600, "", 0}, {1280, "", 0},
+        {390, "0", 0}, {1280, "1", 1}, {1280, " 1\n", 1}, {390, "phone", 1}, {1280, "phone", 0},
+    };
+    for (const auto& c : modes)
+        EXPECT_EQ(AppDelegate::SigningPageModeFor(c.width, c.variable), c.mode) << c.width << " " << c.variable.data();
+}
+
 // Receives the links the desktop is asked to open.
 class UrlCatcher : public QObject
 {
