@@ -7,13 +7,17 @@
 #include "app/foundation/Certificate.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/RequestHolder.h"
+#include "app/signing/SignatureStamper.h"
 #include "deployment/RequestKindTexts.h"
 #include "peer/DemoServices.h"
 #include "platform/core/Error.h"
 #include "service_client/contracts/Service1Record06.h"
 #include "service_client/contracts/Service1Record45.h"
+#include "PdfChecks.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +129,91 @@ TEST_F(DemoServicesTest, LocalRequestCarriesItsJobWithAVerifiableDocument)
     ASSERT_TRUE(local.Request()->SigningItems());
     EXPECT_EQ(local.Request()->SigningItems()->size(), 2);
     EXPECT_TRUE(local.RequestEndpoint().startsWith(Peer().BaseAddress().toString()));
+}
+
+namespace {
+
+// A signature image as the pad exports it: a white pad `width` x 150 pixels
+// with strokes written across its middle, from a fifth to nearly the bottom.
+QByteArray padSignature(int width)
+{
+    QImage pad(width, 150, QImage::Format_ARGB32_Premultiplied);
+    pad.fill(Qt::white);
+    {
+        QPainter painter(&pad);
+        painter.setPen(QPen(Qt::black, 2));
+        const QPolygonF stroke{{0.10, 0.70}, {0.16, 0.30}, {0.19, 0.20}, {0.28, 0.75}, {0.37, 0.25},
+                               {0.50, 0.40}, {0.58, 0.65}, {0.70, 0.70}, {0.90, 0.35}, {0.50, 0.85}};
+        QPolygonF scaled;
+        for (const QPointF& point : stroke)
+            scaled << QPointF(point.x() * pad.width(), point.y() * pad.height());
+        painter.drawPolyline(scaled);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pad.save(&buffer, "PNG");
+    return png;
+}
+
+// The rows of a rendered page holding a pixel darker than `limit` (0..255)
+// that is light on `before` (the same page without what is looked for).
+QList<int> rowsDarkerThan(const QImage& page, int limit, const QImage& before = QImage())
+{
+    QList<int> rows;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < limit && (before.isNull() || qGray(before.pixel(x, y)) > 200)) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// The local route stamps each signature into the demo document: rendered,
+// each page shows the signature's ink standing on that page's signature
+// line (within an inch above it), whatever the width of the pad.
+TEST_F(DemoServicesTest, StampedSignaturesStandOnTheirPagesSignatureLines)
+{
+    constexpr double scale = 2.0; // pixels per point
+    const QByteArray document = peer::DemoServices::Document();
+    files->files[QLatin1String(peer::DemoServices::LocalRequestFile)] = demo->LocalRequestXml();
+    const RequestDefinition local = Definition(QStringLiteral("local"));
+    ASSERT_TRUE(local.Request() && local.Request()->SigningItems());
+    const auto items = local.Request()->SigningItems();
+    ASSERT_EQ(items->size(), 2);
+
+    for (const int padWidth : {320, 690}) {
+        for (const auto& item : *items) {
+            const int page = item->PageNumber() - 1;
+            // The line is the only grey ink of the unsigned page's lower half.
+            const QImage unsigned_ = test::RenderPage(document, page, scale);
+            ASSERT_FALSE(unsigned_.isNull());
+            const QList<int> lineRows = rowsDarkerThan(
+                unsigned_.copy(0, unsigned_.height() / 2, unsigned_.width(), unsigned_.height() / 2), 200);
+            ASSERT_FALSE(lineRows.isEmpty()) << "page " << page + 1;
+            const int line = unsigned_.height() / 2 + lineRows.first();
+
+            files->files[QLatin1String(peer::DemoServices::DocumentFile)] = document;
+            const QByteArray stamped = SignatureStamper::StampSignature(*local.Request(), *item, padSignature(padWidth),
+                                                                        files.get(), StampSizeRule::FitWidth);
+            const QImage signedPage = test::RenderPage(stamped, page, scale);
+            // The signature's ink: dark where the unsigned page is light.
+            const QList<int> ink = rowsDarkerThan(signedPage, 100, unsigned_);
+            ASSERT_FALSE(ink.isEmpty()) << "page " << page + 1 << ", pad " << padWidth;
+            EXPECT_GE(ink.first(), line - int(72 * scale)) << "page " << page + 1 << ", pad " << padWidth
+                                                          << ": ink more than an inch above the line";
+            EXPECT_LE(ink.last(), line) << "page " << page + 1 << ", pad " << padWidth << ": ink below the line";
+            EXPECT_GE(ink.last(), line - int(24 * scale)) << "page " << page + 1 << ", pad " << padWidth
+                                                         << ": the signature floats above the line";
+            // The line stays visible beside and under the signature.
+            EXPECT_LT(qGray(signedPage.pixel(int(290 * scale), line)), 200) << "page " << page + 1;
+        }
+    }
 }
 
 TEST_F(DemoServicesTest, ServicesKeepTheirKeyPairBetweenRuns)

@@ -47,7 +47,13 @@ const QString SenderText = QStringLiteral("Demo services");
 const QString AccountIdentifier = QStringLiteral("demo-account");
 const QString SessionText = QStringLiteral("demo-session");
 
-// One page of the demo document: A4, a title and the page's lines of text.
+// The signature line of each page of the demo document: from x 72 to 300,
+// this many points above the page's bottom edge.
+constexpr int SignatureLineY = 200;
+constexpr int SignatureLineX = 72;
+
+// One page of the demo document: A4, a title, the page's lines of text and
+// the signature line.
 QByteArray pageContent(int page)
 {
     QByteArray content = "BT /F1 20 Tf 72 770 Td (" + DocumentTitle.toLatin1() + ") Tj ET\n";
@@ -60,7 +66,8 @@ QByteArray pageContent(int page)
         content += "BT /F1 12 Tf 72 " + QByteArray::number(y) + " Td (" + line + ") Tj ET\n";
         y -= 18;
     }
-    content += "0.6 G 72 200 m 300 200 l S\n";
+    content += "0.6 G " + QByteArray::number(SignatureLineX) + ' ' + QByteArray::number(SignatureLineY) + " m 300 "
+        + QByteArray::number(SignatureLineY) + " l S\n";
     return content;
 }
 
@@ -131,11 +138,17 @@ QByteArray requestXml(Content content)
     return bytes;
 }
 
+// Where an item's stamp goes: its lower left corner rests on the signature
+// line (the stamp's y is measured from the page's bottom edge to the stamp's
+// lower edge), just clear of the line's stroke, so that the signature stands
+// on the line.
+constexpr int StampX = SignatureLineX;
+constexpr int StampY = SignatureLineY + 1;
+
 struct DemoItem
 {
     QString Identifier;
     int Page;
-    int StampY;
     QString Caption;
     QString Signer;
     QString Role;
@@ -144,9 +157,9 @@ struct DemoItem
 const QList<DemoItem>& demoItems()
 {
     static const QList<DemoItem> items = {
-        {QStringLiteral("DEMO-ITEM-1"), 1, 560, QStringLiteral("Customer"), QStringLiteral("Jane Example"),
+        {QStringLiteral("DEMO-ITEM-1"), 1, QStringLiteral("Customer"), QStringLiteral("Jane Example"),
          QStringLiteral("customer")},
-        {QStringLiteral("DEMO-ITEM-2"), 2, 560, QStringLiteral("Agent"), QStringLiteral("John Example"),
+        {QStringLiteral("DEMO-ITEM-2"), 2, QStringLiteral("Agent"), QStringLiteral("John Example"),
          QStringLiteral("agent")},
     };
     return items;
@@ -233,8 +246,8 @@ QByteArray DemoServices::LocalRequestXml() const
             xml.writeStartElement(QString(rt::Item));
             element(xml, rt::Identifier, item.Identifier);
             element(xml, rt::PageNumber, QString::number(item.Page));
-            element(xml, rt::StampX, QStringLiteral("72"));
-            element(xml, rt::StampY, QString::number(item.StampY));
+            element(xml, rt::StampX, QString::number(StampX));
+            element(xml, rt::StampY, QString::number(StampY));
             element(xml, rt::StampScale, QStringLiteral("0.5"));
             element(xml, rt::Caption, item.Caption);
             element(xml, rt::Signer, item.Signer);
@@ -333,8 +346,8 @@ QByteArray DemoServices::JobContent() const
         auto item = std::make_shared<Service1Record06>();
         item->SetId(demo.Identifier);
         item->SetPageNumber(demo.Page);
-        item->SetStampX(72);
-        item->SetStampY(demo.StampY);
+        item->SetStampX(StampX);
+        item->SetStampY(StampY);
         item->SetStampScale(0.5f);
         item->SetValue034(demo.Caption);
         item->SetValue039(demo.Signer);
