@@ -44,7 +44,14 @@ QString ElidedLabel::line() const
 
 QString ElidedLabel::ShownText() const
 {
-    return fontMetrics().elidedText(line(), Qt::ElideRight, std::max(0, contentsRect().width()));
+    const QString whole = line();
+    const QFontMetrics metrics = fontMetrics();
+    const int width = std::max(0, contentsRect().width());
+    // Measured as the size hint measures it: a label given its hint shows
+    // the whole text.
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    return metrics.elidedText(whole, Qt::ElideRight, width);
 }
 
 bool ElidedLabel::IsElided() const

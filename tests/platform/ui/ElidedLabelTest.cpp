@@ -65,3 +65,18 @@ TEST(ElidedLabel, HoverShowsTheWholeText)
     EXPECT_EQ(QToolTip::text(), label->FullTextTip());
     QToolTip::hideText();
 }
+
+TEST(ElidedLabel, GivenItsSizeHintShowsTheWholeText)
+{
+    // Texts whose widths fall between whole pixels.
+    const QString texts[] = {QStringLiteral("demo"), QStringLiteral("Demo services"), QStringLiteral("DEMO-ITEM-1"),
+                             QStringLiteral("Sent to the server"), QStringLiteral("Jane Example"),
+                             QStringLiteral("2026-12-17 16:59"), QStringLiteral("Demo service contract")};
+    for (const QString& text : texts) {
+        QWidget window;
+        auto* label = new ElidedLabel(text, &window);
+        label->resize(label->sizeHint());
+        EXPECT_EQ(label->ShownText().toStdString(), text.toStdString());
+        EXPECT_FALSE(label->IsElided()) << text.toStdString();
+    }
+}
