@@ -147,7 +147,7 @@ const QString PanelText = QStringLiteral("The item will be submitted without you
 const QString PanelCaption = QStringLiteral("You cannot sign this item afterwards.");
 
 // The width a value of the wide page's flowing rows asks for.
-constexpr int FlowingValueWidth = 160;
+constexpr int FlowingValueWidth = 120;
 
 // Heights of the detail rows and the captions' column; the values' column.
 const QString FirstGridLength = QStringLiteral("Auto");
@@ -414,12 +414,18 @@ private:
                                                      {DetailCaption3, e.DetailValueLabel3},
                                                      {SummaryCaption1, e.SummaryValueLabel1},
                                                      {SummaryCaption2, e.SummaryValueLabel2}};
+        // Each caption stays on one line with its value.
         for (const auto& [text, shown] : pairs) {
             flowing(shown);
-            details->AddWidget(caption(text, QStringLiteral("CaptionClass")));
+            auto* pair = new QWidget;
+            auto* row = new QHBoxLayout(pair);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            row->addWidget(caption(text, QStringLiteral("CaptionClass")));
+            row->addWidget(shown, 1);
             const bool grows = shown == e.DetailValueLabel1 || shown == e.DetailValueLabel2 ||
                                shown == e.DetailValueLabel3;
-            details->AddWidget(shown, grows ? 1 : 0);
+            details->AddWidget(pair, grows ? 1 : 0);
         }
         stack->addWidget(SigningStyle::Separator());
         optionalLabels();

@@ -21,8 +21,12 @@
 #include "platform/ui/RendererRegistry.h"
 #include "service_client/contracts/Service1Record17.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace penmark;
 using penmark::test::PageTest;
@@ -132,6 +136,31 @@ QStringList pastTheRightEdge(QWidget* window)
     return found;
 }
 
+// The value labels of `page` that do not sit on their caption's line, right
+// after it (a caption left at the end of one line, its value on the next).
+QStringList apartFromTheirCaptions(QWidget* page)
+{
+    QStringList found;
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
+    const auto rectOf = [page](QWidget* widget) { return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()); };
+    for (const char* name : {"DetailValueLabel1", "DetailValueLabel2", "DetailValueLabel3", "SummaryValueLabel1",
+                             "SummaryValueLabel2"}) {
+        auto* value = page->findChild<QLabel*>(QString::fromLatin1(name));
+        if (value == nullptr || !value->isVisibleTo(page))
+            continue;
+        const QRect shown = rectOf(value);
+        const bool beside = std::any_of(labels.begin(), labels.end(), [&](QLabel* caption) {
+            const QRect at = rectOf(caption);
+            return caption != value && caption->isVisibleTo(page) && caption->text().endsWith(QLatin1Char(':')) &&
+                   std::abs(at.center().y() - shown.center().y()) <= 2 && at.right() < shown.left() &&
+                   shown.left() - at.right() <= 20;
+        });
+        if (!beside)
+            found << QString::fromLatin1(name);
+    }
+    return found;
+}
+
 class WindowFitTest : public PageTest
 {
 protected:
@@ -225,6 +254,8 @@ TEST_F(WindowFitTest, EveryPageLiesWithinItsWindowAndTheDocumentKeepsHalfOfIt)
                         EXPECT_EQ(document->height(), documentHeight) << where << ": the long texts took room";
                     }
                     documentHeight = document->height();
+                    const QStringList apart = apartFromTheirCaptions(page);
+                    EXPECT_TRUE(apart.isEmpty()) << where << ": " << apart.join(QStringLiteral(", ")).toStdString();
                 }
                 if (shown == Shown::CapturePage) {
                     auto* capture = qobject_cast<SignatureCapturePage*>(ui::PopupNavigation::PopupStack().last());
