@@ -161,9 +161,12 @@ void PdfViewRenderer::showPlace()
     const int page = m_element->PlacePage() - 1;
     if (page < 0 || page >= m_shown->pageCount())
         return;
+    // Two thirds down the view: a stamp rises from its place, and what it
+    // signs usually stands above it.
     QScrollBar* bar = m_control->verticalScrollBar();
     const double y = documentY(*m_control, *m_shown, page, m_element->PlacePoint().y());
-    bar->setValue(std::clamp(int(y - m_control->viewport()->height() / 2.0), bar->minimum(), bar->maximum()));
+    const double below = m_control->viewport()->height() * 2.0 / 3.0;
+    bar->setValue(std::clamp(int(y - below), bar->minimum(), bar->maximum()));
 }
 
 } // namespace penmark

@@ -22,7 +22,7 @@ namespace penmark {
 // long as they are shown.
 //
 // Place: when the element asks for a place (PdfView::ShowPlace), the control
-// scrolls so that the point lies in the middle of the view (as far as the
+// scrolls so that the point lies two thirds down the view (as far as the
 // document allows), and again whenever a new document loads or the view
 // changes its size, until the person scrolls themselves. Without a place, a
 // new document is shown at the scroll position of the one before.

@@ -126,9 +126,9 @@ TEST(PdfViewRenderer, ShowsThePlaceAskedForAndKeepsThePlaceOfAReplacedDocument)
     EXPECT_TRUE(WaitUntil([&] { return renderer.Control()->viewport()->height() > 300; }));
     EXPECT_EQ(shownPage(), 2);
 
-    view.ShowPlace(3, QPointF(72, 700));
+    view.ShowPlace(3, QPointF(72, 500));
     EXPECT_EQ(shownPage(), 3);
-    view.ShowPlace(1, QPointF(72, 700));
+    view.ShowPlace(1, QPointF(72, 500));
     EXPECT_EQ(shownPage(), 1);
 
     // Without a place, a replaced document stays where the person scrolled.
