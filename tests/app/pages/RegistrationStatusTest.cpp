@@ -336,7 +336,10 @@ TEST_F(RequestReports, AfterA401TheSavedCredentialsLetTheRequestRunAgain)
     ASSERT_TRUE(test::WaitUntil([&] { return Codes().size() == 4; }, 10000));
     EXPECT_EQ(Codes(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3")}));
     EXPECT_EQ(Requests().last().Header("Authorization"), "Basic " + QByteArray("alice:secret").toBase64());
-    EXPECT_TRUE(test::WaitUntil([&] { return !App::IsBusy() && !again->IsBusy(); }));
+    // The run goes on after the error code, with its alert: it ends before
+    // the page goes, or it would resume during a later test. The application
+    // holds its root page with one workflow of its own.
+    EXPECT_TRUE(test::WaitUntil([&] { return !App::IsBusy() && !again->IsBusy() && again->RunningWorkflows() == 1; }));
 }
 
 // 407 from the proxy while the stored requests were in view: the proxy
