@@ -89,7 +89,9 @@ TEST(LaunchProcess, AStartMakesEverythingInTheDataFolderPrivate)
         ASSERT_TRUE(data.mkpath(folder));
         QFile::setPermissions(data.filePath(folder), openFolder);
     }
-    for (const QString& name : QStringList(files) << outsideFile) {
+    // A named list: the range of a for loop must not be a reference into a temporary.
+    const QStringList written = QStringList(files) << outsideFile;
+    for (const QString& name : written) {
         QFile file(data.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(name == "deployment.json" ? "{}" : "");
