@@ -60,9 +60,10 @@ public:
     // cannot take one (encrypted, damaged) is rewritten whole; that is logged.
     //
     // Throws StampError when the document cannot be read or stamped (no file
-    // service, missing file, not a PDF, no such page, unreadable image) or
-    // the stamped document cannot be written back; the file then keeps its
-    // old content.
+    // service, missing file, not a PDF, no such page, unreadable image, a
+    // stamp that lies off the page or is too large to be written) or the
+    // stamped document cannot be written back; the file then keeps its old
+    // content.
     static QByteArray StampSignature(const Service1Record17& job, const Service1Record06& item,
                                      const QByteArray& image, IFileService* files, StampSizeRule rule);
 };

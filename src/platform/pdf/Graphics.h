@@ -18,7 +18,9 @@ public:
     // Draws `bitmap` upright, stretched over the rectangle with its top-left
     // corner at `location` and the given size, over the page's content.
     // Throws PdfError for a size or position that is not finite, a negative
-    // size, or a closed document.
+    // size, a rectangle that shares no part of the page (touching its edge
+    // is not enough), one whose numbers are beyond what a document can hold
+    // (PdfSyntax::Writable), or a closed document. Nothing is drawn then.
     void DrawImage(const Bitmap& bitmap, QPointF location, QSizeF size);
 
 private:

@@ -73,10 +73,26 @@ void append(QByteArray& out, const QPDFObjectHandle& constValue, int depth)
 
 } // namespace
 
+bool PdfSyntax::Writable(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= MaxNumber;
+}
+
+bool PdfSyntax::Writable(const QTransform& m)
+{
+    for (const double value : {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()}) {
+        if (!Writable(value))
+            return false;
+    }
+    return true;
+}
+
 QByteArray PdfSyntax::Number(double value)
 {
     if (!std::isfinite(value))
         throw PdfError(QStringLiteral("A number to write into the document is not finite."));
+    if (!Writable(value))
+        throw PdfError(QStringLiteral("A number to write into the document is too large: %1.").arg(value));
     if (std::abs(value) < 0.00005)
         return QByteArrayLiteral("0");
     // QByteArray::number does not use the locale.

@@ -15,7 +15,16 @@ namespace penmark::pdf {
 class PdfSyntax
 {
 public:
+    // The largest magnitude a number may have: the 32-bit integer limit,
+    // which is what PDF readers are required to take. A whole number is
+    // written without a decimal point, so a larger one becomes an integer
+    // that readers reject.
+    static constexpr double MaxNumber = 2147483647.0;
+
+    // True when Number can write `value`: finite and within MaxNumber.
+    static bool Writable(double value);
     // A real number with at most four decimals, trailing zeros dropped.
+    // Throws PdfError when it is not Writable.
     static QByteArray Number(double value);
     static QByteArray Integer(long long value);
     // A name from its qpdf form ("/Name", decoded): the slash, then every byte
@@ -26,6 +35,8 @@ public:
     static QByteArray Reference(int number, int generation);
     // The six numbers of a matrix, "a b c d e f".
     static QByteArray Matrix(const QTransform& matrix);
+    // True when every number of the matrix is Writable.
+    static bool Writable(const QTransform& matrix);
 
     // Appends `value` as it stands in its document: indirect objects as
     // references, direct ones written out. Throws PdfError for a value that

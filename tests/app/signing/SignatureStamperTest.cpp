@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace penmark;
 using namespace penmark::test;
@@ -209,6 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WriteBackRefused", [](Job& job) { job.files.write = Files::Write::Refuses; }, item(1, 0, 10, 10),
                     TestImagePng()},
         FailureCase{"WriteBackThrows", [](Job& job) { job.files.write = Files::Write::Throws; }, item(1, 0, 10, 10),
+                    TestImagePng()}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
+
+// Stamps that miss the 200 x 100 point page or cannot be written as PDF
+// numbers (the test image is 40 x 20 pixels).
+INSTANTIATE_TEST_SUITE_P(
+    StampBounds, Failures,
+    testing::Values(
+        FailureCase{"RightOfThePage", {}, item(1, 0, 100000, 10), TestImagePng()},
+        FailureCase{"LeftOfThePage", {}, item(1, 0, -100000, 10), TestImagePng()},
+        FailureCase{"AboveThePage", {}, item(1, 0, 10, 100000), TestImagePng()},
+        FailureCase{"BelowThePage", {}, item(1, 0, 10, -100000), TestImagePng()},
+        FailureCase{"TouchingTheRightEdgeOnly", {}, item(1, 0, 200, 10), TestImagePng()},
+        FailureCase{"HugeScale", {}, item(1, 1e30f, 10, 10), TestImagePng()},
+        FailureCase{"InfiniteScale", {}, item(1, std::numeric_limits<float>::infinity(), 10, 10), TestImagePng()},
+        FailureCase{"LargestStampSize", {}, item(1, 0, 10, 10, R"({"Width": 2147483647, "Height": 80})"),
                     TestImagePng()}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.Name); });
 

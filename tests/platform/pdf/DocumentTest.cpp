@@ -191,10 +191,18 @@ TEST_P(Failures, RaisePdfError)
     EXPECT_THROW(GetParam().Run(), pdf::PdfError);
 }
 
-void drawAt(QPointF location, QSizeF size)
+void drawAt(QPointF location, QSizeF size, const FixturePage& page = {})
 {
-    pdf::Document document(MakePdf({FixturePage{}}));
+    pdf::Document document(MakePdf({page}));
     document.Pages().At(0).Graphics().DrawImage(pdf::Bitmap(TestImagePng()), location, size);
+}
+
+// The fixture page (200 x 100 points) turned a quarter: shown 100 wide, 200 high.
+FixturePage turned()
+{
+    FixturePage page;
+    page.Rotate = "90";
+    return page;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,6 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotAnImage", [] { pdf::Bitmap bitmap(QByteArray("GIF89a broken")); }},
         FailureCase{"NegativeSize", [] { drawAt({10, 10}, {-1, 10}); }},
         FailureCase{"NotFinite", [] { drawAt({std::nan(""), 10}, {10, 10}); }},
+        // Off the page as it is shown, though inside its unturned box.
+        FailureCase{"RightOfATurnedPage", [] { drawAt({120, 10}, {40, 20}, turned()); }},
+        FailureCase{"BelowATurnedPage", [] { drawAt({10, 200}, {40, 20}, turned()); }},
         FailureCase{"DrawAfterSave",
                     [] {
                         pdf::Document document(MakePdf({FixturePage{}}));
