@@ -1,6 +1,7 @@
 #include "platform/pdf/Document.h"
 
 #include "platform/pdf/BoundedFilters.h"
+#include "platform/pdf/DeviceSource.h"
 #include "platform/pdf/DocumentData.h"
 #include "platform/pdf/FullRewrite.h"
 #include "platform/pdf/IncrementalUpdate.h"
@@ -16,12 +17,11 @@ namespace penmark::pdf {
 
 namespace {
 
-std::unique_ptr<QPDF> openReader(const QByteArray& bytes)
+std::unique_ptr<QPDF> newReader()
 {
     BoundedFilters::Install();
     auto reader = std::make_unique<QPDF>();
     reader->setSuppressWarnings(true);
-    reader->processMemoryFile("document", bytes.constData(), size_t(bytes.size()));
     return reader;
 }
 
@@ -63,12 +63,31 @@ Document::Document(QByteArray bytes)
     , m_pages(d.get())
 {
     d->Bytes = std::move(bytes);
+    d->Size = d->Bytes.size();
     try {
-        d->Reader = openReader(d->Bytes);
+        d->Reader = newReader();
+        d->Reader->processMemoryFile("document", d->Bytes.constData(), size_t(d->Bytes.size()));
         d->Pages = d->Reader->getAllPages();
     } catch (const std::exception& error) {
-        d->Reader.reset();
-        d->Bytes.clear();
+        Close();
+        throw PdfError(QStringLiteral("The document cannot be read as PDF: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+Document::Document(QIODevice* source)
+    : d(std::make_unique<DocumentData>())
+    , m_pages(d.get())
+{
+    try {
+        if (!source || !source->isReadable())
+            throw PdfError(QStringLiteral("the document is not open for reading"));
+        d->Source = source;
+        d->Size = source->size();
+        d->Reader = newReader();
+        d->Reader->processInputSource(std::make_shared<DeviceSource>(*source, d->Size, "document"));
+        d->Pages = d->Reader->getAllPages();
+    } catch (const std::exception& error) {
+        Close();
         throw PdfError(QStringLiteral("The document cannot be read as PDF: %1").arg(QString::fromUtf8(error.what())));
     }
 }
@@ -91,18 +110,29 @@ void Document::Close()
     d->Pages.clear();
     d->Reader.reset();
     d->Bytes = QByteArray();
+    d->Source = nullptr;
+    d->Size = 0;
 }
 
 QByteArray Document::Save()
 {
-    return save(true);
+    return save(true, true);
 }
 
-QByteArray Document::save(bool mayRewrite)
+QByteArray Document::SaveChanges()
+{
+    return save(true, false);
+}
+
+QByteArray Document::save(bool mayRewrite, bool whole)
 {
     d->RequireOpen();
+    if (d->Source && d->Source->size() < d->Size) {
+        Close();
+        throw PdfError(QStringLiteral("The document's file became shorter while it was open."));
+    }
     if (d->Drawings.empty()) {
-        QByteArray unchanged = std::move(d->Bytes);
+        QByteArray unchanged = whole ? d->TakeAll() : QByteArray();
         Close();
         m_lastSave = SaveKind::Incremental;
         m_rewriteReason.clear();
@@ -112,7 +142,7 @@ QByteArray Document::save(bool mayRewrite)
     QByteArray tail;
     if (d->Reader->isEncrypted()) {
         reason = QStringLiteral("the document is encrypted");
-    } else if (!d->Bytes.startsWith("%PDF-")) {
+    } else if (d->Read(0, 5) != "%PDF-") {
         reason = QStringLiteral("the document does not start with its header");
     } else {
         try {
@@ -131,8 +161,12 @@ QByteArray Document::save(bool mayRewrite)
     if (reason.isEmpty()) {
         // qpdf reads from the bytes: let it go before they grow.
         d->Reader.reset();
-        saved = std::move(d->Bytes);
-        saved.append(tail);
+        if (whole) {
+            saved = d->TakeAll();
+            saved.append(tail);
+        } else {
+            saved = std::move(tail);
+        }
         m_lastSave = SaveKind::Incremental;
     } else if (mayRewrite) {
         saved = rewritten();
@@ -149,11 +183,13 @@ QByteArray Document::save(bool mayRewrite)
 QByteArray Document::incrementalTail()
 {
     QPDF& reader = *d->Reader;
-    const std::optional<FileTail> tail = FileTail::Read(d->Bytes);
+    const std::optional<FileTail> tail =
+        FileTail::Read([this](qint64 offset, qint64 length) { return d->Read(offset, length); }, d->Size);
     if (!tail)
         throw PdfError(QStringLiteral("the end of the document is damaged"));
-    const bool newline = d->Bytes.endsWith('\n') || d->Bytes.endsWith('\r');
-    IncrementalUpdate update(d->Bytes.size(), newline, *tail, nextObjectNumber(reader));
+    const QByteArray last = d->Read(d->Size - 1, 1);
+    const bool newline = last == "\n" || last == "\r";
+    IncrementalUpdate update(d->Size, newline, *tail, nextObjectNumber(reader));
 
     std::map<int, std::vector<const Drawing*>> byPage;
     for (const Drawing& drawing : d->Drawings)
@@ -169,7 +205,7 @@ QByteArray Document::rewritten()
     Document plain(FullRewrite::Plain(*d->Reader));
     for (const Drawing& drawing : d->Drawings)
         plain.Pages().At(drawing.PageIndex).Graphics().DrawImage(drawing.Image, drawing.Rect.topLeft(), drawing.Rect.size());
-    QByteArray saved = plain.save(false);
+    QByteArray saved = plain.save(false, true);
     return encrypted ? FullRewrite::Encrypted(saved, *d->Reader) : saved;
 }
 

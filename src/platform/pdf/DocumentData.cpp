@@ -2,6 +2,7 @@
 
 #include "platform/pdf/PdfError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -30,6 +31,23 @@ std::optional<QRectF> rectangle(QPDFObjectHandle value)
 }
 
 } // namespace
+
+QByteArray DocumentData::Read(qint64 offset, qint64 length) const
+{
+    offset = std::clamp<qint64>(offset, 0, Size);
+    length = std::clamp<qint64>(length, 0, Size - offset);
+    if (!Source)
+        return Bytes.mid(offset, length);
+    QByteArray part(length, Qt::Uninitialized);
+    if (length > 0 && (!Source->seek(offset) || Source->read(part.data(), length) != length))
+        throw PdfError(QStringLiteral("The document cannot be read."));
+    return part;
+}
+
+QByteArray DocumentData::TakeAll()
+{
+    return Source ? Read(0, Size) : std::move(Bytes);
+}
 
 void DocumentData::RequireOpen() const
 {

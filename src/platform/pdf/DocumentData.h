@@ -10,6 +10,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QRectF>
 
 #include <memory>
@@ -27,12 +28,22 @@ struct Drawing
 
 struct DocumentData
 {
+    // The loaded document: all of its bytes, or (loaded from a device) the
+    // device qpdf reads it from on demand; Size is its length either way.
     QByteArray Bytes;
+    QIODevice* Source = nullptr;
+    qint64 Size = 0;
     std::unique_ptr<QPDF> Reader;
     std::vector<QPDFObjectHandle> Pages;
     std::vector<Drawing> Drawings;
 
     bool IsOpen() const { return Reader != nullptr; }
+    // `length` bytes of the loaded document from `offset`, fewer at its end.
+    // Throws PdfError when the device cannot be read.
+    QByteArray Read(qint64 offset, qint64 length) const;
+    // The whole loaded document, left to the caller (the document then has
+    // no bytes any more). Throws PdfError when the device cannot be read.
+    QByteArray TakeAll();
     // Throws PdfError when the document is closed or saved.
     void RequireOpen() const;
     // The page at `index`; throws PdfError when there is none.

@@ -3,6 +3,7 @@
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfSyntax.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace penmark::pdf {
@@ -16,46 +17,48 @@ bool isSpace(char c)
 
 } // namespace
 
-std::optional<FileTail> FileTail::Read(const QByteArray& bytes)
+std::optional<FileTail> FileTail::Read(const Reader& read, qint64 size)
 {
-    // Readers look for the keyword near the end; so do we.
-    const qsizetype from = std::max<qsizetype>(0, bytes.size() - 1024);
-    const qsizetype keyword = bytes.lastIndexOf("startxref");
-    if (keyword < from)
+    // Readers look for the keyword in the last kilobyte; so do we, and read
+    // nothing else of the document but the section it points at.
+    const qint64 from = std::max<qint64>(0, size - 1024);
+    const QByteArray end = read(from, size - from);
+    const qsizetype found = end.lastIndexOf("startxref");
+    if (found < 0)
         return std::nullopt;
-    qsizetype i = keyword + 9;
-    while (i < bytes.size() && isSpace(bytes.at(i)))
+    const qint64 keyword = from + found;
+    qsizetype i = found + 9;
+    while (i < end.size() && isSpace(end.at(i)))
         ++i;
     const qsizetype digits = i;
-    while (i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes.at(i))))
+    while (i < end.size() && std::isdigit(static_cast<unsigned char>(end.at(i))))
         ++i;
     if (i == digits || i - digits > 15)
         return std::nullopt;
     FileTail tail;
-    tail.LastXref = bytes.mid(digits, i - digits).toLongLong();
+    tail.LastXref = end.mid(digits, i - digits).toLongLong();
     if (tail.LastXref <= 0 || tail.LastXref >= keyword)
         return std::nullopt;
-    qsizetype at = tail.LastXref;
-    while (at < keyword && isSpace(bytes.at(at)))
-        ++at;
-    if (bytes.mid(at, 4) == "xref")
-        return tail;
-    // "N G obj" opens a cross-reference stream.
-    const QByteArray head = bytes.mid(at, 64);
+    // What the offset points at, after any white space.
+    const QByteArray section = read(tail.LastXref, std::min<qint64>(256, keyword - tail.LastXref));
     qsizetype k = 0;
-    auto number = [&] {
-        const qsizetype start = k;
-        while (k < head.size() && std::isdigit(static_cast<unsigned char>(head.at(k))))
-            ++k;
-        return k > start;
-    };
     auto spaces = [&] {
         const qsizetype start = k;
-        while (k < head.size() && isSpace(head.at(k)))
+        while (k < section.size() && isSpace(section.at(k)))
             ++k;
         return k > start;
     };
-    if (number() && spaces() && number() && spaces() && head.mid(k, 3) == "obj") {
+    spaces();
+    if (section.mid(k, 4) == "xref")
+        return tail;
+    // "N G obj" opens a cross-reference stream.
+    auto number = [&] {
+        const qsizetype start = k;
+        while (k < section.size() && std::isdigit(static_cast<unsigned char>(section.at(k))))
+            ++k;
+        return k > start;
+    };
+    if (number() && spaces() && number() && spaces() && section.mid(k, 3) == "obj") {
         tail.XrefStream = true;
         return tail;
     }

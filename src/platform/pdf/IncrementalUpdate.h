@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -16,9 +17,13 @@ struct FileTail
     // True when that section is a cross-reference stream rather than a table.
     bool XrefStream = false;
 
-    // Reads it from the last kilobyte of `bytes`; nothing when there is no
-    // usable "startxref" or it does not point at a cross-reference section.
-    static std::optional<FileTail> Read(const QByteArray& bytes);
+    // `length` bytes of the document from `offset` (fewer at its end).
+    using Reader = std::function<QByteArray(qint64 offset, qint64 length)>;
+
+    // Reads it from the last kilobyte of a document of `size` bytes and the
+    // start of the section it names; nothing when there is no usable
+    // "startxref" or it does not point at a cross-reference section.
+    static std::optional<FileTail> Read(const Reader& read, qint64 size);
 };
 
 // One incremental update: new and changed objects appended after the

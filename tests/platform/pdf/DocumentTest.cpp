@@ -4,6 +4,9 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PdfError.h"
 
+#include <QBuffer>
+#include <QTemporaryFile>
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -92,6 +95,22 @@ TEST_P(IncrementalSave, AppendsAValidUpdateAfterTheUntouchedOriginal)
     EXPECT_TRUE(stampShows(saved));
 }
 
+// Read from a device, only the update is answered, and it is the one made
+// from the same bytes in memory.
+TEST_P(IncrementalSave, FromADeviceAnswersTheSameUpdate)
+{
+    const QByteArray input = GetParam().Input();
+    const QByteArray saved = stamp(input, SaveKind::Incremental);
+
+    QBuffer device;
+    device.setData(input);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    pdf::Document document(&device);
+    document.Pages().At(0).Graphics().DrawImage(pdf::Bitmap(TestImagePng()), StampRect.topLeft(), StampRect.size());
+    EXPECT_EQ(document.SaveChanges(), saved.mid(input.size()));
+    EXPECT_EQ(document.LastSave(), SaveKind::Incremental);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CrossReferenceKinds, IncrementalSave,
     testing::Values(
@@ -162,6 +181,56 @@ TEST(Document, DamagedDocumentIsRewritten)
     const CommandResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check")}, saved);
     EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
     EXPECT_TRUE(stampShows(saved));
+}
+
+// A device that counts the bytes read from it.
+class CountingBuffer : public QBuffer
+{
+public:
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 length) override
+    {
+        const qint64 read = QBuffer::readData(data, length);
+        bytesRead += std::max<qint64>(read, 0);
+        return read;
+    }
+};
+
+TEST(Document, StampingFromADeviceReadsLittleOfALargeDocument)
+{
+    // Twenty pages of 128 KiB of content each; the stamp goes on the first.
+    FixturePage large;
+    large.Content = QByteArray(128 * 1024, ' ') + "0 0 m\n";
+    const QByteArray input = MakePdf(QList<FixturePage>(20, large));
+
+    CountingBuffer device;
+    device.setData(input);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    pdf::Document document(&device);
+    document.Pages().At(0).Graphics().DrawImage(pdf::Bitmap(TestImagePng()), StampRect.topLeft(), StampRect.size());
+    const QByteArray update = document.SaveChanges();
+    ASSERT_EQ(document.LastSave(), SaveKind::Incremental);
+    EXPECT_LT(device.bytesRead, input.size() / 10) << "of " << input.size() << " bytes";
+    EXPECT_TRUE(stampShows(input + update));
+}
+
+// A file that another program shortens while the document is open makes the
+// save fail, rather than answer an update for content that is gone.
+TEST(Document, FileShortenedWhileOpenIsAnError)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const QByteArray input = MakePdf({FixturePage{}, FixturePage{}});
+    ASSERT_EQ(file.write(input), input.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.seek(0));
+
+    pdf::Document document(&file);
+    document.Pages().At(1).Graphics().DrawImage(pdf::Bitmap(TestImagePng()), StampRect.topLeft(), StampRect.size());
+    ASSERT_TRUE(file.resize(input.size() / 2));
+    EXPECT_THROW(document.SaveChanges(), pdf::PdfError);
 }
 
 TEST(Document, SavingWithoutDrawingReturnsTheBytesUnchanged)
