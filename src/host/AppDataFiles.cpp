@@ -4,6 +4,7 @@
 #include "app/foundation/AtomicFile.h"
 #include "platform/core/DataFolder.h"
 #include "app/shell/App.h"
+#include "host/ExtendableFile.h"
 #include "deployment/FoundationTexts.h"
 #include "platform/core/Error.h"
 
@@ -81,6 +82,39 @@ std::optional<QByteArray> AppDataFiles::OpenStream(const QString& fileName, int 
         return std::nullopt;
     }
     return file.readAll();
+}
+
+std::unique_ptr<QIODevice> AppDataFiles::OpenToExtend(const QString& fileName)
+{
+    const auto path = resolve(fileName, QStringLiteral("OpenToExtend"));
+    if (!path)
+        return nullptr;
+    auto file = std::make_unique<ExtendableFile>(*path);
+    if (!QFileInfo(*path).isFile() || !file->OpenForReading()) {
+        AppLog::Log(ReadFailed.arg(fileName, file->exists() ? file->errorString() : QStringLiteral("no such file")));
+        return nullptr;
+    }
+    return file;
+}
+
+std::optional<QByteArray> AppDataFiles::WriteExtended(const QString& fileName, QIODevice& original,
+                                                      const QByteArray& appended)
+{
+    auto* file = dynamic_cast<ExtendableFile*>(&original);
+    if (!file)
+        return IFileService::WriteExtended(fileName, original, appended);
+    const auto path = resolve(fileName, QStringLiteral("WriteExtended"));
+    if (!path)
+        return std::nullopt;
+    QString error;
+    std::optional<QByteArray> content;
+    if (!DataFolder::Ensure(QFileInfo(*path).absolutePath()))
+        error = QStringLiteral("cannot create the folder");
+    else
+        content = file->WriteExtended(*path, appended, &error);
+    if (!content)
+        AppLog::Warn(WriteFailed.arg(fileName, error));
+    return content;
 }
 
 bool AppDataFiles::WriteStream(const QString& fileName, const QByteArray& content)

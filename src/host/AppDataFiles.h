@@ -29,6 +29,13 @@ public:
     std::optional<QString> GetFullPath(const QString& fileName) override;
     std::optional<QByteArray> OpenStream(const QString& fileName, int mode) override;
     bool WriteStream(const QString& fileName, const QByteArray& content) override;
+    // The open file (an ExtendableFile), read on demand.
+    std::unique_ptr<QIODevice> OpenToExtend(const QString& fileName) override;
+    // For an `original` from OpenToExtend: a kernel copy of it plus the
+    // appended bytes, answered as a read-only mapping of the new file (see
+    // ExtendableFile::WriteExtended); other devices as IFileService does.
+    std::optional<QByteArray> WriteExtended(const QString& fileName, QIODevice& original,
+                                            const QByteArray& appended) override;
 
     std::optional<QByteArray> ReadCertificate() override;
     std::optional<QString> ReadSecret() override;

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace penmark {
@@ -38,6 +40,23 @@ public:
     // Replaces the named file's content atomically: true when written; on
     // false the old content is untouched.
     virtual bool WriteStream(const QString& fileName, const QByteArray& content) = 0;
+
+    // For a file that is to be extended at its end (a document that takes
+    // an incremental update): the named file open for reading from its
+    // start, or nothing when OpenStream would answer nothing. The size of
+    // the device is the file's size now. The default reads the file whole
+    // with OpenStream; a platform that can answers the open file itself, so
+    // that only what is read of it costs memory.
+    virtual std::unique_ptr<QIODevice> OpenToExtend(const QString& fileName);
+
+    // Replaces the named file atomically by all of `original` (a device that
+    // OpenToExtend gave for the same name) followed by `appended`, and
+    // answers the file's new content; nothing when it could not be written,
+    // and then the old content is untouched. The default reads `original`
+    // whole and writes with WriteStream (whose exceptions it passes on); a
+    // platform that can copies the original in the kernel instead.
+    virtual std::optional<QByteArray> WriteExtended(const QString& fileName, QIODevice& original,
+                                                    const QByteArray& appended);
 
     // The client certificate (PKCS#12 bytes) and its password, or nothing
     // when none is stored. SaveCredentials stores both; it throws

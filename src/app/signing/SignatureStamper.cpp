@@ -61,22 +61,23 @@ QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const S
         throw StampError(failedText(path) + QStringLiteral(" No file service is available."));
     if (path.isEmpty())
         throw StampError(QStringLiteral("The signing job names no document to stamp."));
-    std::optional<QByteArray> bytes = files->OpenStream(path, 0);
-    if (!bytes)
+    const std::unique_ptr<QIODevice> original = files->OpenToExtend(path);
+    if (!original)
         throw StampError(failedText(path) + QStringLiteral(" The document cannot be read."));
 
-    QByteArray stamped;
+    QByteArray changes;
+    bool rewritten = false;
     try {
-        pdf::Document document(std::move(*bytes));
-        bytes.reset();
+        pdf::Document document(original.get());
         pdf::Page page = document.Pages().At(item.PageNumber() - 1);
         const pdf::Bitmap bitmap(image);
         pdf::Graphics graphics = page.Graphics();
         const QRectF rect =
             Placement(item, QSize(bitmap.Width(), bitmap.Height()), page.Size().height(), rule);
         graphics.DrawImage(bitmap, rect.topLeft(), rect.size());
-        stamped = document.Save();
-        if (document.LastSave() == pdf::Document::SaveKind::FullRewrite)
+        changes = document.SaveChanges();
+        rewritten = document.LastSave() == pdf::Document::SaveKind::FullRewrite;
+        if (rewritten)
             AppLog::Log(RewrittenText.arg(document.RewriteReason(), path));
     } catch (const std::exception& error) {
         // PdfError, and whatever qpdf raises on a document that breaks while it is read.
@@ -84,20 +85,24 @@ QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const S
     }
     AppLog::Log(StampedText + path);
 
-    bool written = false;
+    // An update is written after a copy of the original; a rewrite replaces it.
+    std::optional<QByteArray> stamped;
     try {
-        written = files->WriteStream(path, stamped);
+        if (!rewritten)
+            stamped = files->WriteExtended(path, *original, changes);
+        else if (files->WriteStream(path, changes))
+            stamped = std::move(changes);
     } catch (const std::exception& error) {
         AppLog::Log(WriteFailedText + ErrorText(error));
         throw StampError(QStringLiteral("The stamped document could not be saved to %1: %2")
                              .arg(path, ErrorText(error)));
     }
-    if (!written) {
+    if (!stamped) {
         AppLog::Log(NotWrittenText + path);
         throw StampError(QStringLiteral("The stamped document could not be saved to %1.").arg(path));
     }
     AppLog::Log(WrittenText + path);
-    return stamped;
+    return *stamped;
 }
 
 } // namespace penmark

@@ -56,8 +56,13 @@ public:
     // same file, replacing it atomically, and returns the stamped bytes.
     //
     // The stamp is added as an incremental update: the document's earlier
-    // bytes, and so any signature over them, stay as they are. A document that
-    // cannot take one (encrypted, damaged) is rewritten whole; that is logged.
+    // bytes, and so any signature over them, stay as they are. The document
+    // is opened with IFileService::OpenToExtend and only what the update
+    // needs is read of it; IFileService::WriteExtended writes the original
+    // and the update, so the stamping costs the stamp rather than the
+    // document where the file service can copy files itself. A document that
+    // cannot take an update (encrypted, damaged) is rewritten whole and
+    // written with WriteStream; that is logged.
     //
     // Throws StampError when the document cannot be read or stamped (no file
     // service, missing file, not a PDF, no such page, unreadable image, a

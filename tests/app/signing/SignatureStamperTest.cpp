@@ -1,7 +1,9 @@
 #include "app/services/FakeFileService.h"
 #include "app/signing/SignatureStamper.h"
+#include "host/AppDataFiles.h"
 #include "PdfBuilder.h"
 #include "PdfChecks.h"
+#include "SignedPdf.h"
 #include "service_client/contracts/Service1Record17.h"
 #include "support/RecordingLogger.h"
 
@@ -166,6 +168,30 @@ TEST(StampSignature, StampsOnTopOfAnEarlierStamp)
     const QByteArray second = job.stamp(*item(1, 0, 120, 10));
     EXPECT_TRUE(stampedAt(second, 0, {10, 70, 40, 20}));
     EXPECT_TRUE(stampedAt(second, 0, {120, 70, 40, 20}));
+}
+
+// Through the desktop file service the update is written after a kernel copy
+// of the stored file; a signature made before the stamp still verifies.
+TEST(StampSignature, ThroughTheDesktopFileServiceKeepsAnEarlierSignature)
+{
+    host::AppDataFiles files;
+    const QByteArray original = MakeSignedPdf();
+    ASSERT_TRUE(files.WriteStream(DocumentPath, original));
+    Service1Record17 job;
+    auto document = std::make_shared<Service1Record03>();
+    document->SetFileName(DocumentPath);
+    job.SetDocument(document);
+
+    const QByteArray stamped =
+        SignatureStamper::StampSignature(job, *item(1, 0, 100, 60), TestImagePng(), &files, StampSizeRule::GivenSize);
+
+    EXPECT_TRUE(stamped.startsWith(original));
+    EXPECT_EQ(files.OpenStream(DocumentPath, 0), stamped);
+    EXPECT_TRUE(stampedAt(stamped, 0, {100, 100 - 60 - 20, 40, 20}));
+    const CommandResult signature = RunTool(QStringLiteral("pdfsig"), {}, stamped);
+    EXPECT_TRUE(signature.Output.contains(QStringLiteral("Signature is Valid"))) << signature.Output.toStdString();
+    const CommandResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check")}, stamped);
+    EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
 }
 
 struct FailureCase

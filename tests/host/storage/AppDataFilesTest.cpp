@@ -10,11 +10,15 @@
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace penmark;
 using penmark::host::AppDataFiles;
@@ -65,6 +69,7 @@ TEST(AppDataFilesTest, NamesStayInsideTheFilesFolder)
             EXPECT_FALSE(path.has_value()) << c.label;
             EXPECT_FALSE(files.WriteStream(c.name, "x")) << c.label;
             EXPECT_FALSE(files.OpenStream(c.name, 0).has_value()) << c.label;
+            EXPECT_EQ(files.OpenToExtend(c.name), nullptr) << c.label;
         }
     }
     EXPECT_TRUE(logger.Contains(QStringLiteral("refused")));
@@ -99,6 +104,78 @@ TEST(AppDataFilesTest, FailedWriteKeepsTheOldContent)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFile(path), "old complete document");
     EXPECT_EQ(QDir(filesFolder()).entryList(QDir::Files), QStringList{"doc.pdf"});
+}
+
+TEST(AppDataFilesTest, ExtendedFileIsTheOriginalFollowedByTheAppendedBytes)
+{
+    AppDataFiles files;
+    // Several blocks of the file system, and not a whole number of them.
+    QByteArray original(100 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < original.size(); ++i)
+        original[i] = char(i * 7 % 251);
+    ASSERT_TRUE(files.WriteStream(QStringLiteral("jobs/doc.pdf"), original));
+    const QString path = *files.GetFullPath(QStringLiteral("jobs/doc.pdf"));
+
+    std::unique_ptr<QIODevice> opened = files.OpenToExtend(QStringLiteral("jobs/doc.pdf"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->size(), original.size());
+    EXPECT_EQ(opened->read(8), original.left(8));
+    const std::optional<QByteArray> first = files.WriteExtended(QStringLiteral("jobs/doc.pdf"), *opened, "update 1");
+    ASSERT_TRUE(first.has_value());
+    const QByteArray firstCopy(first->constData(), first->size());
+    EXPECT_EQ(firstCopy, original + "update 1");
+    EXPECT_EQ(readFile(path), firstCopy);
+    EXPECT_TRUE(test::isPrivate(path));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"doc.pdf"});
+
+    // A second update on top; the bytes answered for the first stay as they were.
+    opened = files.OpenToExtend(QStringLiteral("jobs/doc.pdf"));
+    ASSERT_NE(opened, nullptr);
+    const std::optional<QByteArray> second = files.WriteExtended(QStringLiteral("jobs/doc.pdf"), *opened, "update 2");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(readFile(path), original + "update 1update 2");
+    EXPECT_EQ(*second, original + "update 1update 2");
+    EXPECT_EQ(*first, firstCopy);
+}
+
+// A file changed in place after it was opened is not extended: the appended
+// bytes belong to the content that was read.
+TEST(AppDataFilesTest, FileChangedSinceItWasOpenedIsNotExtended)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(QFile&)> change;
+    };
+    const Case cases[] = {
+        {"shortened", [](QFile& file) { file.resize(4); }},
+        {"lengthened", [](QFile& file) { file.seek(file.size()), file.write("more"); }},
+        {"rewritten with as many bytes",
+         [](QFile& file) {
+             file.write("CHANGED CONTENT!");
+             file.flush();
+             // At another time, so that the change shows whatever the clock's step.
+             file.setFileTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
+         }},
+    };
+    test::RecordingLogger logger;
+    AppDataFiles files;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(files.WriteStream(QStringLiteral("doc.pdf"), "original content"));
+        const QString path = *files.GetFullPath(QStringLiteral("doc.pdf"));
+        std::unique_ptr<QIODevice> opened = files.OpenToExtend(QStringLiteral("doc.pdf"));
+        ASSERT_NE(opened, nullptr);
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        c.change(other);
+        other.close();
+        const QByteArray changed = readFile(path);
+
+        EXPECT_FALSE(files.WriteExtended(QStringLiteral("doc.pdf"), *opened, "update").has_value()) << c.label;
+        EXPECT_EQ(readFile(path), changed) << c.label;
+        EXPECT_EQ(QDir(filesFolder()).entryList(QDir::Files), QStringList{"doc.pdf"}) << c.label;
+    }
+    EXPECT_TRUE(logger.Contains(QStringLiteral("changed")));
 }
 
 TEST(AppDataFilesTest, FormattedFileIsNamedFromFolderKeyAndIdentifier)
