@@ -1,14 +1,17 @@
 // Stamping one signature into a generated 50 MB, 500-page document the way the
-// signing pages do (read through the file service, stamp, write back with an
-// atomic replace), three ways:
+// signing pages do (through the desktop file service, stamp, write back with
+// an atomic replace), three ways:
 // - BM_IncrementalStamp: our incremental update (SignatureStamper);
 // - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
 //   writes the whole document;
 // - BM_CopyFloor: the least any update that keeps the original bytes costs:
 //   a kernel copy of the file (copy_file_range) plus the appended bytes.
-// Every way ends with fsync and rename. After the timings the program prints
-// the ratios and the peak resident size of one stamping, measured in a fresh
-// child process (its VmHWM), against the size of the document.
+// Every way ends with fsync and rename. The three run in turns, repeated
+// (random interleaving, so that the load of a shared machine falls on all of
+// them alike), and the report takes their medians.
+// BM_PeakResident stamps once in a fresh child process and reads its peak
+// resident size (VmHWM), against the size of the document; a child that only
+// starts up and one that does qpdf's rewrite are measured beside it.
 #include "LargeDocument.h"
 
 #include "app/signing/SignatureStamper.h"
@@ -29,10 +32,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
-#include <optional>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 using namespace penmark;
 
@@ -157,17 +159,6 @@ void BM_IncrementalStamp(benchmark::State& state)
     state.counters["appended_bytes"] = double(setup->appended);
 }
 
-// The part every way shares: reading the whole document through the file
-// service (the stamping returns the stamped bytes, so they must be in memory).
-void BM_ReadThroughFileService(benchmark::State& state)
-{
-    host::AppDataFiles files;
-    for (auto _ : state) {
-        std::optional<QByteArray> bytes = files.OpenStream(DocumentName, 0);
-        benchmark::DoNotOptimize(bytes->constData());
-    }
-}
-
 void BM_QpdfFullRewrite(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -184,24 +175,6 @@ void BM_CopyFloor(benchmark::State& state)
     for (auto _ : state)
         copyReplace(setup->original, setup->stored, appended);
 }
-
-BENCHMARK(BM_IncrementalStamp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_QpdfFullRewrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_ReadThroughFileService)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-// Keeps each benchmark's mean real time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> milliseconds;
-};
 
 // The peak resident size of this process image in KiB (VmHWM: counted
 // from exec, so nothing of the parent it was forked from).
@@ -242,47 +215,53 @@ int stampOnce(const char* mode)
     return 0;
 }
 
+// The peak resident size of one stamping in a fresh process, per byte of the
+// document; the same for a process that only starts up (what the program
+// costs before it reads anything) and for qpdf's rewrite.
+void BM_PeakResident(benchmark::State& state)
+{
+    long idle = -1, stamp = -1, qpdf = -1;
+    for (auto _ : state) {
+        setup->Restore();
+        idle = childPeakKiB("none");
+        stamp = childPeakKiB("incremental");
+        setup->Restore();
+        qpdf = childPeakKiB("qpdf");
+    }
+    const double documentKiB = double(setup->documentSize) / 1024.0;
+    if (idle < 0 || stamp < 0 || qpdf < 0) {
+        state.SkipWithError("a child process failed");
+        return;
+    }
+    state.counters["stamp_per_size"] = double(stamp) / documentKiB;
+    state.counters["stamp_beyond_startup_per_size"] = double(stamp - idle) / documentKiB;
+    state.counters["startup_per_size"] = double(idle) / documentKiB;
+    state.counters["qpdf_per_size"] = double(qpdf) / documentKiB;
+}
+
+BENCHMARK(BM_IncrementalStamp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_QpdfFullRewrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_PeakResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--stamp-once") == 0)
         return stampOnce(argv[2]);
-    benchmark::Initialize(&argc, argv);
+    // The ways take turns unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     Setup shared;
     setup = &shared;
     shared.Generate();
     std::fprintf(stderr, "Document: %lld bytes, %d pages; one stamp appends %lld bytes.\n",
                  static_cast<long long>(shared.documentSize), PageCount, static_cast<long long>(shared.appended));
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& ms = reporter.milliseconds;
-    if (ms.count("BM_IncrementalStamp") && ms.count("BM_QpdfFullRewrite") && ms.count("BM_CopyFloor")) {
-        const double ours = ms["BM_IncrementalStamp"];
-        std::printf("\nqpdf full rewrite / incremental update: %.1fx (%.1f ms / %.1f ms; goal at least 20x)\n",
-                    ms["BM_QpdfFullRewrite"] / ours, ms["BM_QpdfFullRewrite"], ours);
-        std::printf("incremental update / copy floor: %.2fx (%.1f ms / %.1f ms)\n", ours / ms["BM_CopyFloor"], ours,
-                    ms["BM_CopyFloor"]);
-        if (ms.count("BM_ReadThroughFileService")) {
-            const double read = ms["BM_ReadThroughFileService"];
-            std::printf("without the shared read of the document (%.1f ms): qpdf / incremental %.1fx, "
-                        "incremental / floor %.2fx\n",
-                        read, (ms["BM_QpdfFullRewrite"] - read) / (ours - read), (ours - read) / ms["BM_CopyFloor"]);
-        }
-    }
-
-    shared.Restore();
-    const long idle = childPeakKiB("none");
-    const long incremental = childPeakKiB("incremental");
-    shared.Restore();
-    const long qpdf = childPeakKiB("qpdf");
-    const double documentKiB = double(shared.documentSize) / 1024.0;
-    std::printf("peak resident size, one stamping in a fresh process (document %.0f KiB):\n", documentKiB);
-    std::printf("  start-up only        %ld KiB\n", idle);
-    std::printf("  incremental update   %ld KiB = %.2fx the document (limit 2x)\n", incremental,
-                double(incremental) / documentKiB);
-    std::printf("  qpdf full rewrite    %ld KiB = %.2fx the document\n", qpdf, double(qpdf) / documentKiB);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
