@@ -34,7 +34,7 @@ QCoro::Task<std::optional<DeviceLocation>> LocationReader::ReadAsync() const
 {
     std::unique_ptr<QGeoPositionInfoSource> source = m_factory ? m_factory() : nullptr;
     if (!source)
-        throw Failure(tr("This device has no position source."), true);
+        throw Failure(tr("This device has no position source."), Failure::Reason::NoSource);
 
     // The reading ends when the source answers or fails, or when the limit
     // has passed: each restarts `done` with no delay, and the limit is its
@@ -71,11 +71,11 @@ QCoro::Task<std::optional<DeviceLocation>> LocationReader::ReadAsync() const
         co_return std::nullopt;
     switch (*error) {
     case QGeoPositionInfoSource::AccessError:
-        throw Failure(tr("The position may not be read."), true);
+        throw Failure(tr("The position may not be read."), Failure::Reason::AccessRefused);
     case QGeoPositionInfoSource::ClosedError:
-        throw Failure(tr("The position source is switched off."), true);
+        throw Failure(tr("The position source is switched off."), Failure::Reason::SwitchedOff);
     default:
-        throw Failure(tr("The position source failed (%1).").arg(int(*error)), false);
+        throw Failure(tr("The position source failed (%1).").arg(int(*error)), Failure::Reason::SourceFailed);
     }
 }
 

@@ -25,11 +25,15 @@ public:
     class Failure : public Error
     {
     public:
-        Failure(QString message, bool quiet)
+        enum class Reason { NoSource, AccessRefused, SwitchedOff, SourceFailed };
+
+        Failure(QString message, Reason reason)
             : Error(std::move(message))
-            , Quiet(quiet)
+            , Why(reason)
+            , Quiet(reason != Reason::SourceFailed)
         {
         }
+        Reason Why;
         bool Quiet;
     };
 

@@ -9,6 +9,7 @@
 #include "app/services/PersonalCertificateStore.h"
 #include "app/services/TrustedHttp.h"
 #include "platform/core/Error.h"
+#include "platform/core/FireAndForget.h"
 #include "platform/soap/BasicHttpBinding.h"
 #include "platform/soap/ClientBase.h"
 #include "platform/soap/DefaultWebProxy.h"
@@ -59,6 +60,7 @@ Certificate certificateOf(const QByteArray& bytes)
 } // namespace
 
 ServiceAccess::ServiceAccess()
+    : m_location(std::make_shared<LocationState>())
 {
     try {
         ApplyProxyCredentials();
@@ -212,31 +214,70 @@ std::optional<QString> ServiceAccess::GenerateRandomKey(int n) const
     return ClientKeys::GenerateRandomKey(n);
 }
 
-QCoro::Task<std::optional<DeviceLocation>> ServiceAccess::GetCurrentLocationAsync()
+struct ServiceAccess::LocationState
+{
+    std::optional<DeviceLocation> last;
+    // A reading is on its way.
+    bool reading = false;
+    // A reading found no position source: the background readings stop.
+    bool noSource = false;
+};
+
+QCoro::Task<std::optional<DeviceLocation>> ServiceAccess::readLocation(std::shared_ptr<LocationState> state,
+                                                                       LocationReader reader)
 {
     try {
-        const LocationReader reader = m_locationReader;
-        m_lastLocation = co_await reader.ReadAsync();
-        if (m_lastLocation) {
+        state->last = co_await reader.ReadAsync();
+        if (state->last) {
             const QLocale c = QLocale::c();
             AppLog::Log(tr("Location: latitude %1, longitude %2, altitude %3")
-                            .arg(c.toString(m_lastLocation->Latitude, 'f', 6),
-                                 c.toString(m_lastLocation->Longitude, 'f', 6),
-                                 m_lastLocation->Altitude ? c.toString(*m_lastLocation->Altitude, 'f', 1)
-                                                          : QStringLiteral("-")));
+                            .arg(c.toString(state->last->Latitude, 'f', 6),
+                                 c.toString(state->last->Longitude, 'f', 6),
+                                 state->last->Altitude ? c.toString(*state->last->Altitude, 'f', 1)
+                                                       : QStringLiteral("-")));
         }
     } catch (const LocationReader::Failure& failure) {
+        if (failure.Why == LocationReader::Failure::Reason::NoSource)
+            state->noSource = true;
         if (!failure.Quiet)
             AppLog::Log(tr("The location could not be read: %1").arg(failure.Message()));
     } catch (const std::exception& error) {
         AppLog::Log(tr("The location could not be read: %1").arg(ErrorText(error)));
     }
-    co_return m_lastLocation;
+    co_return state->last;
+}
+
+QCoro::Task<std::optional<DeviceLocation>> ServiceAccess::GetCurrentLocationAsync()
+{
+    co_return co_await readLocation(m_location, m_locationReader);
+}
+
+std::optional<DeviceLocation> ServiceAccess::LastLocation() const
+{
+    return m_location->last;
+}
+
+void ServiceAccess::StartLocationReading()
+{
+    if (m_location->reading || m_location->noSource)
+        return;
+    m_location->reading = true;
+    StartTask(
+        [](std::shared_ptr<LocationState> state, LocationReader reader) -> QCoro::Task<void> {
+            co_await readLocation(state, std::move(reader));
+            state->reading = false;
+        }(m_location, m_locationReader),
+        QStringLiteral("Reading the location"));
 }
 
 void ServiceAccess::SetLocationReader(LocationReader reader)
 {
     m_locationReader = std::move(reader);
+    // The new reader's source is asked afresh; a reading of the old one
+    // still on its way ends into the old state, which nobody reads.
+    auto fresh = std::make_shared<LocationState>();
+    fresh->last = m_location->last;
+    m_location = std::move(fresh);
 }
 
 void ServiceAccess::StoreServiceResult(const Service2Record10& result)

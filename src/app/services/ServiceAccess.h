@@ -131,10 +131,20 @@ public:
     // nothing; when the reading fails LastLocation() stays as it was. Never
     // throws; answers LastLocation().
     QCoro::Task<std::optional<DeviceLocation>> GetCurrentLocationAsync();
-    const std::optional<DeviceLocation>& LastLocation() const { return m_lastLocation; }
+    std::optional<DeviceLocation> LastLocation() const;
 
-    // The reader GetCurrentLocationAsync uses (tests give their own source
-    // and a short limit).
+    // Starts one reading as GetCurrentLocationAsync takes it, without
+    // waiting for it: its answer becomes LastLocation() when it arrives,
+    // also after this object is gone from the caller's view. Does nothing
+    // while a reading is on its way, and nothing once a reading found that
+    // the machine has no position source (until the reader is replaced).
+    // The signing page starts one when it appears, and each submission
+    // starts one instead of waiting: a submission goes out with whatever
+    // reading arrived by then, and a source that never answers holds up
+    // nobody. Never throws.
+    void StartLocationReading();
+
+    // The reader both use (tests give their own source and a short limit).
     void SetLocationReader(LocationReader reader);
 
     // Checks a service-2 result: status 0 hands the payload to the platform
@@ -216,8 +226,14 @@ private:
     // when `passCredentialFailures` (the login pages answer those).
     static QCoro::Task<void> tellEndpoint(Notice notice, QString identifier, bool passCredentialFailures);
 
+    // The readings' shared state: a reading that ends after this object is
+    // gone writes into it, not into the object.
+    struct LocationState;
+    static QCoro::Task<std::optional<DeviceLocation>> readLocation(std::shared_ptr<LocationState> state,
+                                                                    LocationReader reader);
+
     std::shared_ptr<soap::BasicHttpBinding> m_binding;
-    std::optional<DeviceLocation> m_lastLocation;
+    std::shared_ptr<LocationState> m_location;
     LocationReader m_locationReader;
     QString m_baseAddress;
 };

@@ -131,7 +131,9 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentAsyn
         const auto header = Service1Call::NewHeader(device, clientCertificate);
         request->SetHeader(header);
 
-        co_await GetCurrentLocationAsync();
+        // The location is read in the background: the submission goes out
+        // with whatever reading arrived by now (LastLocation), never waiting.
+        StartLocationReading();
 
         AppLog::Log(tr("Signing the request of device %1.").arg(device.DeviceId()));
         Service1Call::SignHeader(*header, clientCertificate);
@@ -246,7 +248,7 @@ QCoro::Task<std::shared_ptr<Service1Record45>> ServiceAccess::SubmitDocumentsAsy
         const DeviceInformation device;
         const auto header = Service1Call::NewHeader(device, clientCertificate);
         request->SetHeader(header);
-        co_await GetCurrentLocationAsync();
+        StartLocationReading();
 
         AppLog::Log(tr("Signing the stored job's text."));
         header->SetSignature(Service1Call::Sign(job->Value165().toUtf8(), clientCertificate));

@@ -3,6 +3,8 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/ErrorReport.h"
 #include "app/foundation/RequestHolder.h"
+#include "app/services/ServiceAccess.h"
+#include "app/services/SharedServices.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
 #include "platform/core/Error.h"
@@ -175,6 +177,8 @@ void SigningPageBase::OnAppearing()
 {
     try {
         if (firstAppearance) {
+            // The submissions take the reading that has arrived by then.
+            SharedServices::Access()->StartLocationReading();
             StartUp();
             firstAppearance = false;
         }

@@ -3,6 +3,7 @@
 // to the request endpoint.
 
 #include "ServicePeerFixture.h"
+#include "ScriptedPositionSource.h"
 
 #include "app/state/AppState.h"
 #include "deployment/RequestEndpointTexts.h"
@@ -117,6 +118,22 @@ TEST_F(ServiceAccessSubmissionTest, TheServiceOpensAndChecksWhatWasSubmitted)
     ASSERT_EQ(services.Calls().size(), 2);
     EXPECT_EQ(services.Calls().first().Operation, QStringLiteral("Service1Op10"));
     EXPECT_EQ(services.Calls().first().Value(QStringLiteral("arg0")), QStringLiteral("device-1"));
+}
+
+TEST_F(ServiceAccessSubmissionTest, SubmissionsDoNotWaitForAPositionSourceThatNeverAnswers)
+{
+    Serve<Service1Op01Operation>({Accepted(), Accepted()});
+    int asked = 0;
+    access->SetLocationReader(
+        test::ScriptedReader(test::ScriptedPositionSource::Answer::Silence, test::NeverWithinATest, &asked));
+
+    ASSERT_TRUE(Submit());
+    ASSERT_TRUE(Submit());
+
+    // The second found the first one's reading still on its way.
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(access->LastLocation());
+    EXPECT_EQ(CallsOf(QStringLiteral("Service1Op01")).size(), 2);
 }
 
 TEST_F(ServiceAccessSubmissionTest, WithoutSignatureTheDocumentCarriesStatusSevenAndNoContent)

@@ -5,6 +5,7 @@
 #include "app/services/FakeFileService.h"
 #include "app/foundation/AppSettings.h"
 #include "app/services/PersonalCertificateStore.h"
+#include "app/services/ScriptedPositionSource.h"
 #include "platform/soap/DefaultWebProxy.h"
 #include "platform/ui/DependencyService.h"
 #include "service_client/clients/Service1Client.h"
@@ -14,8 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGeoPositionInfoSource>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,60 +105,15 @@ TEST_F(ServiceAccessTest, RandomKeyHasOneLatin1CharacterPerByte)
 
 namespace {
 
-// A position source whose one answer the test chooses: a position, an
-// error, or silence.
-class ScriptedPositionSource : public QGeoPositionInfoSource
-{
-public:
-    enum class Answer { Position, AccessRefused, Failure, Silence };
-
-    explicit ScriptedPositionSource(Answer answer)
-        : QGeoPositionInfoSource(nullptr)
-        , m_answer(answer)
-    {
-    }
-
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-    void startUpdates() override {}
-    void stopUpdates() override {}
-    void requestUpdate(int) override
-    {
-        QTimer::singleShot(0, this, [this] {
-            switch (m_answer) {
-            case Answer::Position:
-                Q_EMIT positionUpdated(QGeoPositionInfo(QGeoCoordinate(52.5, 13.4, 34.0), QDateTime::currentDateTime()));
-                break;
-            case Answer::AccessRefused:
-                Q_EMIT errorOccurred(AccessError);
-                break;
-            case Answer::Failure:
-                Q_EMIT errorOccurred(UnknownSourceError);
-                break;
-            case Answer::Silence:
-                break;
-            }
-        });
-    }
-
-private:
-    Answer m_answer;
-};
+using test::ScriptedPositionSource;
 
 // The limit is short only where the source stays silent and the limit ends
 // the reading; a source that answers must never meet it.
 LocationReader readerAnswering(std::optional<ScriptedPositionSource::Answer> answer)
 {
     const bool silent = answer == ScriptedPositionSource::Answer::Silence;
-    return LocationReader(
-        [answer]() -> std::unique_ptr<QGeoPositionInfoSource> {
-            if (!answer)
-                return nullptr;
-            return std::make_unique<ScriptedPositionSource>(*answer);
-        },
-        silent ? std::chrono::milliseconds(50) : std::chrono::milliseconds(test::WaitGuardMs));
+    return test::ScriptedReader(answer, silent ? std::chrono::milliseconds(50)
+                                               : std::chrono::milliseconds(test::WaitGuardMs));
 }
 
 } // namespace
@@ -191,6 +145,39 @@ TEST_F(ServiceAccessTest, TheLocationIsKeptUntilAReadingEndsWithoutOne)
     // Only the failure that is not an expected one is written down.
     EXPECT_TRUE(logger.Contains(QStringLiteral("position source failed")));
     EXPECT_FALSE(logger.Contains(QStringLiteral("may not be read")));
+}
+
+TEST_F(ServiceAccessTest, ABackgroundReadingKeepsItsAnswerAndAsksNoSourceWhileOneIsOnItsWay)
+{
+    using A = ScriptedPositionSource::Answer;
+    const DeviceLocation berlin{52.5, 13.4, 34.0};
+    struct Case
+    {
+        const char* name;
+        std::optional<A> answer;
+        std::chrono::milliseconds limit;
+        // Sources made by two readings started one after the other, the
+        // second once the first has ended (or at once when it cannot end).
+        int asked;
+        std::optional<DeviceLocation> kept;
+    };
+    const Case cases[] = {
+        {"a position, then another reading", A::Position, std::chrono::milliseconds(50), 2, berlin},
+        {"a source that never answers is asked once", A::Silence, test::NeverWithinATest, 1, std::nullopt},
+        {"no source: nobody is asked again", std::nullopt, std::chrono::milliseconds(50), 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ServiceAccess access;
+        int asked = 0;
+        access.SetLocationReader(test::ScriptedReader(c.answer, c.limit, &asked));
+        access.StartLocationReading();
+        EXPECT_EQ(asked, 1) << c.name;
+        if (c.kept)
+            ASSERT_TRUE(test::WaitUntil([&] { return access.LastLocation() == c.kept; })) << c.name;
+        access.StartLocationReading();
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(access.LastLocation(), c.kept) << c.name;
+    }
 }
 
 TEST_F(ServiceAccessTest, ProxyAndServiceCredentialsAreUsedOnlyWhenBothPartsAreSet)

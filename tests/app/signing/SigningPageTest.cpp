@@ -1,6 +1,7 @@
 // The signing page itself: what it shows when it is filled, its start-up, its
 // message line, the alert gate and the end of a job.
 #include "SigningPageFixture.h"
+#include "app/services/ScriptedPositionSource.h"
 
 #include "app/signing/PdfView.h"
 #include "app/signing/PreviewPage.h"
@@ -95,6 +96,17 @@ TEST_P(SigningPageTest, ALaterAppearanceDoesNotStartAgain)
 
     EXPECT_TRUE(page->Accepted());
     EXPECT_TRUE(page->SignButton->isEnabled());
+}
+
+TEST_P(SigningPageTest, AppearingStartsALocationReadingForTheSubmissions)
+{
+    int asked = 0;
+    SharedServices::Access()->SetLocationReader(
+        ScriptedReader(ScriptedPositionSource::Answer::Silence, NeverWithinATest, &asked));
+
+    Open(GetParam(), MakeJob({QStringLiteral("I agree.")}), MakeRequest(-1));
+
+    EXPECT_EQ(asked, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SigningPageTest, testing::Values(PhonePage, TabletPage), VariantName);
