@@ -165,12 +165,27 @@ int deleteByKey(const QSqlDatabase& db, const QString& key)
 
 } // namespace
 
-LocalDatabase::LocalDatabase(IDataPathProvider& host)
+LocalDatabase::LocalDatabase(IDataPathProvider& host, Opening opening)
 {
     static QAtomicInteger<quint64> counter;
     m_connectionName = QStringLiteral("penmark-local-database-%1").arg(counter.fetchAndAddOrdered(1));
     try {
         m_path = host.GetDataFolderPath();
+    } catch (const std::exception& error) {
+        AppLog::Failure(tr("Could not open the local database."), error);
+        m_opened = true;
+        return;
+    }
+    if (opening == Opening::Now)
+        Open();
+}
+
+void LocalDatabase::Open() const
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    try {
         if (m_path.isEmpty())
             throw Error(tr("No database path was given."));
         // SQLite gives its -wal and -shm files the database file's mode: the
@@ -214,6 +229,18 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host)
     }
 }
 
+bool LocalDatabase::HasCollection() const
+{
+    Open();
+    return m_open;
+}
+
+const QString& LocalDatabase::SetAsidePath() const
+{
+    Open();
+    return m_setAsidePath;
+}
+
 LocalDatabase::~LocalDatabase()
 {
     if (QSqlDatabase::contains(m_connectionName)) {
@@ -229,7 +256,7 @@ QSqlDatabase LocalDatabase::database() const
 
 void LocalDatabase::requireCollection(const QString& failureText) const
 {
-    if (m_open)
+    if (HasCollection())
         return;
     const Error error(failureText);
     AppLog::Failure(failureText, error);
@@ -258,7 +285,7 @@ QList<StoredRequest> LocalDatabase::GetAll() const
 QList<StoredRequest> LocalDatabase::GetAll(int limit) const
 {
     QList<StoredRequest> records;
-    if (!m_open)
+    if (!HasCollection())
         return records;
     const auto full = [&] { return limit > 0 && records.size() >= limit; };
     const auto keep = [&](const QByteArray& document) {
@@ -306,7 +333,7 @@ QList<StoredRequest> LocalDatabase::GetAll(int limit) const
 
 bool LocalDatabase::HasRecords() const
 {
-    if (!m_open)
+    if (!HasCollection())
         return false;
     const QSqlDatabase db = database();
     Transaction transaction(db);
@@ -393,7 +420,7 @@ int LocalDatabase::DeleteByKey(const QString& key)
 {
     AppLog::Log(tr("Deleting a stored request."));
     try {
-        if (!m_open)
+        if (!HasCollection())
             throw Error(tr("The local database is not open."));
         return deleteByKey(database(), key);
     } catch (const std::exception& error) {
@@ -406,7 +433,7 @@ int LocalDatabase::PurgeRecords()
 {
     AppLog::Log(tr("Purging stored requests without a key."));
     try {
-        if (!m_open)
+        if (!HasCollection())
             throw Error(tr("The local database is not open."));
         const QSqlDatabase db = database();
         Transaction transaction(db);
@@ -480,7 +507,7 @@ void LocalDatabase::AddEntry(StoredRequest& record, const std::optional<QByteArr
 void LocalDatabase::RemoveEntry(const QString& key, const QString& entryText)
 {
     try {
-        if (!m_open)
+        if (!HasCollection())
             throw Error(tr("The local database is not open."));
         const QSqlDatabase db = database();
         Transaction transaction(db);

@@ -27,11 +27,18 @@ class Service1Record17;
 // collection: GetAll answers nothing, HasRecords false, DeleteByKey and
 // PurgeRecords 0, and Save, UpdateRecord, FindByKey, DeleteRecord and
 // AddEntry throw penmark::Error (logged).
+//
+// The file is opened once: when the instance is made, or, made with
+// Opening::OnFirstUse, by Open() or the first member that needs it
+// (everything but Path()), whichever comes first.
 class LocalDatabase
 {
 public:
-    // Opens the file at host.GetDataFolderPath(); a failure is logged.
-    explicit LocalDatabase(IDataPathProvider& host);
+    enum class Opening { Now, OnFirstUse };
+
+    // Takes the file at host.GetDataFolderPath() and opens it as `opening`
+    // says; a failure is logged.
+    explicit LocalDatabase(IDataPathProvider& host, Opening opening = Opening::Now);
     ~LocalDatabase();
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
@@ -41,14 +48,17 @@ public:
     static int ListLimit();
     static void SetListLimit(int limit);
 
+    // Opens the file unless that was tried already (a failure is logged).
+    void Open() const;
+
     // The database file path the host supplied (empty when it gave none).
     const QString& Path() const { return m_path; }
     // True when the database is open (the collection is reachable).
-    bool HasCollection() const { return m_open; }
+    bool HasCollection() const;
     // Where the damaged file found at opening was moved (its name carries
     // the time), a new file taking its place; empty when the file was sound.
     // The application tells the person about it.
-    const QString& SetAsidePath() const { return m_setAsidePath; }
+    const QString& SetAsidePath() const;
 
     // All records in the order they were first saved, limited to the first
     // ListLimit() of them when that is above 0. A stored document that cannot
@@ -92,9 +102,12 @@ private:
     void requireCollection(const QString& failureText) const;
 
     QString m_path;
-    QString m_setAsidePath;
     QString m_connectionName;
-    bool m_open = false;
+    // What opening did; opening happens at most once, possibly in a const
+    // member (the first use).
+    mutable QString m_setAsidePath;
+    mutable bool m_opened = false;
+    mutable bool m_open = false;
 };
 
 } // namespace penmark

@@ -21,9 +21,14 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationPage.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -174,12 +179,9 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
     try {
         if (!dataPath)
             throw Error(QStringLiteral("No data path was given."));
-        auto database = std::make_shared<LocalDatabase>(*dataPath);
-        SetDatabase(database);
-        if (database->HasCollection())
-            AppLog::Log(QStringLiteral("Local database opened: ") + database->Path());
-        else
-            AppLog::Log(QStringLiteral("Local database not opened: ") + database->Path());
+        auto database = std::make_shared<LocalDatabase>(*dataPath, LocalDatabase::Opening::OnFirstUse);
+        startDatabase = database;
+        SetDatabase(std::move(database));
     } catch (const std::exception& error) {
         AppLog::Error(QStringLiteral("The local database could not be opened: "), error);
     }
@@ -193,7 +195,7 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
 
     InitializeComponent();
     startRootPage();
-    tellAboutSetAsideDatabase();
+    openDatabaseAfterFirstPaint();
     tellAboutUnreadableSettings();
 
     connect(this, &ui::Application::MainPageChanged, this, [] { releaseUnusedPages(); });
@@ -232,11 +234,90 @@ void App::InitializeComponent()
         window->setStyleSheet(Theme::WindowStyleSheet(Resources()));
 }
 
+namespace {
+
+// Runs `work` once, from the event loop, after the first paint of `window`.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> work)
+        : QObject(window)
+        , m_window(window)
+        , m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // Runs the work now, unless it ran already; the watcher goes.
+    void Run()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (auto work = std::exchange(m_work, {}))
+            work();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window itself may get no paint event when its page covers it.
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // The window's children paint in this same pass: what is queued
+            // now runs once it is on screen.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void App::openDatabaseAfterFirstPaint()
+{
+    QWidget* window = Window();
+    if (!window) {
+        finishOpeningDatabase();
+        return;
+    }
+    QPointer<App> self = this;
+    auto* watcher = new AfterFirstPaint(window, [self] {
+        if (self)
+            self->finishOpeningDatabase();
+    });
+    // A window that is not shown by the time the event loop runs is not
+    // waited for.
+    QPointer<AfterFirstPaint> pending = watcher;
+    QTimer::singleShot(0, window, [window, pending] {
+        if (pending && !window->isVisible())
+            pending->Run();
+    });
+}
+
+void App::finishOpeningDatabase()
+{
+    if (std::exchange(databaseOpened, true))
+        return;
+    const std::shared_ptr<LocalDatabase> database = startDatabase.lock();
+    if (!database)
+        return;
+    if (database->HasCollection())
+        AppLog::Log(QStringLiteral("Local database opened: ") + database->Path());
+    else
+        AppLog::Log(QStringLiteral("Local database not opened: ") + database->Path());
+    tellAboutSetAsideDatabase();
+}
+
 void App::tellAboutSetAsideDatabase()
 {
     // Opening found the file damaged and made a new one; the person is told
     // on this start only, once the event loop runs.
-    const std::shared_ptr<LocalDatabase> database = Database();
+    const std::shared_ptr<LocalDatabase> database = startDatabase.lock();
     if (!database || database->SetAsidePath().isEmpty())
         return;
     const QString message = QStringLiteral("The file of stored requests was damaged. It was kept as %1, and a new, "

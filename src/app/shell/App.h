@@ -33,10 +33,14 @@ class App : public ui::Application, public AppState
 public:
     // Base construction and the theme only (tools and tests of the theme).
     App();
-    // The host's constructor: keeps the logger and the host, opens the local
+    // The host's constructor: keeps the logger and the host, makes the local
     // database where `dataPath` says (a failure leaves Database() null),
     // finds the file service, builds the theme and makes a new root page the
-    // main page.
+    // main page. The database file is opened once the window has been
+    // painted for the first time (or, while the window is not shown, once
+    // the event loop runs), so that the first page shows without waiting
+    // for it; a use before then opens it at once. Opening logs where the
+    // file is and tells the person about a damaged file set aside.
     App(IPlatformHost* host, IAppLogger* logger, IDataPathProvider* dataPath);
     ~App() override;
 
@@ -98,11 +102,16 @@ private:
 
     void startRootPage();
     void registerWithState();
+    void openDatabaseAfterFirstPaint();
+    void finishOpeningDatabase();
     void tellAboutSetAsideDatabase();
     void tellAboutUnreadableSettings();
 
     IPlatformHost* host = nullptr;
     std::unique_ptr<Bridge> bridge;
+    // The database this application made, and whether its opening was done.
+    std::weak_ptr<LocalDatabase> startDatabase;
+    bool databaseOpened = false;
 };
 
 } // namespace penmark

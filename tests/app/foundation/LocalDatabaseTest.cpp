@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace penmark;
 
 namespace {
@@ -307,6 +309,38 @@ TEST_F(LocalDatabaseTest, KilledWriterLeavesEverySavedRecord)
     EXPECT_GE(stored.size(), saved.size());
     db.Save(record("after-crash"));
     EXPECT_TRUE(db.FindByKey("after-crash").has_value());
+}
+
+TEST_F(LocalDatabaseTest, OpenedOnFirstUseItTouchesNoFileUntilItIsUsed)
+{
+    {
+        LocalDatabase earlier(host);
+        earlier.Save(record(QStringLiteral("k1")));
+    }
+    // Each first use opens the file, once.
+    const std::function<void(LocalDatabase&)> uses[] = {
+        [](LocalDatabase& db) { EXPECT_EQ(keys(db.GetAll()), QStringList{QStringLiteral("k1")}); },
+        [](LocalDatabase& db) { EXPECT_TRUE(db.FindByKey(QStringLiteral("k1")).has_value()); },
+        [](LocalDatabase& db) { db.Save(record(QStringLiteral("k2"))); },
+        [](LocalDatabase& db) { EXPECT_TRUE(db.SetAsidePath().isEmpty()); },
+        [](LocalDatabase& db) { db.Open(); },
+    };
+    for (const auto& use : uses) {
+        const qsizetype connections = QSqlDatabase::connectionNames().size();
+        LocalDatabase db(host, LocalDatabase::Opening::OnFirstUse);
+        EXPECT_EQ(db.Path(), host.path);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections);
+        use(db);
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), connections + 1);
+        EXPECT_TRUE(db.HasCollection());
+        EXPECT_TRUE(db.HasRecords());
+    }
+    // A file that is not there is not made before the first use.
+    FixedPath elsewhere(test::TempDataDir::File(QStringLiteral("later.db")));
+    LocalDatabase later(elsewhere, LocalDatabase::Opening::OnFirstUse);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.path));
+    EXPECT_FALSE(later.HasRecords());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.path));
 }
 
 // ---- A damaged database file ---------------------------------------------------------------

@@ -8,7 +8,10 @@
 #include "support/ScriptedAlertPresenter.h"
 #include "support/TempDataDir.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,46 @@ TEST(AppDatabase, StartLogSaysOpenedOnlyWhenItWas)
     test::RecordingLogger logger;
     FixedPath nowhere(test::TempDataDir::File(QStringLiteral("missing-folder/sub/requests.db")));
     App app(nullptr, &logger, &nowhere);
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return logger.Contains(QStringLiteral("Local database not opened: ") + nowhere.path); }));
     EXPECT_FALSE(logger.Contains(QStringLiteral("Local database opened")));
-    EXPECT_TRUE(logger.Contains(QStringLiteral("Local database not opened: ") + nowhere.path));
+}
+
+TEST(AppDatabase, TheFileIsOpenedOnceTheWindowHasBeenPainted)
+{
+    // Notes the window's first paint.
+    class PaintWatch : public QObject
+    {
+    public:
+        bool painted = false;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            painted = painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    const QString opened = QStringLiteral("Local database opened: ");
+    for (const bool usedEarlier : {false, true}) {
+        test::RecordingLogger logger;
+        FixedPath host(test::TempDataDir::File(usedEarlier ? QStringLiteral("early.db") : QStringLiteral("late.db")));
+        App app(nullptr, &logger, &host);
+        PaintWatch watch;
+        QCoreApplication::instance()->installEventFilter(&watch);
+        app.Window()->show();
+
+        // A use before the window is on screen opens the file at once.
+        EXPECT_FALSE(QFile::exists(host.path)) << usedEarlier;
+        if (usedEarlier) {
+            EXPECT_TRUE(App::Database()->HasCollection());
+            EXPECT_TRUE(QFile::exists(host.path));
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return logger.Contains(opened + host.path); })) << usedEarlier;
+        EXPECT_TRUE(watch.painted) << usedEarlier;
+        EXPECT_TRUE(QFile::exists(host.path));
+        settle();
+        EXPECT_EQ(logger.lines.filter(opened).size(), 1) << usedEarlier;
+        QCoreApplication::instance()->removeEventFilter(&watch);
+    }
 }
