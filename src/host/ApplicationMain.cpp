@@ -9,8 +9,11 @@
 #include "host/PlatformServices.h"
 #include "host/SingleInstance.h"
 #include "host/StartLock.h"
+#include "platform/pdfview/PageViewModule.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace penmark::host {
@@ -54,6 +57,12 @@ int ApplicationMain(char* programName, const HandOverMessage& message, StartLock
         PrintLine(stderr, QStringLiteral("penmark: the platform services could not be registered early: %1")
                               .arg(ErrorText(error)));
     }
+
+    // The PDF view module, where the build installs it relative to this
+    // executable; it is loaded when the first document is shown.
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    pdfview::PageViewModule::SetPath(
+        QDir(QFileInfo(executable).path()).filePath(QStringLiteral(PENMARK_PDF_VIEW_MODULE)));
 
     AppDelegate delegate;
     if (!delegate.FinishedLaunching()) {

@@ -1,64 +1,16 @@
 #include "app/signing/PdfViewRenderer.h"
 
 #include "app/foundation/AppLog.h"
+#include "platform/pdfview/PageViewModule.h"
 #include "platform/ui/RendererRegistry.h"
 
-#include <QBuffer>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <functional>
 
 namespace penmark {
 
 namespace {
-
 const QString LoadFailed = QStringLiteral("PDF view: the document could not be shown (%1).");
-
-// The control: a QPdfView that tells when it has laid its pages out for a
-// new size.
-class FittedPdfView : public QPdfView
-{
-public:
-    FittedPdfView(QWidget* parent, std::function<void()> resized)
-        : QPdfView(parent)
-        , resized(std::move(resized))
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QPdfView::resizeEvent(event);
-        resized();
-    }
-
-private:
-    std::function<void()> resized;
-};
-
-// Where the point (in the page's terms: points, y from the bottom edge) of
-// the 0-based page lies in the control's document, in pixels from its top.
-// The control fits every page to the width of its view, between its document
-// margins, one below the other with its page spacing between them.
-double documentY(const QPdfView& control, const QPdfDocument& document, int page, double pointY)
-{
-    const QMargins margins = control.documentMargins();
-    const double width = control.viewport()->width() - margins.left() - margins.right();
-    auto scaleOf = [&](int index) {
-        const QSizeF size = document.pagePointSize(index);
-        return size.width() > 0 ? width / size.width() : 0.0;
-    };
-    double y = margins.top();
-    for (int index = 0; index < page; ++index)
-        y += document.pagePointSize(index).height() * scaleOf(index) + control.pageSpacing();
-    const double height = document.pagePointSize(page).height();
-    return y + (height - std::clamp(pointY, 0.0, height)) * scaleOf(page);
-}
-
+const QString NoControl = QStringLiteral("PDF view: no page view could be made.");
 } // namespace
 
 PdfViewRenderer::PdfViewRenderer(QWidget* parent)
@@ -79,6 +31,16 @@ void PdfViewRenderer::Register()
     });
 }
 
+QWidget* PdfViewRenderer::Control() const
+{
+    return m_controlWidget;
+}
+
+int PdfViewRenderer::ShownPageCount() const
+{
+    return m_controlWidget ? m_control->PageCount() : 0;
+}
+
 void PdfViewRenderer::SetElement(PdfView* element)
 {
     PdfView* old = m_element;
@@ -90,16 +52,23 @@ void PdfViewRenderer::SetElement(PdfView* element)
 
 void PdfViewRenderer::OnElementChanged(PdfView* /*oldElement*/, PdfView* newElement)
 {
-    if (!m_control) {
-        m_control = new FittedPdfView(this, [this] {
-            if (m_followPlace)
-                showPlace();
-        });
-        m_control->setPageMode(QPdfView::PageMode::MultiPage);
-        // Scrolling by the person (bar, wheel, keys) ends following the place.
-        connect(m_control->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+    if (!m_controlTried) {
+        m_controlTried = true;
+        try {
+            m_control = pdfview::PageViewModule::Create(this);
+            m_controlWidget = m_control->Widget();
+            m_control->SetHandlers(
+                [this] {
+                    if (m_followPlace)
+                        showPlace();
+                },
+                // Scrolling by the person (bar, wheel, keys) ends following
+                // the place.
                 [this] { m_followPlace = false; });
-        layout()->addWidget(m_control);
+            layout()->addWidget(m_controlWidget);
+        } catch (const std::exception& error) {
+            AppLog::Failure(NoControl, error);
+        }
     }
     QObject::disconnect(m_subscription);
     if (!newElement)
@@ -108,7 +77,8 @@ void PdfViewRenderer::OnElementChanged(PdfView* /*oldElement*/, PdfView* newElem
                              &PdfViewRenderer::OnElementPropertyChanged);
     m_followPlace = newElement->PlacePage() > 0;
     loadDocument();
-    m_control->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    if (m_controlWidget)
+        m_control->FitToWidth();
     showPlace();
 }
 
@@ -124,49 +94,27 @@ void PdfViewRenderer::OnElementPropertyChanged(const QString& propertyName)
 
 void PdfViewRenderer::loadDocument()
 {
-    if (!m_element)
+    if (!m_element || !m_controlWidget)
         return;
     const QByteArray bytes = m_element->Document();
     if (bytes.isEmpty())
         return;
-    // The new document is read from its own buffer; the shown one stays
-    // until the new one has loaded.
-    auto* buffer = new QBuffer(this);
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    auto* document = new QPdfDocument(this);
-    document->load(buffer);
-    if (document->status() != QPdfDocument::Status::Ready) {
-        AppLog::Warn(LoadFailed.arg(int(document->error())));
-        delete document;
-        delete buffer;
-        return;
-    }
-    const int scrolled = m_control->verticalScrollBar()->value();
-    m_control->setDocument(document);
-    delete m_shown;
-    delete m_shownBytes;
-    m_shown = document;
-    m_shownBytes = buffer;
-    if (m_followPlace)
+    // A new document keeps the scroll position of the one before, unless a
+    // place is followed.
+    if (const QString failure = m_control->Show(bytes); !failure.isEmpty())
+        AppLog::Warn(LoadFailed.arg(failure));
+    else if (m_followPlace)
         showPlace();
-    else
-        m_control->verticalScrollBar()->setValue(scrolled);
 }
 
 void PdfViewRenderer::showPlace()
 {
-    if (!m_control || !m_shown || !m_element)
+    if (!m_controlWidget || !m_element)
         return;
     const int page = m_element->PlacePage() - 1;
-    if (page < 0 || page >= m_shown->pageCount())
+    if (page < 0)
         return;
-    // Two thirds down the view: a stamp rises from its place, and what it
-    // signs usually stands above it.
-    QScrollBar* bar = m_control->verticalScrollBar();
-    const double y = documentY(*m_control, *m_shown, page, m_element->PlacePoint().y());
-    const double below = m_control->viewport()->height() * 2.0 / 3.0;
-    bar->setValue(std::clamp(int(y - below), bar->minimum(), bar->maximum()));
+    m_control->ShowPlace(page, m_element->PlacePoint().y());
 }
 
 } // namespace penmark

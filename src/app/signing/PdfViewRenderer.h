@@ -5,21 +5,22 @@
 #include <QPointer>
 #include <QWidget>
 
-class QBuffer;
-class QPdfDocument;
-class QPdfView;
-
 namespace penmark {
 
-// The native widget of a PdfView (the element): a QPdfView (the control)
-// that shows the element's document, all pages one below the other, each
-// page scaled to the width of the view.
+namespace pdfview {
+class IPageView;
+} // namespace pdfview
+
+// The native widget of a PdfView (the element): a page view of the PDF view
+// module (the control) that shows the element's document, all pages one
+// below the other, each page scaled to the width of the view.
 //
-// The control is created once and kept when the renderer moves to another
-// element. It shows the last document that loaded until a new non-empty
-// document arrives; empty bytes, and bytes that do not load as PDF (logged),
-// leave it as it was. The loaded bytes and their QPdfDocument stay alive as
-// long as they are shown.
+// The control is made with the first element, which loads the module (and
+// with it QtPdf's libraries), and kept when the renderer moves to another
+// element. A module that cannot be loaded is logged and leaves the renderer
+// empty. The control shows the last document that loaded until a new
+// non-empty document arrives; empty bytes, and bytes that do not load as PDF
+// (logged), leave it as it was.
 //
 // Place: when the element asks for a place (PdfView::ShowPlace), the control
 // scrolls so that the point lies two thirds down the view (as far as the
@@ -39,9 +40,11 @@ public:
     static void Register();
 
     PdfView* Element() const { return m_element; }
-    QPdfView* Control() const { return m_control; }
-    // The document the control shows, or null before the first one.
-    QPdfDocument* ShownDocument() const { return m_shown; }
+    // The page view's widget, or null before the first element (or when the
+    // module could not be loaded).
+    QWidget* Control() const;
+    // The pages of the document shown (0 before the first).
+    int ShownPageCount() const;
 
     // Attaches to `element` (null detaches).
     void SetElement(PdfView* element);
@@ -60,9 +63,9 @@ private:
     void showPlace();
 
     QPointer<PdfView> m_element;
-    QPdfView* m_control = nullptr;
-    QPdfDocument* m_shown = nullptr;
-    QBuffer* m_shownBytes = nullptr;
+    pdfview::IPageView* m_control = nullptr;
+    QPointer<QWidget> m_controlWidget;
+    bool m_controlTried = false;
     QMetaObject::Connection m_subscription;
     // The element's place is followed until the person scrolls.
     bool m_followPlace = false;

@@ -30,7 +30,13 @@ QByteArray pages(int count)
 
 int shownPages(const PdfViewRenderer& renderer)
 {
-    return renderer.ShownDocument() ? renderer.ShownDocument()->pageCount() : 0;
+    return renderer.ShownPageCount();
+}
+
+// The control is the module's view over QtPdf.
+QPdfView* controlOf(const PdfViewRenderer& renderer)
+{
+    return qobject_cast<QPdfView*>(renderer.Control());
 }
 
 } // namespace
@@ -58,11 +64,13 @@ TEST(PdfViewRenderer, ShowsEveryPageFittedAndKeepsTheDocumentOnEmptyOrBadBytes)
     view.SetDocument(pages(2));
     PdfViewRenderer renderer;
     renderer.SetElement(&view);
-    ASSERT_TRUE(renderer.Control());
-    EXPECT_EQ(renderer.Control()->document(), renderer.ShownDocument());
+    QPdfView* control = controlOf(renderer);
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(control->document());
+    EXPECT_EQ(control->document()->pageCount(), 2);
     EXPECT_EQ(shownPages(renderer), 2);
-    EXPECT_EQ(renderer.Control()->pageMode(), QPdfView::PageMode::MultiPage);
-    EXPECT_EQ(renderer.Control()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    EXPECT_EQ(control->pageMode(), QPdfView::PageMode::MultiPage);
+    EXPECT_EQ(control->zoomMode(), QPdfView::ZoomMode::FitToWidth);
 
     view.SetDocument(pages(3));
     EXPECT_EQ(shownPages(renderer), 3);
@@ -74,9 +82,9 @@ TEST(PdfViewRenderer, ShowsEveryPageFittedAndKeepsTheDocumentOnEmptyOrBadBytes)
     EXPECT_EQ(shownPages(renderer), 3);
     EXPECT_TRUE(logger.Contains(QStringLiteral("could not be shown")));
 
-    QPdfDocument* shown = renderer.ShownDocument();
+    QPdfDocument* shown = control->document();
     view.SetNumber(4);
-    EXPECT_EQ(renderer.ShownDocument(), shown);
+    EXPECT_EQ(control->document(), shown);
 }
 
 TEST(PdfViewRenderer, KeepsItsControlForANewElementWithoutADocument)
@@ -85,12 +93,13 @@ TEST(PdfViewRenderer, KeepsItsControlForANewElementWithoutADocument)
     first.SetDocument(pages(2));
     PdfViewRenderer renderer;
     renderer.SetElement(&first);
-    QPdfView* control = renderer.Control();
+    QPdfView* control = controlOf(renderer);
+    ASSERT_TRUE(control);
     control->setZoomMode(QPdfView::ZoomMode::Custom);
 
     PdfView second;
     renderer.SetElement(&second);
-    EXPECT_EQ(renderer.Control(), control);
+    EXPECT_EQ(controlOf(renderer), control);
     EXPECT_EQ(control->zoomMode(), QPdfView::ZoomMode::FitToWidth);
     EXPECT_EQ(shownPages(renderer), 2);
 
@@ -111,10 +120,12 @@ TEST(PdfViewRenderer, ShowsThePlaceAskedForAndKeepsThePlaceOfAReplacedDocument)
     renderer.resize(400, 300);
     renderer.SetElement(&view);
     renderer.show();
-    QPdfPageNavigator* navigator = renderer.Control()->pageNavigator();
+    QPdfView* control = controlOf(renderer);
+    ASSERT_TRUE(control);
+    QPdfPageNavigator* navigator = control->pageNavigator();
     // Counted from 1, as places are.
     auto shownPage = [navigator] { return navigator->currentPage() + 1; };
-    EXPECT_TRUE(WaitUntil([&] { return renderer.Control()->viewport()->height() > 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return control->viewport()->height() > 0; }));
 
     // Near the bottom of page 2, where a stamp goes.
     view.ShowPlace(2, QPointF(72, 100));
@@ -123,7 +134,7 @@ TEST(PdfViewRenderer, ShowsThePlaceAskedForAndKeepsThePlaceOfAReplacedDocument)
     EXPECT_EQ(shownPage(), 2) << "the replaced document is shown from its top";
     // A new size keeps the place in view.
     renderer.resize(300, 500);
-    EXPECT_TRUE(WaitUntil([&] { return renderer.Control()->viewport()->height() > 300; }));
+    EXPECT_TRUE(WaitUntil([&] { return control->viewport()->height() > 300; }));
     EXPECT_EQ(shownPage(), 2);
 
     view.ShowPlace(3, QPointF(72, 500));
@@ -135,7 +146,7 @@ TEST(PdfViewRenderer, ShowsThePlaceAskedForAndKeepsThePlaceOfAReplacedDocument)
     PdfView unplaced;
     unplaced.SetDocument(MakePdf(three));
     renderer.SetElement(&unplaced);
-    QScrollBar* bar = renderer.Control()->verticalScrollBar();
+    QScrollBar* bar = control->verticalScrollBar();
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);

@@ -108,7 +108,9 @@ TEST_P(SigningItemsTest, TheConfirmationPanelOpensAndCloses)
 int shownPage(SigningPageBase* page)
 {
     auto* renderer = page->findChild<PdfViewRenderer*>();
-    return renderer && renderer->Control() ? renderer->Control()->pageNavigator()->currentPage() + 1 : 0;
+    // The control is the PDF view module's view over QtPdf.
+    auto* control = renderer ? qobject_cast<QPdfView*>(renderer->Control()) : nullptr;
+    return control ? control->pageNavigator()->currentPage() + 1 : 0;
 }
 
 TEST_P(SigningItemsTest, TheDocumentShowsTheCurrentItemsPageAlsoWhenTheDocumentIsReplaced)
