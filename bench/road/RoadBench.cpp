@@ -5,7 +5,10 @@
 //                    from the request read to the completed page; the root
 //                    page's fixed settling pause before it reads a request
 //                    is left out and shown as pause_ms. Counters: each
-//                    step's milliseconds per road.
+//                    step's milliseconds per road. The machine has no
+//                    position source.
+//   BM_SigningRoadSilentSource  the same with a position source that never
+//                    answers.
 //   BM_BareRequests  every HTTP request of the last road sent again, in
 //                    order, bare to the same peer over one kept-alive
 //                    connection (BareReplay): the transport's floor under
@@ -67,11 +70,12 @@ void stepCounters(benchmark::State& state, const QMap<QString, double>& totalMs)
             benchmark::Counter(totalMs.value(step), benchmark::Counter::kAvgIterations);
 }
 
-void BM_SigningRoad(benchmark::State& state)
+void signingRoad(benchmark::State& state, SigningRoad::Location location)
 {
     QMap<QString, double> totalMs;
     try {
         SigningRoad& signing = road();
+        signing.SetLocation(location);
         for (auto _ : state) {
             const RoadSteps steps = signing.Run();
             state.SetIterationTime(steps.WorkMs() / 1e3);
@@ -85,7 +89,18 @@ void BM_SigningRoad(benchmark::State& state)
     }
     stepCounters(state, totalMs);
 }
+
+void BM_SigningRoad(benchmark::State& state)
+{
+    signingRoad(state, SigningRoad::Location::NoSource);
+}
 BENCHMARK(BM_SigningRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Roads);
+
+void BM_SigningRoadSilentSource(benchmark::State& state)
+{
+    signingRoad(state, SigningRoad::Location::SilentSource);
+}
+BENCHMARK(BM_SigningRoadSilentSource)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Roads);
 
 void bareRequests(benchmark::State& state, BareReplay::Connection connection)
 {

@@ -14,6 +14,9 @@ const QString Started = QStringLiteral("The request endpoint accepted; fetching 
 const QString Verified = QStringLiteral("The document's digest matches.");
 const QString Submitting = QStringLiteral("Signing page: submitting the signature.");
 const QString Checked = QStringLiteral("Signing page: signature check passed: true");
+// Where the submission asks for the device's location, and where it goes on.
+const QString Locating = QStringLiteral("Client certificate: ");
+const QString Located = QStringLiteral("Signing the request of device ");
 const QString Built = QStringLiteral("The item is submitted with its signature.");
 const QString Answered = QStringLiteral("Signing page: the service answered.");
 
@@ -56,6 +59,8 @@ RoadSteps RoadSteps::From(const RoadMarks& marks, int items)
         to(item == 0 ? QStringLiteral("open") : QStringLiteral("next"), marks.CaptureShownNs.at(item));
         logged(QStringLiteral("capture"), Submitting);
         logged(QStringLiteral("check"), Checked);
+        logged(QStringLiteral("build"), Locating);
+        logged(QStringLiteral("submit"), Located);
         logged(QStringLiteral("build"), Built);
         logged(QStringLiteral("submit"), Answered);
     }

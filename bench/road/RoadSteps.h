@@ -32,8 +32,10 @@ struct RoadMarks
 //   build    the signature data (points serialized with the device facts),
 //            the header signed, the job text and the document key enveloped
 //            for the service, the signature data encrypted
-//   submit   the greeting, the submission and the endpoint's notice, up to
-//            the answer handled
+//   submit   whatever the submission waits for: the device's location
+//            (taken between the header's making and its signing), the
+//            greeting, the submission and the endpoint's notice, up to the
+//            answer handled
 //   next     the service's document shown, the next item shown, its capture
 //            page appearing
 //   finish   from the last answer to the completed page

@@ -7,6 +7,7 @@
 #include "app/foundation/DeviceInformation.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/services/HeaderHttpClient.h"
+#include "app/services/LocationReader.h"
 #include "app/services/ServiceAccess.h"
 #include "app/shell/App.h"
 #include "app/signing/PdfViewRenderer.h"
@@ -25,6 +26,7 @@
 #include "host/widget/VarnelRenderer.h"
 #include "peer/EndpointService.h"
 #include "peer/SoapAnswers.h"
+#include "platform/pdfview/PageViewModule.h"
 #include "platform/soap/DataContractXml.h"
 #include "platform/ui/DependencyService.h"
 #include "platform/ui/MessagingCenter.h"
@@ -39,6 +41,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGeoPositionInfoSource>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,6 +116,24 @@ QString action(QLatin1String operation)
                                   deployment::OperationName(operation));
 }
 
+// A position source that is there but never answers, as a desktop's
+// location service without a fix.
+class SilentPositionSource : public QGeoPositionInfoSource
+{
+public:
+    SilentPositionSource()
+        : QGeoPositionInfoSource(nullptr)
+    {
+    }
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    void startUpdates() override {}
+    void stopUpdates() override {}
+    void requestUpdate(int) override {}
+};
+
 // Processes events until `done` holds. Throws after `timeoutMs`, with the
 // last entries of the log.
 template<typename Condition>
@@ -158,10 +179,10 @@ SigningRoad::SigningRoad()
 
     host::RegisterSignatureRenderer();
     PdfViewRenderer::Register();
+    pdfview::PageViewModule::SetPath(QStringLiteral(PENMARK_PDF_VIEW_MODULE_FILE));
     logger = std::make_unique<StampedLogger>(folder.path());
     app = std::make_unique<App>(&host, logger.get(), nullptr);
-    // No position source: the submissions do not wait for one.
-    App::Access()->SetLocationReader(LocationReader({}, LocationReader::DefaultTimeLimit));
+    SetLocation(Location::NoSource);
     app->Window()->resize(1024, 768);
     app->Window()->show();
 
@@ -188,6 +209,14 @@ SigningRoad::~SigningRoad()
     ui::DependencyService::Clear();
     peer.reset();
     qunsetenv("PENMARK_DATA_DIR");
+}
+
+void SigningRoad::SetLocation(Location location)
+{
+    LocationReader::SourceFactory source;
+    if (location == Location::SilentSource)
+        source = [] { return std::unique_ptr<QGeoPositionInfoSource>(std::make_unique<SilentPositionSource>()); };
+    App::Access()->SetLocationReader(LocationReader(std::move(source), LocationReader::DefaultTimeLimit));
 }
 
 // The deployment configuration: 127.0.0.1 and the peer's authority trusted.

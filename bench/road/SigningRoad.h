@@ -55,6 +55,10 @@ public:
 class SigningRoad
 {
 public:
+    // The position source the application finds: none (as on most
+    // desktops), or one that never answers.
+    enum class Location { NoSource, SilentSource };
+
     static constexpr int Items = 2;
     static constexpr int StrokesPerItem = 3;
     static constexpr int EventsPerStroke = 120;
@@ -70,6 +74,9 @@ public:
     ~SigningRoad();
     SigningRoad(const SigningRoad&) = delete;
     SigningRoad& operator=(const SigningRoad&) = delete;
+
+    // The position source of the roads that follow (at first: none).
+    void SetLocation(Location location);
 
     // One road from the link to the completed page. Throws
     // std::runtime_error when it goes another way.
