@@ -3,8 +3,9 @@
 //   bench_account --benchmark_filter=PageShare      (ms: cells, layout and first paint of that list)
 //   bench_account --benchmark_filter=EmptyPageShare (ms: the same page without records)
 //   bench_account --benchmark_filter=ScrollStep     (ms per scroll step, painted)
-// The page's share should stay at or below the view model's load, and a
-// scroll step under 16 ms.
+// The page's share should stay within 1.1 times the same page without
+// records (what a list of any length costs beyond the page's own first
+// paint), and a scroll step under 16 ms.
 
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/CryptoService.h"
