@@ -172,8 +172,9 @@ TEST_F(ServiceAccessTest, ABackgroundReadingKeepsItsAnswerAndAsksNoSourceWhileOn
         access.SetLocationReader(test::ScriptedReader(c.answer, c.limit, &asked));
         access.StartLocationReading();
         EXPECT_EQ(asked, 1) << c.name;
-        if (c.kept)
+        if (c.kept) {
             ASSERT_TRUE(test::WaitUntil([&] { return access.LastLocation() == c.kept; })) << c.name;
+        }
         access.StartLocationReading();
         EXPECT_EQ(asked, c.asked) << c.name;
         EXPECT_EQ(access.LastLocation(), c.kept) << c.name;
