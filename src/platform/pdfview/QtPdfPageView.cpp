@@ -41,7 +41,14 @@ QtPdfPageView::QtPdfPageView(QWidget* parent)
     });
 }
 
-QtPdfPageView::~QtPdfPageView() = default;
+QtPdfPageView::~QtPdfPageView()
+{
+    // The view lets go of the document before it goes: a document deleted
+    // among the children would tell a view that no longer exists.
+    setDocument(nullptr);
+    delete m_shown;
+    delete m_shownBytes;
+}
 
 QString QtPdfPageView::Show(const QByteArray& bytes)
 {
