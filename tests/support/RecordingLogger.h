@@ -21,7 +21,16 @@ public:
     ~RecordingLogger() override { AppState::SetLogger(nullptr); }
 
     QString Tag() const override { return tag; }
-    void SetTag(const QString& value) override { tag = value; }
+    void SetTag(const QString& value) override
+    {
+        tag = value;
+        kind.clear();
+    }
+    void SetRequestTag(const QString& requestKind, const QString& identifier) override
+    {
+        kind = requestKind;
+        tag = identifier;
+    }
     void Log(const QString& text) override { lines.append(text); }
     void Info(const QString& text) override { lines.append(text); }
     void Warn(const QString& text) override { lines.append(text); }
@@ -45,6 +54,7 @@ public:
     QString AllText() const { return lines.join(QLatin1Char('\n')); }
 
     QString tag;
+    QString kind;
     QStringList lines;
     QStringList errors;
 };

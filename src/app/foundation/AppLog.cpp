@@ -60,4 +60,10 @@ void SetTag(const QString& tag)
         logger->SetTag(tag);
 }
 
+void SetRequestTag(const QString& kind, const QString& identifier)
+{
+    if (IAppLogger* logger = Logger())
+        logger->SetRequestTag(kind, identifier);
+}
+
 } // namespace penmark::AppLog

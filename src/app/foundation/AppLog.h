@@ -29,5 +29,8 @@ void Failure(const QString& text, const std::exception& error);
 // every entry; empty without a logger.
 QString Tag();
 void SetTag(const QString& tag);
+// The request whose work the entries that follow belong to (each line names
+// its kind and identifier); Tag() becomes the identifier.
+void SetRequestTag(const QString& kind, const QString& identifier);
 
 } // namespace penmark::AppLog

@@ -16,8 +16,8 @@ namespace {
 const QString TimestampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 // %1 time, %2 message, %3 tag.
 const QString LineFormat = QStringLiteral("%1 %2 [%3]");
-// %1 time, %2 message, %3 error message, %4 error detail, %5 tag.
-const QString ErrorLineFormat = QStringLiteral("%1 %2 | %3 | %4 [%5]");
+// Between the message, the error's message and the error's detail.
+const QString ErrorPartSeparator = QStringLiteral(" | ");
 // Between a file's name and its content in ReadAllLogs.
 const QString ReadAllSeparator = QStringLiteral("\n----------------\n");
 
@@ -94,6 +94,14 @@ void AppLogger::SetTag(const QString& tag)
 {
     std::lock_guard guard(m_lock);
     m_tag = tag;
+    m_kind.clear();
+}
+
+void AppLogger::SetRequestTag(const QString& kind, const QString& identifier)
+{
+    std::lock_guard guard(m_lock);
+    m_tag = identifier;
+    m_kind = kind;
 }
 
 QString AppLogger::CombinePath(const QString& name) const
@@ -157,11 +165,21 @@ void AppLogger::WriteEntry(const QString& message, const std::exception* error)
 {
     try {
         const QString time = QLocale::c().toString(QDateTime::currentDateTime(), TimestampFormat);
-        const QString text = clipped(message, MaxLineTextLength);
-        const QString tag = clipped(m_tag, MaxLineTagLength);
-        const QString line = error ? ErrorLineFormat.arg(time, text, clipped(ErrorText(*error), MaxLineTextLength),
-                                                         clipped(errorDetail(*error), MaxLineTextLength), tag)
-                                   : LineFormat.arg(time, text, tag);
+        QString text = clipped(message, MaxLineTextLength);
+        if (error) {
+            // Each part once: a text that ends with the error's message
+            // (AppLog::Failure) does not repeat it, and an error without a
+            // detail adds none.
+            const QString reason = ErrorText(*error);
+            if (!reason.isEmpty() && !message.endsWith(reason))
+                text += ErrorPartSeparator + clipped(reason, MaxLineTextLength);
+            const QString detail = errorDetail(*error);
+            if (!detail.isEmpty() && detail != reason)
+                text += ErrorPartSeparator + clipped(detail, MaxLineTextLength);
+        }
+        const QString tag = clipped(m_kind.isEmpty() || m_tag.isEmpty() ? m_kind + m_tag : m_kind + u' ' + m_tag,
+                                    MaxLineTagLength);
+        const QString line = LineFormat.arg(time, text, tag);
         AppendText(CurrentFileName(), line);
         m_buffer.Append(line);
         RollOver();

@@ -36,14 +36,18 @@ public:
     // A line carries texts from outside (the tag is a request's identifier,
     // messages and errors quote answers and files): each part is cut to these
     // lengths, in characters, so that no line grows with what it quotes. The
-    // tag itself stays whole.
+    // tag itself stays whole. An error line names the error's message once:
+    // not again when the text already ends with it (AppLog::Failure).
     static constexpr qsizetype MaxLineTagLength = 256;
     static constexpr qsizetype MaxLineTextLength = 4096;
 
     ~AppLogger() override;
 
     QString Tag() const override;
+    // A tag without a kind: lines show the tag alone.
     void SetTag(const QString& tag) override;
+    // Lines show "[kind identifier]"; Tag() is the identifier.
+    void SetRequestTag(const QString& kind, const QString& identifier) override;
 
     // The data folder combined with `name`.
     QString CombinePath(const QString& name) const;
@@ -123,6 +127,7 @@ private:
     static void reportFailure(const QString& text, const std::exception& failure);
 
     QString m_tag;
+    QString m_kind;
     std::atomic<int> m_minimumLevel = DefaultMinimumLevel;
     QString m_dataFolder;
     mutable std::recursive_mutex m_lock;

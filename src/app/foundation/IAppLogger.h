@@ -16,8 +16,12 @@ class IAppLogger
 public:
     virtual ~IAppLogger() = default;
 
+    // The identifier of the request in hand (stored entries carry it).
     virtual QString Tag() const = 0;
     virtual void SetTag(const QString& tag) = 0;
+    // The request the entries that follow belong to: each line names its
+    // kind and identifier once; Tag() is the identifier.
+    virtual void SetRequestTag(const QString& /*kind*/, const QString& identifier) { SetTag(identifier); }
 
     virtual void Log(const QString& text) = 0;
     virtual void Info(const QString& text) = 0;

@@ -188,6 +188,42 @@ TEST(AppLoggerTest, LinesCarryTimeMessageErrorDetailAndTag)
         << lines[1].toStdString();
 }
 
+// A failure entry (a fixed text, then the error's message) names the
+// reason once; an error with its own detail still adds it.
+TEST(AppLoggerTest, AnErrorLineNamesItsReasonOnce)
+{
+    MemoryLogger logger;
+    logger.LogError(QStringLiteral("The request could not be read: not Base64 text"),
+                    Error(QStringLiteral("not Base64 text")));
+    logger.LogError(QStringLiteral("The call failed: refused"), HttpError(401, QStringLiteral("refused")));
+    const QStringList lines = logger.ReadCurrentLog().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].count(QStringLiteral("not Base64 text")), 1) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral(" | "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1].count(QStringLiteral("refused")), 1) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("| HTTP status 401"))) << lines[1].toStdString();
+}
+
+// Each line names the request in hand once, by kind and identifier; the
+// next request replaces both, and a request without identifier leaves no
+// earlier identifier behind. The tag stays the identifier alone.
+TEST(AppLoggerTest, LinesNameTheirRequestsKindAndIdentifier)
+{
+    MemoryLogger logger;
+    logger.SetRequestTag(QStringLiteral("sign"), QStringLiteral("REQ-1"));
+    logger.Log(QStringLiteral("first"));
+    EXPECT_EQ(logger.Tag(), QStringLiteral("REQ-1"));
+    logger.SetRequestTag(QStringLiteral("items"), QString());
+    logger.Log(QStringLiteral("second"));
+    logger.SetTag(QStringLiteral("REQ-3"));
+    logger.Log(QStringLiteral("third"));
+    const QStringList lines = logger.ReadCurrentLog().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("first [sign REQ-1]"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("second [items]"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("third [REQ-3]"))) << lines[2].toStdString();
+}
+
 // A tag, message or error of megabytes is cut in the line; the tag itself
 // stays whole for those who read it.
 TEST(AppLoggerTest, LongOutsideTextsAreCutInTheLine)
