@@ -10,11 +10,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace penmark::ui {
 
 namespace {
+
+// The width the message of an alert wraps at, where the window allows it.
+constexpr int MessageWidth = 360;
 
 // What the alert shows: the dialog and the button that accepts (null for a
 // one-button alert). The caller opens the dialog.
@@ -30,8 +34,26 @@ Shown messageBox(QWidget* parent, const AlertRequest& request)
     auto* box = new QMessageBox(parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(request.Title);
-    box->setText(request.Message);
     box->setIcon(QMessageBox::NoIcon);
+    // The title goes in the box as well, in bold above the message: a
+    // window's title bar may cut it short, or not be drawn at all.
+    if (request.Title.isEmpty()) {
+        box->setText(request.Message);
+    } else {
+        box->setText(request.Title);
+        box->setInformativeText(request.Message);
+        if (auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+        }
+        if (auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            message->setTextFormat(Qt::PlainText);
+            // Wide enough to read a few lines at a time, never wider than the window.
+            const int window = parent ? parent->width() : MessageWidth + 80;
+            message->setMinimumWidth(std::clamp(window - 80, 160, MessageWidth));
+        }
+    }
     Shown shown{box};
     if (request.Accept)
         shown.accept = box->addButton(*request.Accept, QMessageBox::AcceptRole);
@@ -50,6 +72,18 @@ Shown detailsDialog(QWidget* parent, const AlertRequest& request)
     auto* dialog = new QDialog(parent);
     dialog->setWindowTitle(request.Title);
     auto* layout = new QVBoxLayout(dialog);
+
+    if (!request.Title.isEmpty()) {
+        auto* title = new QLabel(dialog);
+        title->setObjectName(QStringLiteral("AlertTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+        title->setText(request.Title);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        layout->addWidget(title);
+    }
 
     auto* message = new QLabel(dialog);
     message->setTextFormat(Qt::PlainText);

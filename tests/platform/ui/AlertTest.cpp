@@ -115,8 +115,16 @@ TEST(MessageBoxAlertPresenter, ShowsPlainTextAndAnswersWithTheChosenButton)
         auto task = run();
         QMessageBox* box = openMessageBox();
         ASSERT_NE(box, nullptr);
+        // The title shows in the box itself, in bold above the message (a
+        // title bar may cut it or be missing); both are plain text.
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        EXPECT_EQ(box->text(), QStringLiteral("<b>bold</b>"));
+        EXPECT_EQ(box->text(), QStringLiteral("Title"));
+        EXPECT_EQ(box->informativeText(), QStringLiteral("<b>bold</b>"));
+        auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(title && message);
+        EXPECT_TRUE(title->font().bold());
+        EXPECT_EQ(message->textFormat(), Qt::PlainText);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Title"));
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_FALSE(answered);
