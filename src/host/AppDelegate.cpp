@@ -312,9 +312,14 @@ int AppDelegate::SupportedInterfaceOrientations(const QWidget* window) const
     }
 }
 
+bool AppDelegate::CanReturnToCaller() const
+{
+    return sourceApplication == deployment::CallerApplicationId;
+}
+
 void AppDelegate::ReturnToCaller()
 {
-    if (sourceApplication != deployment::CallerApplicationId)
+    if (!CanReturnToCaller())
         throw Error(QStringLiteral("Control cannot go back: the request did not come from the calling application."));
     QDesktopServices::openUrl(QUrl(QString(deployment::CallerReturnLink)));
 }

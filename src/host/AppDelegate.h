@@ -95,6 +95,7 @@ public:
 
     // IPlatformHost
     void ReturnToCaller() override;
+    bool CanReturnToCaller() const override;
     QCoro::Task<void> ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,
                                               QString previousTopic) override;
     void ShowNotice(const QString& text) override;

@@ -301,6 +301,7 @@ RequestHolder::RequestHolder(const std::optional<QString>& requestText)
         build(root);
     } catch (const std::exception& error) {
         AppLog::Failure(tr("The request could not be read:"), error);
+        m_readFailure = ErrorText(error);
     }
 }
 

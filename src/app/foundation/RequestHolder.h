@@ -37,6 +37,9 @@ public:
     static QCoro::Task<RequestHolder> ReadAsync(QString requestText);
 
     RequestDefinition Definition() const { return m_definition; }
+    // Why the text could not be read (the reader's message, which never
+    // quotes the text); nothing when it was read or there was none.
+    const std::optional<QString>& ReadFailure() const { return m_readFailure; }
     void SetDefinition(const RequestDefinition& definition) { m_definition = definition; }
 
     // The most characters the text of an element with this name may have
@@ -53,6 +56,7 @@ private:
     void build(const RequestElement& root);
 
     RequestDefinition m_definition;
+    std::optional<QString> m_readFailure;
 };
 
 } // namespace penmark

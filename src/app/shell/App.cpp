@@ -110,6 +110,11 @@ public:
             throw Error(QStringLiteral("There is no host to return to."));
         application->Host()->ReturnToCaller();
     }
+    bool CanReturnToCaller() const override
+    {
+        App* application = App::Current();
+        return application && application->Host() && application->Host()->CanReturnToCaller();
+    }
     void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) override
     {
         App* application = App::Current();

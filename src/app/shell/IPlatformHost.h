@@ -15,6 +15,9 @@ public:
     // its return link when that application is the configured caller, and
     // throws penmark::Error otherwise (nothing is opened then).
     virtual void ReturnToCaller() = 0;
+    // Whether ReturnToCaller would open a return link: the last link came
+    // from the configured caller. Pages offer a way back only then.
+    virtual bool CanReturnToCaller() const { return false; }
 
     // Configures the push-messaging client with the API key and sender
     // identifier, and moves the topic subscription from `previousTopic` (none

@@ -46,6 +46,9 @@ public:
     // Throws penmark::Error when that caller is not the configured one or no
     // host is running.
     virtual void ReturnToCaller() = 0;
+    // Whether there is a calling application to hand control back to (see
+    // ReturnToCaller); false without a host.
+    virtual bool CanReturnToCaller() const { return false; }
     // Makes a log-in page the main page, showing `message`: the proxy's when
     // `proxy`, else the service's. Once the user saved credentials there, the
     // page goes on with `pendingRequestText`. Throws penmark::Error when no

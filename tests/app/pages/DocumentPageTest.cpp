@@ -53,8 +53,12 @@ std::ostream& operator<<(std::ostream& out, const View& v)
                << v.message << ", info " << v.info << ", account " << v.account << ", list " << v.documentList;
 }
 
-const View defaultView{true, false, false, true, false, false, false};
-const View requestView{true, false, false, false, false, false, false};
+// The fixture's host has no caller to go back to: no back button, and the
+// request view keeps the message. With a caller, the back button shows.
+const View defaultView{false, false, false, true, false, false, false};
+const View requestView{false, false, false, true, false, false, false};
+const View defaultViewWithCaller{true, false, false, true, false, false, false};
+const View requestViewWithCaller{true, false, false, false, false, false, false};
 
 QString requestText(const QString& id)
 {
@@ -95,7 +99,7 @@ TEST_F(RootPage, SetUpShowsTheDefaultViewAndProcessesOnlyARealRequest)
 
         // The run (a signing request without data) ends before the page goes.
         if (c.processed) {
-            EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("Control could not go back")); }))
+            EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("No calling application")); }))
                 << c.name;
         }
         // A run switches the page busy at once and back at its end: once the
@@ -103,7 +107,8 @@ TEST_F(RootPage, SetUpShowsTheDefaultViewAndProcessesOnlyARealRequest)
         ASSERT_TRUE(test::WaitUntil([&] { return !page.IsBusy(); })) << c.name;
         EXPECT_EQ(logger.lines.filter(QStringLiteral("Processing a request")).size(), c.processed ? 1 : 0) << c.name;
         if (c.processed) {
-            EXPECT_TRUE(logger.Contains(QStringLiteral("identifier \"R-1\""))) << c.name;
+            EXPECT_EQ(logger.kind, QStringLiteral("Sign")) << c.name;
+            EXPECT_EQ(logger.tag, QStringLiteral("R-1")) << c.name;
         }
     }
 }
@@ -120,8 +125,29 @@ TEST_F(RootPage, AMissingDeviceServiceLeavesOnlyTheFooterWithoutItsValue)
     EXPECT_FALSE(logger.errors.isEmpty()); // the missing service is logged
 }
 
+// The back button hands control back to the calling application: it shows
+// only while there is one. Without one, a page with a request keeps its
+// message instead of going empty.
+TEST_F(RootPage, BackShowsOnlyWithACallerToGoBackTo)
+{
+    for (const bool caller : {false, true}) {
+        host.canReturn = caller;
+        DocumentPage page;
+        EXPECT_EQ(viewOf(page), caller ? defaultViewWithCaller : defaultView) << caller;
+
+        page.SetBackButtonVisible(true);
+        EXPECT_EQ(page.BackButtonVisible(), caller) << caller;
+
+        page.SetRequestText(QStringLiteral("x"));
+        showAll(page);
+        page.SetInteractiveMode(false);
+        EXPECT_EQ(viewOf(page), caller ? requestViewWithCaller : requestView) << caller;
+    }
+}
+
 TEST_F(RootPage, HeaderButtonSetters)
 {
+    host.canReturn = true;
     const struct
     {
         const char* name;
@@ -149,6 +175,7 @@ TEST_F(RootPage, HeaderButtonSetters)
 
 TEST_F(RootPage, InteractiveModeOffCollapsesThePageOnlyWhileARequestTextIsSet)
 {
+    host.canReturn = true;
     const View all{true, true, true, true, true, true, true};
     const struct
     {
@@ -158,8 +185,8 @@ TEST_F(RootPage, InteractiveModeOffCollapsesThePageOnlyWhileARequestTextIsSet)
         View expected;
     } cases[] = {
         {"no text, off", QString(), false, all},
-        {"empty text, off", QStringLiteral(""), false, requestView},
-        {"text, off", QStringLiteral("x"), false, requestView},
+        {"empty text, off", QStringLiteral(""), false, requestViewWithCaller},
+        {"text, off", QStringLiteral("x"), false, requestViewWithCaller},
         {"no text, on", QString(), true, all},
         {"empty text, on", QStringLiteral(""), true, all},
         {"text, on", QStringLiteral("x"), true, all},
@@ -246,7 +273,8 @@ TEST_F(RootPage, ShowDocumentsLoadsThenCountsAndEnablesTheButtonForAPositiveCoun
 
         const int idle = page.RunningWorkflows();
         page.ShowDocuments(QStringLiteral("token"), QStringLiteral("account"), true);
-        EXPECT_EQ(viewOf(page), (View{true, false, false, false, false, false, true})) << c.name;
+        // The back button shows no more than the default view gave it (no caller here).
+        EXPECT_EQ(viewOf(page), (View{false, false, false, false, false, false, true})) << c.name;
         ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == idle; })) << c.name;
 
         EXPECT_EQ(list->calls, (QStringList{"load(token,account,1)", "count(token,account,1)"})) << c.name;

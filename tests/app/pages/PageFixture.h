@@ -20,8 +20,9 @@
 namespace penmark::test {
 
 // A host that refuses to hand control back, as for an application that the
-// known caller did not open. It records the messaging set-ups it is asked
-// for (and fails them when told to).
+// known caller did not open (it says so unless `canReturn` claims a caller).
+// It records the messaging set-ups it is asked for (and fails them when
+// told to).
 class RefusingHost : public IPlatformHost
 {
 public:
@@ -45,7 +46,9 @@ public:
         co_return;
     }
     void ShowNotice(const QString&) override {}
+    bool CanReturnToCaller() const override { return canReturn; }
     int returns = 0;
+    bool canReturn = false;
     QList<Messaging> messaging;
     bool failMessaging = false;
 };

@@ -26,9 +26,10 @@ QStringList titles(const test::ScriptedAlertPresenter& presenter)
 
 using RequestChecks = PageTest;
 
-// The host refuses to hand control back (the request did not come from the
-// known caller): every check's exit then ends in the final failure alert.
-TEST_F(RequestChecks, EachCheckAndKindEndsInItsAlertWithBothBusySwitchesOff)
+// One failure, one alert: each check and kind ends in its own alert, which
+// names what failed, its cause and what the person can do; no caller is
+// there to go back to, so none is asked for and no second alert follows.
+TEST_F(RequestChecks, EachCheckAndKindEndsInOneAlertThatSaysWhyWithBothBusySwitchesOff)
 {
     const std::optional<QString> none;
     const QString empty = QStringLiteral("");
@@ -36,24 +37,32 @@ TEST_F(RequestChecks, EachCheckAndKindEndsInItsAlertWithBothBusySwitchesOff)
     {
         const char* name;
         std::optional<QString> kind, data, endpoint;
-        QStringList alerts;
+        QString title;
+        // What the alert's message must say.
+        QString says;
         bool clientMade;
+        // The text handed over instead of the request's (none: the request's).
+        std::optional<QString> text = std::nullopt;
     } cases[] = {
-        {"no kind", none, none, address, {T::MissingKindTitle, T::FinalTitle}, false},
-        {"empty kind", empty, none, address, {T::MissingKindTitle, T::FinalTitle}, false},
-        {"signing without data", QStringLiteral("Sign"), none, address, {T::MissingDataTitle, T::FinalTitle}, false},
-        {"signing with empty data", QStringLiteral("Sign"), empty, address, {T::MissingDataTitle, T::FinalTitle}, false},
-        {"padded signing kind without data", QStringLiteral(" Sign "), none, address,
-         {T::MissingDataTitle, T::FinalTitle}, false},
-        {"alternate signing kind needs no data", QStringLiteral("SignJob"), none, none,
-         {T::MissingAddressTitle, T::FinalTitle}, false},
-        {"no endpoint", QStringLiteral("Sign"), QStringLiteral("ZA=="), none, {T::MissingAddressTitle, T::FinalTitle},
+        {"not Base64", none, none, none, T::UnreadableTitle, QStringLiteral("not Base64 text"), false,
+         QStringLiteral("%%% not a request")},
+        {"cut XML", none, none, none, T::UnreadableTitle, QStringLiteral("ends before its document"), false,
+         QString::fromLatin1(QByteArray("<?xml version=\"1.0\"?><SigningRequest><Kind>Sig").toBase64())},
+        {"no kind", none, none, address, T::MissingKindTitle, T::ResendAdvice, false},
+        {"empty kind", empty, none, address, T::MissingKindTitle, T::ResendAdvice, false},
+        {"signing without data", QStringLiteral("Sign"), none, address, T::MissingDataTitle, T::ResendAdvice, false},
+        {"signing with empty data", QStringLiteral("Sign"), empty, address, T::MissingDataTitle, T::ResendAdvice, false},
+        {"padded signing kind without data", QStringLiteral(" Sign "), none, address, T::MissingDataTitle,
+         T::ResendAdvice, false},
+        {"alternate signing kind needs no data", QStringLiteral("SignJob"), none, none, T::MissingAddressTitle,
+         T::ResendAdvice, false},
+        {"no endpoint", QStringLiteral("Sign"), QStringLiteral("ZA=="), none, T::MissingAddressTitle, T::ResendAdvice,
          false},
-        {"empty endpoint", QStringLiteral("Sign"), QStringLiteral("ZA=="), empty,
-         {T::MissingAddressTitle, T::FinalTitle}, false},
+        {"empty endpoint", QStringLiteral("Sign"), QStringLiteral("ZA=="), empty, T::MissingAddressTitle,
+         T::ResendAdvice, false},
         {"padded signing kind is not dispatched", QStringLiteral(" Sign "), QStringLiteral("ZA=="), address,
-         {T::UnknownKindTitle}, true},
-        {"unknown kind", QStringLiteral("Print"), none, address, {T::UnknownKindTitle}, true},
+         T::UnknownKindTitle, T::UnknownKindMessage, true},
+        {"unknown kind", QStringLiteral("Print"), none, address, T::UnknownKindTitle, T::UnknownKindMessage, true},
     };
     DocumentPage* page = ShowPage();
     for (const auto& c : cases) {
@@ -66,16 +75,18 @@ TEST_F(RequestChecks, EachCheckAndKindEndsInItsAlertWithBothBusySwitchesOff)
         request.Kind = c.kind;
         request.Data = c.data;
         request.Endpoint = c.endpoint;
-        const QString text = request.Text();
+        const QString text = c.text.value_or(request.Text());
         page->SetRequestText(text);
 
         test::RunTask(page->ProcessRequestAsync());
 
-        EXPECT_EQ(titles(*presenter), c.alerts) << c.name;
+        ASSERT_EQ(titles(*presenter), QStringList{c.title}) << c.name;
+        EXPECT_TRUE(presenter->Alerts().first().Request.Message.contains(c.says))
+            << c.name << ": " << presenter->Alerts().first().Request.Message.toStdString();
         EXPECT_FALSE(page->IsBusy()) << c.name;
         EXPECT_FALSE(App::IsBusy()) << c.name;
         EXPECT_EQ(app->MainPage(), page) << c.name;
-        EXPECT_EQ(host.returns, c.alerts.size() == 2 ? 2 : 0) << c.name;
+        EXPECT_EQ(host.returns, 0) << c.name;
         EXPECT_EQ(HeaderHttpClient::Current() != nullptr, c.clientMade) << c.name;
         if (c.clientMade) {
             EXPECT_EQ(HeaderHttpClient::Current()->BaseAddress(), address) << c.name;
@@ -84,10 +95,29 @@ TEST_F(RequestChecks, EachCheckAndKindEndsInItsAlertWithBothBusySwitchesOff)
             EXPECT_EQ(App::Access()->BaseAddress(), c.endpoint.value_or(QString())) << c.name;
         }
         EXPECT_EQ(App::CurrentRequest(), page->Holder) << c.name;
-        // The log has the kind and identifier, never the request text.
-        EXPECT_TRUE(logger.Contains(QStringLiteral("identifier \"request-1\""))) << c.name;
+        // The log names this request by kind and identifier, never by its text.
+        EXPECT_EQ(logger.tag, c.text ? QString() : QStringLiteral("request-1")) << c.name;
+        EXPECT_EQ(logger.kind, c.kind.value_or(QString())) << c.name;
         EXPECT_FALSE(logger.AllText().contains(text)) << c.name;
     }
+}
+
+// With a caller to go back to, a check's alert is followed by the return
+// alone: a refused return is logged, never shown as a second alert.
+TEST_F(RequestChecks, WithACallerACheckReturnsAfterItsOneAlert)
+{
+    host.canReturn = true;
+    DocumentPage* page = ShowPage();
+    TestRequest request;
+    request.Kind = std::nullopt;
+    request.Endpoint = address;
+    page->SetRequestText(request.Text());
+
+    test::RunTask(page->ProcessRequestAsync());
+
+    EXPECT_EQ(titles(*presenter), QStringList{T::MissingKindTitle});
+    EXPECT_EQ(host.returns, 1);
+    EXPECT_TRUE(logger.Contains(QStringLiteral("not opened by the known caller")));
 }
 
 // The kind of an unknown request goes to the log, never into the alert.

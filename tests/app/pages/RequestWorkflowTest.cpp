@@ -64,13 +64,17 @@ TEST_F(SigningRequest, EachFailureEndsInItsAlertOrLogInPage)
         Main main;
         QStringList alerts;
         bool credentialsCleared, proxyCleared, appBusy;
+        // What the one alert's message names: its cause.
+        QString says = QString();
     } cases[] = {
-        {"refusal", Fault::Refusal, Main::Root, {T::SigningTitle}, false, false, false},
+        {"refusal", Fault::Refusal, Main::Root, {T::SigningTitle}, false, false, false, QStringLiteral("No seat left")},
         {"401 from the endpoint", Fault::Endpoint401, Main::Login, {}, true, false, true},
         {"407 from the proxy", Fault::Proxy407, Main::ProxyLogin, {}, false, true, true},
-        {"500 from the endpoint", Fault::Endpoint500, Main::Root, {T::SigningTitle}, false, false, false},
+        {"500 from the endpoint", Fault::Endpoint500, Main::Root, {T::SigningTitle}, false, false, false,
+         QStringLiteral("500")},
         {"TLS failure", Fault::Tls, Main::Root, {T::SigningTitle}, false, false, false},
-        {"fault of the service", Fault::ServiceFault, Main::Root, {T::SigningTitle}, false, false, false},
+        {"fault of the service", Fault::ServiceFault, Main::Root, {T::SigningTitle}, false, false, false,
+         QStringLiteral("No job")},
         {"401 from the service", Fault::Service401, Main::Login, {}, true, false, true},
     };
     for (const auto& c : cases) {
@@ -127,8 +131,9 @@ TEST_F(SigningRequest, EachFailureEndsInItsAlertOrLogInPage)
         if (auto* login = qobject_cast<ProxyLoginPage*>(app->MainPage())) {
             EXPECT_EQ(login->PendingRequestText(), text);
         }
-        if (c.fault == Fault::Refusal) {
-            EXPECT_TRUE(presenter->Alerts().at(0).Request.Message.contains(QStringLiteral("No seat left")));
+        if (!c.says.isEmpty()) {
+            EXPECT_TRUE(presenter->Alerts().at(0).Request.Message.contains(c.says))
+                << presenter->Alerts().at(0).Request.Message.toStdString();
         }
         if (c.fault == Fault::ServiceFault) {
             EXPECT_TRUE(test::Shown(page->MessagePanel));
@@ -248,6 +253,8 @@ TEST_F(ListRequest, TheListsOpenOnlyWithTheEndpointAndADocumentAccount)
          false},
         {"documents without an account", QStringLiteral("Documents"), true, false, Main::Root, {T::ListTitle}, false},
     };
+    // The alert of a list that cannot open names why.
+    const QString noAccount = QStringLiteral("names no account");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -267,6 +274,9 @@ TEST_F(ListRequest, TheListsOpenOnlyWithTheEndpointAndADocumentAccount)
         if (c.main != Main::Items) {
             EXPECT_EQ(Titles(), c.alerts);
             EXPECT_EQ(App::IsBusy(), c.appBusy);
+        }
+        if (c.alerts == QStringList{T::ListTitle}) {
+            EXPECT_TRUE(presenter->Alerts().at(0).Request.Message.contains(noAccount));
         }
         if (c.main == Main::DocumentList) {
             EXPECT_EQ(App::AccountText(), QStringLiteral("account-9"));

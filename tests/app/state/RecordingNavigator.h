@@ -45,7 +45,8 @@ public:
         co_return true;
     }
     // Throws when `refuseReturn` is set, as for an application that the
-    // known caller did not open.
+    // known caller did not open (and then says there is no caller).
+    bool CanReturnToCaller() const override { return !refuseReturn; }
     void ReturnToCaller() override
     {
         ++returns;

@@ -121,11 +121,23 @@ void DocumentPage::applyDefaultView()
     // The panel sizes to its content whenever it shows again.
     InfoPanel->setMinimumHeight(0);
     AccountPanel->hide();
-    BackButton->show();
+    showBackButtonIfCaller();
     NewRequestButton->hide();
     MessagePanel->show();
     InfoPanel->hide();
     DocumentsButton->hide();
+}
+
+bool DocumentPage::showBackButtonIfCaller()
+{
+    bool caller = false;
+    try {
+        caller = App::Navigator().CanReturnToCaller();
+    } catch (const std::exception& error) {
+        AppLog::Failure(QStringLiteral("Whether a caller can be returned to is unknown:"), error);
+    }
+    BackButton->setVisible(caller);
+    return caller;
 }
 
 QString DocumentPage::DeviceText(const DeviceInformation& device)
@@ -152,7 +164,10 @@ bool DocumentPage::BackButtonVisible() const
 
 void DocumentPage::SetBackButtonVisible(bool visible)
 {
-    BackButton->setVisible(visible);
+    if (visible)
+        showBackButtonIfCaller();
+    else
+        BackButton->hide();
     NewRequestButton->show();
     DocumentsButton->show();
 }
@@ -190,10 +205,10 @@ void DocumentPage::SetInteractiveMode(bool interactive)
     DocumentsButton->hide();
     AccountPanel->hide();
     NewRequestButton->hide();
-    MessagePanel->hide();
     InfoPanel->hide();
     DocumentListPanel->hide();
-    BackButton->show();
+    // Without a caller to go back to, the message stays rather than an empty page.
+    MessagePanel->setVisible(!showBackButtonIfCaller());
 }
 
 void DocumentPage::ShowAccountView()
@@ -220,6 +235,7 @@ void DocumentPage::applyAccountView()
     MessagePanel->hide();
     InfoPanel->show();
     stackOf(ContentPanel)->SetOrientation(Qt::Vertical);
+    AppLog::Log(QStringLiteral("The sign-in view is shown."));
 }
 
 void DocumentPage::RefreshDocumentList()

@@ -45,6 +45,10 @@ class SigningRequestFormPage;
 //  - the documents view (ShowDocuments): the document list alone;
 //  - the request view (InteractiveMode off while a request text is set):
 //    only the back button.
+// The back button shows only while there is a calling application to go
+// back to (IAppNavigator::CanReturnToCaller); without one, the default and
+// the request view keep the message panel instead, so that the page is
+// never left empty.
 // Elements are only ever shown or hidden; none is added or removed after
 // the layout is built (DocumentPageLayout.cpp).
 //
@@ -108,7 +112,8 @@ public:
     // ---- What the application object and the workflow switch -------------------------
 
     // Whether BackButton shows. Setting it also shows NewRequestButton and
-    // DocumentsButton, whatever the value.
+    // DocumentsButton, whatever the value; BackButton shows only when there
+    // is a caller to go back to.
     bool BackButtonVisible() const;
     virtual void SetBackButtonVisible(bool visible);
 
@@ -226,6 +231,9 @@ private:
     void InitializeComponent();
     void bindBusyOverlay();
     void applyDefaultView();
+    // Shows BackButton when there is a calling application to go back to;
+    // answers whether it shows.
+    bool showBackButtonIfCaller();
     void applyAccountView();
     void applyLandscape();
     void applyPortrait();
@@ -245,7 +253,7 @@ private:
     void releaseBusy(const RequestRun& run, RunEnd end);
     QCoro::Task<RunEnd> startRunAsync(RequestRun& run);
     // A request that fails a start check: an alert, then back to the caller.
-    QCoro::Task<RunEnd> checkFailedAsync(RequestRun& run, QString logText, QString title);
+    QCoro::Task<RunEnd> checkFailedAsync(RequestRun& run, QString logText, QString title, QString message);
     QCoro::Task<RunEnd> dispatchAsync(RequestRun& run);
     QCoro::Task<RunEnd> signingKindAsync(RequestRun& run);
     QCoro::Task<RunEnd> accountPathAsync(RequestRun& run);
@@ -279,9 +287,17 @@ private:
     QCoro::Task<void> finalFailureAsync(RequestRun& run, std::exception_ptr failure);
     // The page's error alert: `title`, and `message` and the error's text
     // when given.
-    QCoro::Task<void> showErrorAsync(QString title, std::optional<QString> errorText, QString message = QString());
+    // One failure alert: the title says what failed; beneath it `message`,
+    // then the failure's own text (`errorText`), then `advice` (what the
+    // person can do), each left out when empty.
+    QCoro::Task<void> showErrorAsync(QString title, std::optional<QString> errorText, QString message = QString(),
+                                     QString advice = QString());
     QCoro::Task<void> commonAlertAsync(QString message);
     static void returnToCaller();
+    // Hands control back when there is a calling application to go back to;
+    // a refused return is logged, never shown (the run has said what it had
+    // to say).
+    static void returnToCallerIfAny();
 
     // Signing start with the run's own request holder.
     QCoro::Task<RunEnd> openSigningPageAsync(RequestRun& run, std::shared_ptr<Service1Record17> job, QString text);

@@ -40,11 +40,6 @@ using T = WorkflowTexts;
 constexpr int startDelayMs = 500;
 
 
-QString describe(const RequestDefinition& definition)
-{
-    return QStringLiteral("kind \"%1\", identifier \"%2\"").arg(definition.Kind(), definition.Text1());
-}
-
 } // namespace
 
 // ---- The run ------------------------------------------------------------------------------
@@ -105,15 +100,21 @@ QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
 {
     // The page's Holder and the current request follow the latest run only.
     run.Definition = run.Holder->Definition();
+    const RequestDefinition& definition = run.Definition;
     if (isLatest(run)) {
         Holder = run.Holder;
         App::SetCurrentRequest(run.Holder);
+        // The lines that follow name this request, and none an earlier one.
+        AppLog::SetRequestTag(definition.Kind(), definition.Text1());
     }
-    const RequestDefinition& definition = run.Definition;
-    AppLog::Log(QStringLiteral("Processing a request: ") + describe(definition) + u'.');
+    AppLog::Log(QStringLiteral("Processing a request."));
 
     if (definition.Kind().isEmpty()) {
-        co_return co_await checkFailedAsync(run, QStringLiteral("The request names no kind."), T::MissingKindTitle);
+        if (const std::optional<QString>& cause = run.Holder->ReadFailure())
+            co_return co_await checkFailedAsync(run, QStringLiteral("The request could not be read."),
+                                                T::UnreadableTitle, *cause + QStringLiteral("\n\n") + T::ResendAdvice);
+        co_return co_await checkFailedAsync(run, QStringLiteral("The request names no kind."), T::MissingKindTitle,
+                                            T::ResendAdvice);
     }
 
     try {
@@ -127,10 +128,12 @@ QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
 
     // A missing text (null) counts as empty in both checks.
     if (definition.Text3().isEmpty() && definition.Kind().trimmed() == kind::SignKind) {
-        co_return co_await checkFailedAsync(run, QStringLiteral("The signing request carries no data."), T::MissingDataTitle);
+        co_return co_await checkFailedAsync(run, QStringLiteral("The signing request carries no data."),
+                                            T::MissingDataTitle, T::ResendAdvice);
     }
     if (definition.RequestEndpoint().isEmpty()) {
-        co_return co_await checkFailedAsync(run, QStringLiteral("The request names no request endpoint."), T::MissingAddressTitle);
+        co_return co_await checkFailedAsync(run, QStringLiteral("The request names no request endpoint."),
+                                            T::MissingAddressTitle, T::ResendAdvice);
     }
 
     run.Client = std::make_shared<HeaderHttpClient>(definition.RequestEndpoint(), QString());
@@ -139,12 +142,13 @@ QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
     co_return co_await dispatchAsync(run);
 }
 
-QCoro::Task<RunEnd> DocumentPage::checkFailedAsync(RequestRun& run, QString logText, QString title)
+QCoro::Task<RunEnd> DocumentPage::checkFailedAsync(RequestRun& run, QString logText, QString title, QString message)
 {
     releaseBusy(run, RunEnd::Finished);
     AppLog::Warn(logText);
-    co_await showErrorAsync(title, std::nullopt);
-    returnToCaller();
+    co_await showErrorAsync(title, std::nullopt, message);
+    // One failure, one alert: a refused return is only logged.
+    returnToCallerIfAny();
     co_return RunEnd::Finished;
 }
 
@@ -314,6 +318,7 @@ QCoro::Task<RunEnd> DocumentPage::documentListKindAsync(RequestRun& run)
         auto navigation = std::make_unique<ui::NavigationPage>(list);
         LastDocumentListPage = list;
         setMainPage(std::move(navigation));
+        AppLog::Log(QStringLiteral("The document list is shown."));
         co_return RunEnd::HandedOver;
     } catch (...) {
         failure = std::current_exception();
@@ -339,7 +344,7 @@ QCoro::Task<RunEnd> DocumentPage::unknownKindAsync(RequestRun& run)
     releaseBusy(run, RunEnd::Finished);
     // The kind goes to the log only.
     AppLog::Warn(QStringLiteral("Request of an unknown kind: \"") + run.Definition.Kind() + u'"' + T::RefusalClosing);
-    co_await showErrorAsync(T::UnknownKindTitle, std::nullopt);
+    co_await showErrorAsync(T::UnknownKindTitle, std::nullopt, T::UnknownKindMessage);
     co_return RunEnd::Finished;
 }
 
@@ -389,27 +394,28 @@ QCoro::Task<void> DocumentPage::finalFailureAsync(RequestRun& run, std::exceptio
     releaseBusy(run, RunEnd::Finished);
     const QString text = FailureText(failure);
     LogFailure(QStringLiteral("The request could not be processed:"), failure);
-    co_await showErrorAsync(T::FinalTitle, text);
-    try {
-        returnToCaller();
-    } catch (const std::exception& error) {
-        // Nothing is left to try: the run ends here.
-        AppLog::Failure(QStringLiteral("Control could not go back to the calling application:"), error);
-    }
+    co_await showErrorAsync(T::FinalTitle, text, QString(), T::RetryAdvice);
+    returnToCallerIfAny();
 }
 
 // ---- Alerts --------------------------------------------------------------------------------
 
-QCoro::Task<void> DocumentPage::showErrorAsync(QString title, std::optional<QString> errorText, QString message)
+QCoro::Task<void> DocumentPage::showErrorAsync(QString title, std::optional<QString> errorText, QString message,
+                                               QString advice)
 {
     QPointer<DocumentPage> self = this;
     const ErrorReport::Alert alert = [self, title](const QString&, const QString& text, const QString& accept,
                                                    const QString& cancel) {
         return alertOn(self, ui::AlertRequest{title, text, accept, cancel, {}});
     };
-    const Error error(errorText.value_or(QString()));
-    co_await ErrorReport::ShowReportAsync(alert, message.isEmpty() ? title : message, errorText ? &error : nullptr,
-                                          std::nullopt, false);
+    // What failed is the title; beneath it what the page knows, then the
+    // cause, then what the person can do.
+    QStringList parts;
+    for (const QString& part : {message, errorText.value_or(QString()), advice}) {
+        if (!part.isEmpty() && part != title)
+            parts.append(part);
+    }
+    co_await ErrorReport::ShowReportAsync(alert, parts.join(QStringLiteral("\n\n")), nullptr, std::nullopt, false);
 }
 
 QCoro::Task<void> DocumentPage::commonAlertAsync(QString message)
@@ -420,6 +426,18 @@ QCoro::Task<void> DocumentPage::commonAlertAsync(QString message)
 void DocumentPage::returnToCaller()
 {
     App::Navigator().ReturnToCaller();
+}
+
+void DocumentPage::returnToCallerIfAny()
+{
+    try {
+        if (App::Navigator().CanReturnToCaller())
+            returnToCaller();
+        else
+            AppLog::Log(QStringLiteral("No calling application to return to; the root page stays."));
+    } catch (const std::exception& error) {
+        AppLog::Failure(QStringLiteral("Control could not go back to the calling application:"), error);
+    }
 }
 
 } // namespace penmark

@@ -9,6 +9,7 @@ const QString WorkflowTexts::SessionRequiredMessage =
 const QString WorkflowTexts::NotAvailableMessage =
     QStringLiteral("This list is not available with the current settings.");
 
+const QString WorkflowTexts::UnreadableTitle = QStringLiteral("The link could not be read");
 const QString WorkflowTexts::MissingKindTitle = QStringLiteral("The request does not say what to do.");
 const QString WorkflowTexts::MissingDataTitle = QStringLiteral("The signing request carries no data.");
 const QString WorkflowTexts::MissingAddressTitle = QStringLiteral("The request names no server to answer to.");
@@ -18,7 +19,15 @@ const QString WorkflowTexts::SigningFailedMessage =
 const QString WorkflowTexts::LocalSigningTitle = QStringLiteral("The stored request could not be opened");
 const QString WorkflowTexts::ListTitle = QStringLiteral("The list could not be opened");
 const QString WorkflowTexts::UnknownKindTitle = QStringLiteral("This kind of request is not recognised.");
+const QString WorkflowTexts::UnknownKindMessage =
+    QStringLiteral("This version of Penmark does not know what the link asks for. Ask whoever sent it which "
+                   "application it is meant for.");
 const QString WorkflowTexts::FinalTitle = QStringLiteral("The request could not be processed");
+const QString WorkflowTexts::ResendAdvice =
+    QStringLiteral("The link may be cut short or damaged. Ask whoever sent it to send it again.");
+const QString WorkflowTexts::RetryAdvice =
+    QStringLiteral("Please open the link again later. If it keeps failing, tell whoever sent it what this "
+                   "message says.");
 
 const QString WorkflowTexts::RefusalPrefix = QStringLiteral("The server refused the request: ");
 const QString WorkflowTexts::RefusalClosing = QStringLiteral(".");

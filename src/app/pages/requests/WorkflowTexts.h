@@ -15,6 +15,7 @@ struct WorkflowTexts
     static const QString NotAvailableMessage;
 
     // Titles of the failure alerts, one per situation.
+    static const QString UnreadableTitle;
     static const QString MissingKindTitle;
     static const QString MissingDataTitle;
     static const QString MissingAddressTitle;
@@ -23,7 +24,12 @@ struct WorkflowTexts
     static const QString LocalSigningTitle;
     static const QString ListTitle;
     static const QString UnknownKindTitle;
+    static const QString UnknownKindMessage;
     static const QString FinalTitle;
+    // Beneath a request that cannot be used: what the person can do.
+    static const QString ResendAdvice;
+    // Beneath a failure of the run itself.
+    static const QString RetryAdvice;
 
     // The endpoint's refusal: prefix, its answer, closing text.
     static const QString RefusalPrefix;
