@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace penmark::test {
 
@@ -159,6 +160,48 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"proxy_request_empty", true, false, QString(), QString()},
                     SaveCase{"proxy_items_empty", true, true, QString(), QString()}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// The page that follows a refusal of credentials saved on a page of its
+// kind says that they were not accepted, keeps the user name for the next
+// try and asks for the password again; Enter in the password field saves.
+// The other kind's page knows nothing of it.
+TEST_F(LoginPageTest, ARefusalAfterASaveKeepsTheUserNameAndSaysTheCredentialsWereRefused)
+{
+    for (const bool proxy : {false, true}) {
+        SCOPED_TRACE(proxy ? "proxy" : "service");
+        LoginPageBase* first = ShowLogin(proxy, requestText());
+        first->LoginUserEntry->setText(QStringLiteral("ann"));
+        first->LoginPasswordEntry->setText(QStringLiteral("wrong"));
+        QTest::keyClick(first->LoginPasswordEntry, Qt::Key_Return);
+        ASSERT_EQ(stored(proxy).user, QStringLiteral("ann"));
+
+        // The next request is refused again: the workflow clears the
+        // credentials and makes the page anew with the refusal's message.
+        if (proxy) {
+            AppSettings::SetProxyPassword(QStringLiteral(""));
+            AppSettings::SetProxyUserName(QStringLiteral(""));
+        } else {
+            AppSettings::SetPassword(QStringLiteral(""));
+            AppSettings::SetUserName(QStringLiteral(""));
+        }
+        LoginPageBase* again = ShowLogin(proxy, requestText());
+        EXPECT_EQ(again->LoginUserEntry->text(), QStringLiteral("ann"));
+        EXPECT_TRUE(again->LoginPasswordEntry->text().isEmpty());
+        EXPECT_EQ(again->LoginMessageLabel->text(),
+                  LoginPageBase::RefusedCredentialsText + QStringLiteral("\n\nRefused."));
+
+        again->LoginPasswordEntry->setText(QStringLiteral("right"));
+        QTest::keyClick(again->LoginPasswordEntry, Qt::Key_Return);
+        EXPECT_EQ(stored(proxy).password, QStringLiteral("right"));
+        EXPECT_NE(app->MainPage(), again);
+    }
+    // A first refusal of each kind in a new application says only what the
+    // service said.
+    app.reset();
+    app = std::make_unique<App>(&host, &logger, nullptr);
+    EXPECT_EQ(ShowLogin(false, requestText())->LoginMessageLabel->text(), QStringLiteral("Refused."));
+    EXPECT_TRUE(ShowLogin(false, requestText())->LoginUserEntry->text().isEmpty());
+}
 
 TEST_F(LoginPageTest, WithoutACurrentRequestTheRequestClientStays)
 {

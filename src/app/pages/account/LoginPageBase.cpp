@@ -31,6 +31,8 @@ const QString LoginPageBase::SaveCaption = QStringLiteral("Save");
 const QString LoginPageBase::NotStoredTitle = QStringLiteral("Not saved");
 const QString LoginPageBase::NotStoredMessage =
     QStringLiteral("The user name and password could not be stored on this device. Please try again.");
+const QString LoginPageBase::RefusedCredentialsText =
+    QStringLiteral("The user name and password were not accepted. Check them and enter the password again.");
 
 namespace {
 
@@ -77,9 +79,43 @@ LoginPageBase::LoginPageBase(Strategy strategy, const QString& message, const QS
                              QWidget* parent)
     : LoginPageBase(std::move(strategy), parent)
 {
-    LoginMessageLabel->setText(message);
     m_pendingRequestText = pendingRequestText;
+    if (const std::optional<QString>& userName = lastSavedUserName()) {
+        // The credentials saved before are the ones refused: the user name
+        // stays for the next try.
+        LoginMessageLabel->setText(RefusedCredentialsText + QStringLiteral("\n\n") + message);
+        LoginUserEntry->setText(*userName);
+        setFocusProxy(LoginPasswordEntry);
+    } else {
+        LoginMessageLabel->setText(message);
+        setFocusProxy(LoginUserEntry);
+    }
     App::SetIsBusy(true);
+}
+
+namespace {
+
+// The application object's property that keeps the user name saved on the
+// log-in page of `setting`.
+QByteArray savedUserNameProperty(const SettingDefinition& setting)
+{
+    return "penmarkSavedUserName." + QByteArray(setting.Key.data(), setting.Key.size());
+}
+
+} // namespace
+
+std::optional<QString> LoginPageBase::lastSavedUserName() const
+{
+    auto* application = ui::Application::Current();
+    const QVariant saved =
+        application ? application->property(savedUserNameProperty(m_strategy.UserNameSetting).constData()) : QVariant();
+    return saved.isValid() ? std::optional<QString>(saved.toString()) : std::nullopt;
+}
+
+void LoginPageBase::rememberSavedUserName(const QString& userName) const
+{
+    if (auto* application = ui::Application::Current())
+        application->setProperty(savedUserNameProperty(m_strategy.UserNameSetting).constData(), userName);
 }
 
 LoginPageBase::~LoginPageBase() = default;
@@ -146,6 +182,8 @@ void LoginPageBase::InitializeComponent()
     SaveButton->setText(SaveCaption);
     fieldsLayout->AddWidget(SaveButton);
     connect(SaveButton, &QPushButton::clicked, this, [this] { OnSaveClicked(); });
+    connect(LoginUserEntry, &QLineEdit::returnPressed, this, [this] { OnSaveClicked(); });
+    connect(LoginPasswordEntry, &QLineEdit::returnPressed, this, [this] { OnSaveClicked(); });
 
     scroll->setWidget(grid);
     SetContent(scroll);
@@ -163,6 +201,7 @@ void LoginPageBase::OnSaveClicked()
             RunWorkflow(DisplayAlert(NotStoredTitle, NotStoredMessage, App::AlertButtonText), NotStoredTitle);
             return;
         }
+        rememberSavedUserName(LoginUserEntry->text());
         try {
             m_strategy.ApplyCredentials();
         } catch (const std::exception& error) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +21,12 @@ namespace penmark {
 //
 // While a log-in page is shown the application's busy switch is on (the
 // page made for a refusal switches it on); saving switches it off before the
-// next main page is made. The page offers nothing but saving.
+// next main page is made. The page offers nothing but saving; Enter in
+// either field saves too.
+//
+// A refusal that follows credentials saved on a page of the same kind while
+// the application runs refused those credentials: the page then says so above the
+// refusal's message and keeps the user name (the password is typed again).
 class LoginPageBase : public ui::ContentPage
 {
     Q_OBJECT
@@ -51,6 +58,8 @@ public:
     static const QString SaveCaption;
     static const QString NotStoredTitle;
     static const QString NotStoredMessage;
+    // Above the refusal's message when the credentials saved before were refused.
+    static const QString RefusedCredentialsText;
     // The title's font size and the card's width.
     static constexpr double TitleFontSize = 20;
     static constexpr int CardWidth = 300;
@@ -79,6 +88,10 @@ protected:
 private:
     void InitializeComponent();
     void showNextPage();
+    // The user name last saved on a page of this kind while the application
+    // object lives (kept on it; nothing without one).
+    std::optional<QString> lastSavedUserName() const;
+    void rememberSavedUserName(const QString& userName) const;
 
     Strategy m_strategy;
     QString m_pendingRequestText;
