@@ -127,12 +127,16 @@ const QString fixedWidthType = QStringLiteral("QComboBox");
 std::vector<StyleDef> keyedStyles()
 {
     using namespace named;
-    const QString narrowOutline = bg(colorB) + borderColor(colorC) + fontSize(sizeA) + borderWidth(1) + radius(0) +
-                                  fg(colorC);
+    // Outline buttons are grey only while they are off: an enabled one takes
+    // the accent colour, so that it does not look disabled.
+    const QString narrowOutline = bg(colorB) + fontSize(sizeA) + borderWidth(1) + radius(0);
+    const QString outlineEnabled = borderColor(colorD) + fg(colorD);
+    const QString outlineDisabled = borderColor(colorC) + fg(colorC);
     return {
         {.key = QStringLiteral("OutlineButtonStyle"), .type = button,
-         .declarations = bg(colorB) + borderColor(colorC) + fontSize(sizeA) + borderWidth(1) + radius(0) +
-             fg(colorC) + padding(10, 0, 10, 0),
+         .declarations = bg(colorB) + fontSize(sizeA) + borderWidth(1) + radius(0) + padding(10, 0, 10, 0),
+         .disabled = outlineDisabled,
+         .enabled = outlineEnabled,
          .size = QSize(140, 40)},
         {.key = QStringLiteral("OutlineButtonAltStyle"), .type = button,
          .declarations = bg(colorB) + borderColor(colorD) + fontSize(sizeA) + borderWidth(1) + radius(0) +
@@ -158,9 +162,13 @@ std::vector<StyleDef> keyedStyles()
          .placement = horizontal(placementD) | vertical(placementB)},
         {.key = QStringLiteral("NarrowOutlineButtonStyle"), .type = button,
          .declarations = narrowOutline,
+         .disabled = outlineDisabled,
+         .enabled = outlineEnabled,
          .size = QSize(120, 40)},
         {.key = QStringLiteral("CaptureOutlineButtonStyle"), .type = button,
          .declarations = narrowOutline,
+         .disabled = outlineDisabled,
+         .enabled = outlineEnabled,
          .size = QSize(120, 40)},
         {.key = QStringLiteral("TallOutlineButtonStyle"), .type = button,
          .declarations = bg(colorB) + borderColor(colorD) + borderWidth(1) + radius(0) + fontSize(sizeC) +

@@ -30,10 +30,14 @@ namespace penmark {
 const QString SignatureCapturePage::SignedMessage = QStringLiteral("SignatureCaptured");
 const QString SignatureCapturePage::CaptureShownMessage = deployment::CaptureShownMessage;
 const QString SignatureCapturePage::CaptureHiddenMessage = deployment::CaptureHiddenMessage;
+const QString SignatureCapturePage::EmptyTitle = QStringLiteral("Please sign first");
+const QString SignatureCapturePage::EmptyMessage =
+    QStringLiteral("Nothing is drawn in the box yet. Sign in the box, then press OK.");
 
 namespace {
 
 const QString DoneTrace = QStringLiteral("Signature page: done");
+const QString EmptyLog = QStringLiteral("Signature page: done on an empty pad; the page stays open");
 const QString ExportMissingLog = QStringLiteral("Signature page: the pad handed back no signature; closing without one");
 const QString AlreadyHandedBackLog = QStringLiteral("Signature page: already handed back, request ignored");
 const QString HandBackFailedLog = QStringLiteral("Signature page: the signature could not be handed back:");
@@ -122,6 +126,11 @@ void SignatureCapturePage::ClosePage()
 void SignatureCapturePage::OnSignatureExported(const SignatureResult& result)
 {
     try {
+        if (!CertificateMode && result.Points && result.Points->isEmpty()) {
+            // Nothing to hand back: the pad stays open for the signature.
+            exportedEmpty = true;
+            return;
+        }
         handBack(result);
     } catch (const std::exception& error) {
         AppLog::Failure(HandBackFailedLog, error);
@@ -160,7 +169,13 @@ void SignatureCapturePage::OnDoneClicked()
             return;
         // The pad's renderer answers at once: OnSignatureExported has run
         // when this returns, unless there is no pad to export from.
+        exportedEmpty = false;
         SignaturePad->RaiseExportRequested();
+        if (exportedEmpty) {
+            AppLog::Log(EmptyLog);
+            RunWorkflow(DisplayAlert(EmptyTitle, EmptyMessage, DoneText), EmptyTitle);
+            return;
+        }
         if (!handedBack) {
             AppLog::Log(ExportMissingLog);
             handBack(std::nullopt);

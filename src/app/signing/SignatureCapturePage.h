@@ -35,6 +35,10 @@ class Frame;
 //    SignatureResult without points whose image the certificate service
 //    draws for that value (for no value when the service did not agree).
 //
+// Done on an empty pad hands nothing back: the page stays open and says
+// that the box is empty (EmptyTitle, EmptyMessage), so that the signer
+// signs there and then.
+//
 // Whichever way the page is left (done, sign, cancel, the pad's close
 // request) it hands back once: it keeps the result in Result (nothing on
 // cancel), asks to be closed and sends SignedMessage with itself as sender
@@ -115,6 +119,8 @@ public:
     static const QString DoneText;
     static const QString ValuePlaceholder;
     static const QString NoCertificateText;
+    static const QString EmptyTitle;
+    static const QString EmptyMessage;
 
 protected:
     void OnAppearing() override;
@@ -134,6 +140,8 @@ private:
     void showError(const QString& message);
 
     QWidget* padWidget = nullptr;
+    // Set while done's export delivered nothing drawn.
+    bool exportedEmpty = false;
     bool handedBack = false;
     bool closing = false;
 };

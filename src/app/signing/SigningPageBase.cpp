@@ -32,6 +32,7 @@ const QString SigningPageBase::CheckFailedTitle = QStringLiteral("Signature chec
 const QString SigningPageBase::SignedTitle = QStringLiteral("Signed");
 const QString SigningPageBase::NotSignedTitle = QStringLiteral("Not signed");
 const QString SigningPageBase::NotSignedMessage = QStringLiteral("The document was submitted without a signature.");
+const QString SigningPageBase::SubmittedTitle = QStringLiteral("Submitted");
 const QString SigningPageBase::SingleItemText = QStringLiteral("Please sign the document.");
 const QString SigningPageBase::CompletedText = QStringLiteral("All signatures are done.");
 const QString SigningPageBase::FailedText = QStringLiteral("The document was not signed.");
@@ -68,6 +69,16 @@ QCoro::Task<void> waitSeconds(int seconds)
     if (const auto& wait = returnWait())
         return wait(seconds);
     return ui::MainThread::Delay(seconds * 1000);
+}
+
+// Whether a calling application waits for control back.
+bool hasCaller()
+{
+    try {
+        return AppState::Navigator().CanReturnToCaller();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Hands control back to the calling application, unless the application
@@ -258,7 +269,17 @@ void SigningPageBase::showEndState(const QString& text, Tone tone)
 
 void SigningPageBase::ShowCompletedState()
 {
-    showEndState(CompletedText, Tone::Completed);
+    showEndState(completedText(), Tone::Completed);
+}
+
+QString SigningPageBase::completedText() const
+{
+    if (unsignedCount == 0)
+        return CompletedText;
+    return QStringLiteral("Done: %1 of %2 items signed, %3 submitted without a signature.")
+        .arg(currentIndex + 1 - unsignedCount)
+        .arg(currentIndex + 1)
+        .arg(unsignedCount);
 }
 
 void SigningPageBase::ShowFailedState()
@@ -274,6 +295,17 @@ QCoro::Task<void> SigningPageBase::FinishAsync()
         if (!AppState::SignInText().isEmpty()) {
             AppLog::Log(QStringLiteral("Signing page: back to the documents of the signed-in user."));
             AppState::Navigator().ShowRootPage(false);
+            co_return;
+        }
+        if (!hasCaller()) {
+            // Nobody to hand control back to: the start page follows, so
+            // that the end of the job leads on.
+            if (AppState::IsBusy()) {
+                AppLog::Log(QStringLiteral("Signing page: the application is busy; the page stays."));
+                co_return;
+            }
+            AppLog::Log(QStringLiteral("Signing page: no calling application to return to; the start page follows."));
+            AppState::Navigator().ShowNewRootPage();
             co_return;
         }
         const int seconds = returnDelaySeconds;
@@ -303,7 +335,9 @@ QCoro::Task<void> SigningPageBase::FinishAsync()
 
 bool SigningPageBase::alertShown(const QString& title) const
 {
-    if (request->Definition().Number10() != 0 || title.isEmpty())
+    // Only a request that hands control back at once goes without its
+    // messages; without a caller to go back to, the person reads them here.
+    if (request->Definition().Number10() != 0 || title.isEmpty() || !hasCaller())
         return true;
     const QString folded = title.toLower();
     if (!folded.contains(AlertMarker.toLower()))

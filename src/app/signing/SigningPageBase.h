@@ -149,7 +149,8 @@ public:
     // first (the accepted-elsewhere marker: see SigningPageRules).
     void CheckEntry();
     // Shows the item at CurrentIndex after it changed, with the count of
-    // items done in the message line.
+    // signatures done (items submitted without one are not counted as
+    // signed, and named) in the message line.
     void UpdateItemView();
     void UpdateAcceptState();
     void ToggleAccepted() override;
@@ -188,6 +189,7 @@ public:
     static const QString SignedTitle;
     static const QString NotSignedTitle;
     static const QString NotSignedMessage;
+    static const QString SubmittedTitle;
     static const QString SingleItemText;
     static const QString CompletedText;
     static const QString FailedText;
@@ -237,7 +239,10 @@ private:
     // Submit flow.
     class RunEnd;
     QCoro::Task<void> keepItemLocally(const std::optional<QByteArray>& image, const std::optional<QByteArray>& data);
-    QCoro::Task<void> moveToNextItem(const QString& doneText, bool openCapture);
+    QCoro::Task<void> moveToNextItem(const QString& title, const QString& doneText, bool openCapture);
+    // What the end of a job says: all signed, or how many were signed and
+    // how many submitted without a signature.
+    QString completedText() const;
     void startFinish();
     void reportFailure(const QString& logText, const std::exception& error);
 
@@ -253,6 +258,10 @@ private:
     QString jobText;
     std::shared_ptr<RequestHolder> request;
     int currentIndex = 0;
+    // Items of the job submitted without a signature so far, and whether the
+    // answer in hand is one of those.
+    int unsignedCount = 0;
+    bool submittingUnsigned = false;
     bool accepted = false;
     QString headerText;
     QString detailText1;

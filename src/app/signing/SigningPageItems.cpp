@@ -28,6 +28,7 @@ namespace {
 
 const QString DoneTextBefore = QStringLiteral("Signatures done: ");
 const QString DoneTextBetween = QStringLiteral(" of ");
+const QString WithoutSignatureText = QStringLiteral(" (%1 submitted without a signature)");
 
 const QString ItemViewFailed = QStringLiteral("Signing page: the item could not be shown:");
 const QString CaptureFailed = QStringLiteral("Signing page: the signature capture could not be opened:");
@@ -156,8 +157,12 @@ void SigningPageBase::UpdateItemView()
         applyEntryRule(rules.OpensCaptureWithItem);
         if (!item->Value035().isEmpty())
             captureReference = item->Value035();
-        setMessage(DoneTextBefore + QString::number(currentIndex) + DoneTextBetween + QString::number(itemCount()),
-                   Tone::Normal);
+        // Items submitted without a signature are not signatures done.
+        QString done = DoneTextBefore + QString::number(currentIndex - unsignedCount) + DoneTextBetween
+                       + QString::number(itemCount());
+        if (unsignedCount > 0)
+            done += WithoutSignatureText.arg(unsignedCount);
+        setMessage(done, Tone::Normal);
         detailText2 = item->Value058();
         showText(DetailValueLabel2, detailText2);
     } catch (const std::exception& error) {

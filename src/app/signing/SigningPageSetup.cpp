@@ -11,6 +11,7 @@
 namespace penmark {
 
 const QString SigningPageSetup::DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString SigningPageSetup::NoSenderText = QStringLiteral("not named in the request");
 
 std::unique_ptr<ISigningPage> SigningPageSetup::Create(int signingPageMode)
 {
@@ -38,7 +39,10 @@ void SigningPageSetup::Fill(ISigningPage& page, std::shared_ptr<Service1Record17
     page.SetDocumentBytes(document);
     page.SetJobText(job->Value165());
     page.SetDetailText3(job->Value009().ToQDateTime().toString(DateFormat));
-    page.SetDetailText1(address ? address->Value024() : QString());
+    // A request that names no sender (one kept on the device) says so
+    // rather than leaving the caption without a value.
+    const QString sender = address ? address->Value024() : QString();
+    page.SetDetailText1(sender.isEmpty() ? NoSenderText : sender);
     page.SetOptionalText1(job->Value001());
     page.SetHeaderText(documentRecord ? documentRecord->Value024() : QString());
     page.SetRequest(request);

@@ -34,6 +34,8 @@ public:
 
     // The format of the job's date on the page.
     static const QString DateFormat;
+    // The sender shown for a job that names none.
+    static const QString NoSenderText;
 };
 
 } // namespace penmark

@@ -28,6 +28,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace penmark {
 
 namespace {
@@ -36,7 +38,11 @@ const QString FinalServiceMessage = QStringLiteral("All signatures of the docume
 const QString FinalLocalMessage = QStringLiteral("All signatures of the document are kept on this device.");
 const QString SubmittedBefore = QStringLiteral("The signature was submitted. Signatures still to do: ");
 const QString KeptBefore = QStringLiteral("The signature is kept on this device. Signatures still to do: ");
+const QString UnsignedBefore = QStringLiteral("The item was submitted without a signature. Items still to do: ");
 const QString RemainingAfter = QStringLiteral(".");
+// The end of a job some of whose items went without a signature: %1 signed, %2 items, %3 without.
+const QString FinalMixedMessage =
+    QStringLiteral("The document was submitted: %1 of %2 items signed, %3 without a signature.");
 
 const QString SubmitFailed = QStringLiteral("Signing page: the signature could not be submitted:");
 const QString ResultFailed = QStringLiteral("Signing page: the service's answer could not be handled:");
@@ -130,9 +136,11 @@ QCoro::Task<void> SigningPageBase::SubmitSignature(SignatureResult result)
 {
     const RunEnd runEnd(this);
     try {
+        const RequestDefinition definition = request->Definition();
+        // This page's request, whatever request the application handled meanwhile.
+        AppLog::SetRequestTag(definition.Kind(), definition.Text1());
         AppLog::Log(QStringLiteral("Signing page: submitting the signature."));
         SetIsBusy(true);
-        const RequestDefinition definition = request->Definition();
         const bool withoutPoints = !result.Points || definition.Kind() == deployment::signing::CertificateSignKind;
         const SignaturePoints points = withoutPoints ? SignaturePoints() : *result.Points;
         AppLog::Log(QStringLiteral("Signing page: points of the signature: %1").arg(points.size()));
@@ -208,12 +216,12 @@ QCoro::Task<void> SigningPageBase::keepItemLocally(const std::optional<QByteArra
         startFinish();
         co_return;
     }
-    co_await moveToNextItem(KeptBefore, false);
+    co_await moveToNextItem(SignedTitle, KeptBefore, false);
 }
 
 // The next item: shown, announced with the number of items still to do and,
 // when `openCapture` and it needs no acceptance, its capture opened.
-QCoro::Task<void> SigningPageBase::moveToNextItem(const QString& doneText, bool openCapture)
+QCoro::Task<void> SigningPageBase::moveToNextItem(const QString& title, const QString& doneText, bool openCapture)
 {
     SetIsBusy(false);
     currentIndex += 1;
@@ -221,7 +229,7 @@ QCoro::Task<void> SigningPageBase::moveToNextItem(const QString& doneText, bool 
     AppState::SetCurrentItemId(item->Id());
     AppLog::Info(QStringLiteral("Signing page: next item ") + item->Id());
     UpdateItemView();
-    co_await ShowMessageAsync(SignedTitle, doneText + QString::number(itemCount() - currentIndex) + RemainingAfter);
+    co_await ShowMessageAsync(title, doneText + QString::number(itemCount() - currentIndex) + RemainingAfter);
     if (openCapture && currentItem()->Value034().isEmpty())
         OpenSignatureCapture();
 }
@@ -238,6 +246,8 @@ QCoro::Task<void> SigningPageBase::HandleSubmitResultAsync(std::shared_ptr<Servi
     try {
         AppLog::Log(QStringLiteral("Signing page: the service answered."));
         SetIsBusy(false);
+        // Whether this answer is to a submission without a signature.
+        const bool withoutSignature = std::exchange(submittingUnsigned, false);
         if (!result || result->Document().isEmpty()) {
             ShowFailedState();
             co_await ShowMessageAsync(NotSignedTitle, NotSignedMessage);
@@ -249,12 +259,24 @@ QCoro::Task<void> SigningPageBase::HandleSubmitResultAsync(std::shared_ptr<Servi
         }
         documentBytes = result->Document();
         DocumentView->SetDocument(documentBytes);
+        if (withoutSignature)
+            unsignedCount += 1;
         if (currentIndex < itemCount() - 1) {
-            co_await moveToNextItem(SubmittedBefore, !rules.OpensCaptureWithItem);
+            if (withoutSignature)
+                co_await moveToNextItem(NotSignedTitle, UnsignedBefore, !rules.OpensCaptureWithItem);
+            else
+                co_await moveToNextItem(SignedTitle, SubmittedBefore, !rules.OpensCaptureWithItem);
             co_return;
         }
         ShowCompletedState();
-        co_await ShowMessageAsync(SignedTitle, FinalServiceMessage);
+        const int count = itemCount();
+        if (unsignedCount == 0)
+            co_await ShowMessageAsync(SignedTitle, FinalServiceMessage);
+        else if (unsignedCount == count)
+            co_await ShowMessageAsync(NotSignedTitle, NotSignedMessage);
+        else
+            co_await ShowMessageAsync(SubmittedTitle,
+                                      FinalMixedMessage.arg(count - unsignedCount).arg(count).arg(unsignedCount));
         AppState::SetIsBusy(false);
         if (!localRoute) {
             startFinish();
@@ -288,6 +310,8 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
 {
     const RunEnd runEnd(this);
     try {
+        const RequestDefinition definition = request->Definition();
+        AppLog::SetRequestTag(definition.Kind(), definition.Text1());
         ConfirmPanel->hide();
         SetIsBusy(true);
         if (keepLocally) {
@@ -314,6 +338,7 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
             const UnsignedSubmitScope unsignedSubmit;
             answer = co_await SharedServices::Access()->SubmitDocumentAsync(std::nullopt, std::nullopt, job, itemId);
         }
+        submittingUnsigned = true;
         co_await HandleSubmitResultAsync(answer, job->Value165());
     } catch (const std::exception& error) {
         SetIsBusy(false);

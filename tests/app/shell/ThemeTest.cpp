@@ -62,6 +62,28 @@ TEST_F(ThemeResources, StateButtonFollowsItsEnabledState)
     EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), QColor(QStringLiteral("white")));
 }
 
+// An outline button looks off only while it is off: enabled, its text and
+// border take the accent colour, never the grey of a disabled one.
+TEST_F(ThemeResources, OutlineButtonsLookEnabledWhileEnabled)
+{
+    for (const QString& key : {QStringLiteral("OutlineButtonStyle"), QStringLiteral("NarrowOutlineButtonStyle"),
+                              QStringLiteral("CaptureOutlineButtonStyle")}) {
+        QWidget parent;
+        auto* layout = new QVBoxLayout(&parent);
+        auto* button = new QPushButton(QStringLiteral("Cancel"), &parent);
+        layout->addWidget(button);
+        ASSERT_TRUE(Theme::Apply(button, key, app->Resources())) << key.toStdString();
+        parent.show();
+        button->ensurePolished();
+        EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), QColor(QStringLiteral("darkcyan")))
+            << key.toStdString();
+        button->setEnabled(false);
+        button->ensurePolished();
+        EXPECT_EQ(button->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(QStringLiteral("gray")))
+            << key.toStdString();
+    }
+}
+
 TEST_F(ThemeResources, TheTwoNarrowButtonStylesLookAlike)
 {
     const auto& resources = app->Resources();

@@ -163,7 +163,8 @@ TEST_P(LocalRouteTest, TheLastItemOfAStoredJobWithoutSignatureGoesToTheServiceAn
     EXPECT_EQ(calls.first().Value(QStringLiteral("arg0/Value168/Service1Record20/Value178")), QStringLiteral("7"));
     EXPECT_EQ(AppState::SubmitModeText(), AppState::InitialSubmitModeText);
     EXPECT_EQ(onlyRecord().Entries().value_or(QStringList()).size(), 1) << "nothing more is kept";
-    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::CompletedText);
+    // The item without a signature is not counted as signed.
+    EXPECT_EQ(page->MessageLabel->text(), QStringLiteral("Done: 1 of 2 items signed, 1 submitted without a signature."));
     EXPECT_EQ(page->DocumentBytes(), QByteArray("%PDF-declined"));
     EXPECT_EQ(files->finishedJobs, QStringList{QStringLiteral("JOB-TEXT-1")});
     EXPECT_FALSE(page->IsBusy());

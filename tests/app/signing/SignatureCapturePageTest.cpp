@@ -135,3 +135,27 @@ TEST_F(CaptureFixture, DoneWithoutANativePadClosesAndHandsBackNothing)
     EXPECT_FALSE(results.first().has_value());
     EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); }));
 }
+
+// Done on an empty pad hands nothing back and closes nothing: the page
+// says the box is empty and stays open, and the signature drawn next is
+// handed back.
+TEST_F(CaptureFixture, DoneOnAnEmptyPadKeepsThePageOpenWithItsMessage)
+{
+    SignatureCapturePage* page = show();
+
+    click(page, "DoneButton");
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(senders.isEmpty());
+    EXPECT_FALSE(page->Result.has_value());
+    EXPECT_TRUE(onlyPopupIs(page));
+    ASSERT_TRUE(WaitUntil([&] { return !alerts->Texts().isEmpty(); }));
+    EXPECT_EQ(alerts->Texts(), QStringList{SignatureCapturePage::EmptyTitle + u'|' + SignatureCapturePage::EmptyMessage});
+
+    drawStroke(pad(page), {20, 20}, {120, 60});
+    click(page, "DoneButton");
+    ASSERT_EQ(senders.size(), 1);
+    ASSERT_TRUE(results.first() && results.first()->Points);
+    EXPECT_EQ(results.first()->Points->size(), 3);
+    EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); }));
+}

@@ -5,6 +5,7 @@
 
 #include "app/signing/PdfView.h"
 #include "app/signing/PreviewPage.h"
+#include "app/signing/SigningPageSetup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +46,17 @@ TEST_P(SigningPageTest, FillingShowsTheJobsTextsAndDocument)
     EXPECT_EQ(page->MessageLabel->text(), QStringLiteral("This document needs 2 signatures."));
     EXPECT_FALSE(page->SignButton->isEnabled());
     EXPECT_FALSE(page->KeepLocally());
+}
+
+// A job that names no sender (a request kept on the device) says so next
+// to "From:" rather than leaving it empty.
+TEST_P(SigningPageTest, AJobWithoutASenderSaysSo)
+{
+    auto job = MakeJob({QStringLiteral("I agree.")});
+    job->Value008()->SetValue024(QString());
+    SigningPageBase* page = Open(GetParam(), job, MakeRequest(-1));
+
+    EXPECT_EQ(page->DetailValueLabel1->text(), SigningPageSetup::NoSenderText);
 }
 
 TEST_P(SigningPageTest, AJobWithOneItemAsksForOneSignatureAndEmptyOptionalTextsHideTheirPairs)
@@ -241,7 +253,7 @@ TEST_P(FinishTest, TheEndOfTheJobFollowsTheSessionAndTheReturnDelay)
 
     EXPECT_EQ(navigator.calls, c.expectedCalls);
     EXPECT_EQ(waited, c.expectedWait);
-    if (c.delay > 0 && c.signInText.isEmpty() && !c.busyAtFinish && !c.localRoute) {
+    if (c.delay > 0 && c.signInText.isEmpty() && !c.busyAtFinish && !c.localRoute && !c.refuseReturn) {
         EXPECT_EQ(page->Request()->Definition().Text1(), QString()) << "the request is let go";
     }
 }
@@ -263,8 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FinishCase{"no_delay_returns_at_once", {}, 0, false, false, false, false,
                                {QStringLiteral("ReturnToCaller")}, -1},
                     FinishCase{"no_delay_but_busy_stays", {}, 0, true, false, false, false, {}, -1},
-                    FinishCase{"refused_return_is_only_logged", {}, 0, false, false, false, true,
-                               {QStringLiteral("ReturnToCaller")}, -1},
+                    // Without a caller to go back to, the start page follows whatever the delay.
+                    FinishCase{"no_caller_gets_a_new_root_page", {}, 0, false, false, false, true,
+                               {QStringLiteral("ShowNewRootPage")}, -1},
+                    FinishCase{"no_caller_after_a_delay_gets_a_new_root_page", {}, 5, false, false, false, true,
+                               {QStringLiteral("ShowNewRootPage")}, -1},
+                    FinishCase{"no_caller_but_busy_stays", {}, 0, true, false, false, true, {}, -1},
                     FinishCase{"negative_delay_stays", {}, -1, false, false, false, false, {}, -1}),
     CaseName<FinishCase>);
 

@@ -171,7 +171,9 @@ TEST_P(SubmitVariants, AnEmptyDrawingIsNotSubmitted)
     SignatureResult empty = Handwriting();
     empty.Points = SignaturePoints();
 
-    Answer(page, empty);
+    // The capture page keeps its pad open on an empty drawing; one that
+    // reaches the page all the same is not submitted.
+    RunTask(page->SubmitSignature(empty));
 
     EXPECT_EQ(storedEntries(*database), 0);
     EXPECT_FALSE(page->IsBusy());

@@ -100,7 +100,10 @@ TEST_P(ServiceRoad, TwoItemsAreSignedOnThePadAndSubmittedOneAfterTheOther)
 
 INSTANTIATE_TEST_SUITE_P(Variants, ServiceRoad, testing::Values(PhonePage, TabletPage), VariantName);
 
-TEST_F(SubmitServiceTest, OnlyTheSubmissionWithoutSignatureIsMarkedSo)
+// An item submitted without a signature is marked so for its own
+// submission only, and the page counts and words it as unsigned: never as
+// a signature done.
+TEST_F(SubmitServiceTest, OnlyTheSubmissionWithoutSignatureIsMarkedSoAndCountedAsUnsigned)
 {
     ServeSubmissions({SubmissionAnswer(QByteArray("%PDF-declined")), SubmissionAnswer(QByteArray("%PDF-signed"))});
     SigningPageBase* page = Open(TabletPage, MakeJob({QStringLiteral("Clause 1"), QStringLiteral("Clause 2")}), MakeRequest(-1));
@@ -111,6 +114,10 @@ TEST_F(SubmitServiceTest, OnlyTheSubmissionWithoutSignatureIsMarkedSo)
     EXPECT_EQ(AppState::SubmitModeText(), AppState::InitialSubmitModeText);
     EXPECT_FALSE(page->ConfirmPanel->isVisible());
     EXPECT_EQ(page->CurrentIndex(), 1);
+    EXPECT_EQ(page->MessageLabel->text(), QStringLiteral("Signatures done: 0 of 2 (1 submitted without a signature)"));
+    EXPECT_EQ(alerts->Texts(), QStringList{SigningPageBase::NotSignedTitle
+                                           + QStringLiteral("|The item was submitted without a signature. Items "
+                                                            "still to do: 1.")});
 
     QTest::mouseClick(page->AcceptRow, Qt::LeftButton);
     QTest::mouseClick(page->SignButton, Qt::LeftButton);
@@ -122,7 +129,10 @@ TEST_F(SubmitServiceTest, OnlyTheSubmissionWithoutSignatureIsMarkedSo)
     EXPECT_FALSE(calls.at(0).Value(Document + QStringLiteral("Value176")).has_value());
     EXPECT_EQ(calls.at(1).Value(Document + QStringLiteral("Value178")), QStringLiteral("0"));
     EXPECT_EQ(ReceivedImage(calls.at(1)), Handwriting().Image);
-    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::CompletedText);
+    EXPECT_EQ(page->MessageLabel->text(), QStringLiteral("Done: 1 of 2 items signed, 1 submitted without a signature."));
+    EXPECT_EQ(alerts->Texts().last(), SigningPageBase::SubmittedTitle
+                                          + QStringLiteral("|The document was submitted: 1 of 2 items signed, 1 "
+                                                           "without a signature."));
 }
 
 // ---- What a failure of the service leaves ------------------------------------------------------
