@@ -142,8 +142,14 @@ public:
     // list) and the page is asked to show the list again. Failures are shown
     // on the page.
     void LoadItems(const QString& id, const QString& text, int status);
-    // The page's alert, for a request whose delay is negative; nothing else.
+    // The page's alert, unless the run ends by handing control back to the
+    // calling application at once or after the request's delay (a request
+    // with a delay of 0 or more, nobody signed in, and a caller to go back
+    // to): then nothing.
     QCoro::Task<void> ShowMessageAsync(QString title, QString message);
+    // The end-of-run summary: what the service accepted, what it refused and
+    // what failed (one line each); a run that found nothing says so.
+    static QString Summary(const QStringList& sent, const QStringList& refused, const QStringList& failures);
     // Starts ReturnToCallerAsync.
     void StartReturnToCaller();
     // Waits the request's delay (seconds), then, unless the application is
@@ -204,6 +210,10 @@ private:
 
     std::shared_ptr<IFileService> m_fileService;
     QStringList m_messages;
+    // The identifiers the service accepted and refused in the last run, for
+    // the summary at its end.
+    QStringList m_sent;
+    QStringList m_refused;
     std::optional<RequestDefinition> m_currentDefinition;
     std::shared_ptr<ItemsRunServices> m_services;
     bool m_deletionPending = false;

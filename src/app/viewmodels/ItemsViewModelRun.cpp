@@ -43,9 +43,14 @@ namespace {
 // The status text of a request the service refused.
 const QString RefusedText = QStringLiteral("The service did not accept the documents.");
 const QString RunFailedTitle = QStringLiteral("The stored requests could not be processed");
-const QString DoneMessage = QStringLiteral("All stored signing requests were processed.");
+const QString DoneTitle = QStringLiteral("Sent");
 const QString SummaryTitle = QStringLiteral("Not all stored signing requests were sent");
-const QString SummaryPrefix = QStringLiteral("These stored signing requests could not be sent:\n");
+const QString NothingSent = QStringLiteral("There were no stored signing requests to send.");
+const QString SentLine = QStringLiteral("Sent (%1): %2");
+const QString NotSentLine = QStringLiteral("Not sent (%1):");
+const QString RefusedLine = QStringLiteral("%1: the service did not accept the documents.");
+const QString TryAgainLine = QStringLiteral("The requests that were not sent stay in the list; press \"Send all\" to "
+                                            "try them again.");
 const QString SummarySeparator = QStringLiteral("\n");
 const QString AlertButton = QStringLiteral("OK");
 
@@ -127,6 +132,17 @@ void takeOutAccepted(StoredRequest& record)
             [&record] { StoredRequestData::Database().DeleteRecord(record); });
 }
 
+// Whether a calling application waits for control back (none without an
+// application object).
+bool hasCaller()
+{
+    try {
+        return AppState::Navigator().CanReturnToCaller();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 // The stored request in hand and what the run restored from it.
@@ -154,6 +170,8 @@ void ItemsViewModel::RestartProcessing()
         }
         LoadItems();
         m_messages.clear();
+        m_sent.clear();
+        m_refused.clear();
         AppState::SetLoadCounter(0);
         m_queue.reset();
         m_taken.clear();
@@ -271,6 +289,7 @@ QCoro::Task<ItemsViewModel::StepEnd> ItemsViewModel::processRecordAsync(StoredRe
         work.holder = StoredRequestData::ReadHolder(work.record);
         const RequestDefinition definition = work.holder->Definition();
         work.identifier = definition.Text1();
+        AppLog::SetRequestTag(definition.Kind(), work.identifier);
         const std::shared_ptr<Service1Record03> document =
             definition.Request() ? definition.Request()->Document() : nullptr;
         if (document) {
@@ -361,6 +380,7 @@ QCoro::Task<void> ItemsViewModel::afterAcceptanceAsync(RecordWork& work)
     const QString id = work.identifier;
     const QString key = work.record.Key();
     AppLog::Log(QStringLiteral("The service accepted the documents of %1.").arg(id));
+    m_sent.append(id);
     takeOutAccepted(work.record);
     StartTask(NotifyEndpointAsync(id, work.fileName, endpoint::DeletedValue, endpoint::SuccessAnswer),
               QStringLiteral("Reporting an accepted stored signing request"));
@@ -378,6 +398,7 @@ QCoro::Task<void> ItemsViewModel::afterRefusalAsync(RecordWork& work)
 {
     const QString key = work.record.Key();
     AppLog::Log(QStringLiteral("The service did not accept the documents of %1.").arg(work.identifier));
+    m_refused.append(work.identifier);
     SetRecordStatus(work.record, -1);
     QPointer<ItemsViewModel> self(this);
     co_await reportAsync(work.identifier, endpoint::FailedValue, endpoint::SuccessAnswer, work.fileName);
@@ -476,17 +497,14 @@ QCoro::Task<void> ItemsViewModel::endRunAsync()
     setRunning(false);
     LoadItems();
     try {
-        if (m_messages.isEmpty()) {
+        const QString summary = Summary(m_sent, m_refused, m_messages);
+        const bool allSent = m_messages.isEmpty() && m_refused.isEmpty();
+        if (allSent)
             AppLog::Log(QStringLiteral("The run ends without failures."));
-            co_await ShowMessageAsync(QString(), DoneMessage);
-        } else {
-            AppLog::Log(QStringLiteral("The run ends with %1 failures.").arg(m_messages.size()));
-            QString summary = SummaryPrefix;
-            for (const QString& message : std::as_const(m_messages))
-                summary += message + SummarySeparator;
-            AppLog::Log(summary);
-            co_await ShowMessageAsync(SummaryTitle, summary);
-        }
+        else
+            AppLog::Log(QStringLiteral("The run ends with %1 failures.").arg(m_messages.size() + m_refused.size()));
+        AppLog::Log(summary);
+        co_await ShowMessageAsync(allSent ? DoneTitle : SummaryTitle, summary);
     } catch (const std::exception& error) {
         AppLog::Failure(QStringLiteral("The summary of the run could not be shown."), error);
     }
@@ -494,9 +512,31 @@ QCoro::Task<void> ItemsViewModel::endRunAsync()
     co_await FinishRunAsync();
 }
 
+QString ItemsViewModel::Summary(const QStringList& sent, const QStringList& refused, const QStringList& failures)
+{
+    if (sent.isEmpty() && refused.isEmpty() && failures.isEmpty())
+        return NothingSent;
+    QStringList lines;
+    if (!sent.isEmpty())
+        lines.append(SentLine.arg(sent.size()).arg(sent.join(QStringLiteral(", "))));
+    const qsizetype notSent = refused.size() + failures.size();
+    if (notSent > 0) {
+        lines.append(NotSentLine.arg(notSent));
+        for (const QString& identifier : refused)
+            lines.append(RefusedLine.arg(identifier));
+        lines.append(failures);
+        lines.append(TryAgainLine);
+    }
+    return lines.join(SummarySeparator);
+}
+
 QCoro::Task<void> ItemsViewModel::ShowMessageAsync(QString title, QString message)
 {
-    if (!m_currentDefinition || m_currentDefinition->Number10() >= 0)
+    // A run that hands control back to the caller ends without a word; any
+    // other run says what it did, also after a press of "Send all".
+    const bool returns = m_currentDefinition && m_currentDefinition->Number10() >= 0
+                         && AppState::SignInText().isEmpty() && hasCaller();
+    if (returns)
         co_return;
     if (IItemsPage* page = Page())
         co_await page->DisplayAlertAsync(title, message, AlertButton);
@@ -509,7 +549,10 @@ QCoro::Task<void> ItemsViewModel::FinishRunAsync()
             AppState::Navigator().ShowRootPage(false);
             co_return;
         }
-        if (m_currentDefinition && m_currentDefinition->Number10() >= 0) {
+        if (m_currentDefinition && m_currentDefinition->Number10() >= 0 && !hasCaller()) {
+            // Nobody to hand control back to: the list stays, with its way back to the start page.
+            AppLog::Log(QStringLiteral("No calling application to return to; the list stays."));
+        } else if (m_currentDefinition && m_currentDefinition->Number10() >= 0) {
             QPointer<ItemsViewModel> self(this);
             ui::MainThread::BeginInvokeOnMainThread([self] {
                 if (self)

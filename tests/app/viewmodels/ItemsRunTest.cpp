@@ -338,12 +338,14 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
         int rootPages;
         int returns;
     };
+    // Only a run that hands control back to a caller ends without a word;
+    // without a caller nothing is returned to.
     const QList<Case> cases = {
-        {"no request", std::nullopt, false, false, false, 0, 0},
+        {"no request", std::nullopt, false, false, true, 0, 0},
         {"negative delay", -1, false, false, true, 0, 0},
         {"delay 0", 0, false, false, false, 0, 1},
-        {"delay 0, return refused", 0, false, true, false, 0, 1},
-        {"signed in", 0, true, false, false, 1, 0},
+        {"delay 0, no caller", 0, false, true, true, 0, 0},
+        {"signed in", 0, true, false, true, 1, 0},
     };
     for (const Case& c : cases) {
         SetUpItems();
@@ -380,6 +382,30 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
         EXPECT_EQ(navigator.rootPages.size(), c.rootPages) << c.name;
         EXPECT_EQ(navigator.returns, c.returns) << c.name;
     }
+}
+
+// The end of a run says what was sent and what was not: the service's
+// refusals and the failures, each with its request; a run with nothing to
+// send says that.
+TEST_F(ItemsRunTest, TheSummarySaysWhatWasSentAndWhatWasNot)
+{
+    Store({Stored(QStringLiteral("a")), Stored(QStringLiteral("b")), Stored(QStringLiteral("c"))});
+    services->submitFor.insert(QStringLiteral("b"), [](const StoredRequest&) { return ScriptedRunServices::Accepted(false); });
+    services->submitFor.insert(QStringLiteral("c"), [](const StoredRequest&) -> std::shared_ptr<Service1Record45> {
+        throw Error(QStringLiteral("SVC1: locked"));
+    });
+    const auto model = Model();
+
+    RunToEnd(*model, 3);
+
+    ASSERT_EQ(page.alerts.size(), 1);
+    const QString summary = page.alerts.first().at(1);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Sent (1): a"))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Not sent (2):"))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("b: the service did not accept the documents."))) << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("c: SVC1: locked"))) << qPrintable(summary);
+
+    EXPECT_EQ(ItemsViewModel::Summary({}, {}, {}), QStringLiteral("There were no stored signing requests to send."));
 }
 
 } // namespace

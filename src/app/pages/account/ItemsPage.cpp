@@ -6,6 +6,9 @@
 #include "app/pages/account/ItemGroupCell.h"
 #include "app/pages/account/RecordListSource.h"
 #include "app/pages/lists/DocumentTemplates.h"
+#include "app/pages/requests/DocumentPage.h"
+#include "app/shell/App.h"
+#include "app/state/IAppNavigator.h"
 #include "app/viewmodels/Connectivity.h"
 #include "app/viewmodels/ItemsViewModel.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -26,6 +29,7 @@ const QString ItemsPage::MessageText = QStringLiteral("There are no prepared sig
 const QString ItemsPage::FirstColumnCaption = QStringLiteral("File");
 const QString ItemsPage::ActionCaption = QStringLiteral("Send all");
 const QString ItemsPage::ItemActionCaption = QStringLiteral("Remove");
+const QString ItemsPage::BackCaption = DocumentPage::BackCaption;
 
 const QString& ItemsPage::SecondColumnCaption()
 {
@@ -40,6 +44,7 @@ const QString& ItemsPage::ThirdColumnCaption()
 namespace {
 
 const QString setUpFailed = QStringLiteral("The prepared requests page could not be set up:");
+const QString backFailed = QStringLiteral("The prepared requests page could not go back to the root page:");
 
 QLabel* pageLabel(const QString& name, const QString& text, QWidget* parent)
 {
@@ -105,6 +110,7 @@ void ItemsPage::RebindItems(std::shared_ptr<const ItemList> items)
             return;
         rows->SetRows({});
         rows->SetRows(RecordListSource::RowsOf(*items));
+        updateButtons();
     } catch (const std::exception&) {
         // A list that cannot be rebuilt keeps what it showed.
     }
@@ -149,6 +155,10 @@ QWidget* ItemsPage::buildHeader()
     header->setObjectName(QStringLiteral("HeaderGrid"));
     auto* grid = new QGridLayout(header);
     grid->setContentsMargins(0, 0, 0, 0);
+    BackButton = new QPushButton(BackCaption, header);
+    BackButton->setObjectName(QStringLiteral("BackButton"));
+    connect(BackButton, &QPushButton::clicked, this, [this] { OnBackClicked(); });
+    grid->addWidget(BackButton, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     QLabel* title = pageLabel(QStringLiteral("TitleLabel"), TitleText, header);
     PageStyle::SetFontSize(title, PageStyle::FontSizeH);
     PageStyle::SetBold(title);
@@ -256,11 +266,46 @@ void ItemsPage::bindViewModel()
     connect(model, &NotifyPropertyChanged::PropertyChanged, this, [this, model](const QString& name) {
         if (name == QLatin1String("Items") && model->Items())
             RebindItems(model->Items());
+        if (name == QLatin1String("Items") || name == QLatin1String("IsBusy"))
+            updateButtons();
     });
     if (model->Items())
         RebindItems(model->Items());
-    if (ui::Command* action = model->ActionCommand())
-        ui::Command::BindButton(ActionButton, action);
+    if (ui::Command* action = model->ActionCommand()) {
+        connect(action, &ui::Command::CanExecuteChanged, this, [this] { updateButtons(); });
+        QPointer<ui::Command> command = action;
+        connect(ActionButton, &QPushButton::clicked, this, [command] {
+            if (command && command->CanExecute())
+                command->Execute();
+        });
+    }
+    updateButtons();
+}
+
+// "Send all" only with something to send and no run going; the way back
+// only while no run is going.
+void ItemsPage::updateButtons()
+{
+    ItemsViewModel* model = viewModel.data();
+    ui::Command* action = model ? model->ActionCommand() : nullptr;
+    const bool busy = model && model->IsBusy();
+    const bool hasItems = model && model->Items() && !model->Items()->isEmpty();
+    if (!ActionButton || !BackButton)
+        return;
+    ActionButton->setEnabled(action && action->CanExecute() && hasItems && !busy);
+    BackButton->setEnabled(!busy);
+}
+
+void ItemsPage::OnBackClicked()
+{
+    try {
+        if (App::RootPage())
+            App::Navigator().ShowRootPage(false);
+        else
+            App::Navigator().ShowNewRootPage();
+    } catch (const std::exception& error) {
+        AppLog::Failure(backFailed, error);
+    }
 }
 
 } // namespace penmark

@@ -23,7 +23,9 @@ class RecordListSource;
 // the list a title, an activity indicator and either a message or the column
 // headers with the list; below it BottomBar, whose button runs the view
 // model's ActionCommand, shown only when the device was online when the page
-// was made.
+// was made. The button is on only while the list holds a request and no run
+// is going. The header's back button leads to the root page (off while a
+// run is going), so that the page is never a dead end.
 //
 // The page is always the root of a navigation page that becomes the main
 // page. It owns its view model, binds to it, starts its run
@@ -50,6 +52,11 @@ public:
     QLabel* MessageLabel = nullptr;
     QWidget* ListArea = nullptr;
     QPushButton* ActionButton = nullptr;
+    QPushButton* BackButton = nullptr;
+
+    // The back button's handler: the root page becomes the main page again
+    // (a new one when there is none). Failures are logged.
+    void OnBackClicked();
 
     // Shows `items` (null: the list stays as it is), rebuilding the list
     // even when it is the collection already shown. Failures are ignored.
@@ -68,6 +75,7 @@ public:
     static const QString& ThirdColumnCaption();
     static const QString ActionCaption;
     static const QString ItemActionCaption;
+    static const QString BackCaption;
 
 private:
     void InitializeComponent();
@@ -75,6 +83,7 @@ private:
     QWidget* buildContent();
     QWidget* buildBottomBar();
     void bindViewModel();
+    void updateButtons();
 
     QPointer<ItemsViewModel> viewModel;
     RecordListSource* rows = nullptr;

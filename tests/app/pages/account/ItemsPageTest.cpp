@@ -176,5 +176,29 @@ TEST_F(ItemsPageTest, AViewModelThatOutlivesItsPageNoLongerReachesIt)
     delete model.data();
 }
 
+// "Send all" is on only while there is something to send; with the list
+// emptied it goes off. The back button leads to the root page.
+TEST_F(ItemsPageTest, SendAllIsOffOnAnEmptyListAndBackLeadsToTheRootPage)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "empty");
+        if (stored)
+            Store({Stored(QStringLiteral("r1"))});
+        ItemsPage page(new ItemsViewModel);
+        ASSERT_TRUE(WaitUntil([&] { return page.ViewModel()->Items() != nullptr; }));
+        EXPECT_EQ(page.ActionButton->isEnabled(), stored);
+        EXPECT_TRUE(page.BackButton->isEnabled());
+        if (stored) {
+            page.ViewModel()->LoadItems(QStringLiteral("r1"), QStringLiteral("done"), 2);
+            EXPECT_FALSE(page.ActionButton->isEnabled());
+        }
+    }
+
+    navigator.calls.clear();
+    ItemsPage page(new ItemsViewModel);
+    page.BackButton->click();
+    EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ShowNewRootPage")});
+}
+
 } // namespace
 } // namespace penmark::test
