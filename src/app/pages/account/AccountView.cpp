@@ -25,6 +25,10 @@ namespace penmark {
 const QString AccountView::NoticeTitle = QStringLiteral("Notice");
 const QString AccountView::RegistrationNoticeTitle = QStringLiteral("Registration");
 const QString AccountView::NoAccountMessage = QStringLiteral("No account was found for this user name and password.");
+const QString AccountView::IncompleteAccountTitle =
+    QStringLiteral("Signed in, but the account's server settings are incomplete");
+const QString AccountView::IncompleteAccountAdvice =
+    QStringLiteral("The account's services cannot be reached until its administrator completes these settings.");
 const QString AccountView::RegistrationFieldsMissingMessage =
     QStringLiteral("Please enter a user name, a password and the password again.");
 const QString AccountView::PasswordMismatchMessage =
@@ -264,7 +268,12 @@ QCoro::Task<void> AccountView::SignInAsync()
             if (!self)
                 co_return;
         }
-        App::SetServerConfiguration(std::make_shared<ServerConfiguration>(chosen->Member02()));
+        try {
+            App::SetServerConfiguration(std::make_shared<ServerConfiguration>(chosen->Member02()));
+        } catch (const std::exception& error) {
+            // Signed in all the same: what fails is the account's settings.
+            showAlert(IncompleteAccountTitle, messageOf(error) + QStringLiteral("\n\n") + IncompleteAccountAdvice);
+        }
         App::SetHeaderText(chosen->Member02());
         SignInSection->hide();
     } catch (const std::exception& error) {

@@ -138,6 +138,10 @@ public:
     // ---- Fixed texts ------------------------------------------------------------------
 
     static const QString NoticeTitle;
+    // The alert after a sign-in whose account's server configuration
+    // cannot be used (its cause goes between the two).
+    static const QString IncompleteAccountTitle;
+    static const QString IncompleteAccountAdvice;
     static const QString RegistrationNoticeTitle;
     static const QString NoAccountMessage;
     static const QString RegistrationFieldsMissingMessage;

@@ -24,6 +24,9 @@ namespace penmark {
 const QString DocumentListPage::SentMessage = QStringLiteral("Your request was sent.");
 const QString DocumentListPage::FailedTitle = QStringLiteral("Not sent");
 const QString DocumentListPage::FailedMessage = QStringLiteral("The request could not be sent. Please try again later.");
+const QString DocumentListPage::SignedOutMessage =
+    QStringLiteral("Nobody is signed in, so the request cannot be sent. Press Back, sign in on the start page, "
+                   "then open the documents again.");
 
 const QString& DocumentListPage::SentTitle()
 {
@@ -128,6 +131,13 @@ QCoro::Task<void> DocumentListPage::sendEntryAsync(std::shared_ptr<QObject> reco
         auto* entry = dynamic_cast<DocumentEntry*>(record.get());
         if (!entry)
             throw Error(QStringLiteral("The button belongs to no entry."));
+        if (App::SignInText().isEmpty()) {
+            // The service takes entries of a signed-in person only: say so
+            // rather than ask for a later try that would fail the same way.
+            AppLog::Log(QStringLiteral("An entry without a session is not sent."));
+            StartTask(DisplayAlert(FailedTitle, SignedOutMessage, App::AlertButtonText), FailedTitle);
+            co_return;
+        }
         ViewModelB* model = ViewModel;
         const bool sent = co_await model->SendEntryAsync(App::SignInText(), App::AccountText(), entry->Text1,
                                                          entry->Text2, entry->Text3, entry->Text4);

@@ -76,6 +76,8 @@ public:
     static const QString SentMessage;
     static const QString FailedTitle;
     static const QString FailedMessage;
+    // The failure alert's message when nobody is signed in.
+    static const QString SignedOutMessage;
 
 private:
     void InitializeComponent();

@@ -53,6 +53,28 @@ TEST_F(AccountViewSignInTest, OneAccountSignsInAtOnceAndMakesItTheApplicationsAc
     EXPECT_TRUE(presenter->Alerts().isEmpty());
 }
 
+// An account whose server configuration lacks what the command client
+// needs still signs in; the alert says what is missing in the account's
+// settings and what that means, not only the raw lookup failure.
+TEST_F(AccountViewSignInTest, AnAccountWithIncompleteSettingsSignsInAndSaysWhatIsMissing)
+{
+    QJsonObject account = Account(QStringLiteral("acc-1"));
+    account.insert(QStringLiteral("Member02"),
+                   QStringLiteral("<ServerConfiguration><Server Name=\"acc-1\"/></ServerConfiguration>"));
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(QJsonArray{account})});
+    commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+
+    SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+
+    EXPECT_EQ(App::SignInText(), QStringLiteral("token-1"));
+    ASSERT_EQ(presenter->Alerts().size(), 1);
+    EXPECT_EQ(presenter->Alerts().first().Request.Title, AccountView::IncompleteAccountTitle);
+    const QString message = presenter->Alerts().first().Request.Message;
+    EXPECT_TRUE(message.contains(QStringLiteral("CommandAddress")) || message.contains(QStringLiteral("CommandOption")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(AccountView::IncompleteAccountAdvice)) << message.toStdString();
+}
+
 TEST_F(AccountViewSignInTest, SeveralAccountsShowTheChooserFirstAndTheSecondPressSignsInToTheSelectedOne)
 {
     commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({"acc-1", "acc-2", "acc-3"}))});

@@ -130,6 +130,20 @@ TEST_F(DocumentListPageTest, AnEntrySendsTheEntryCommandAndAFailureIsShown)
     EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentListPage::FailedTitle);
 }
 
+// Nobody signed in: nothing is sent, and the alert says why and what to do
+// rather than asking for a later try.
+TEST_F(DocumentListPageTest, AnEntryWithoutASessionIsNotSentAndTheAlertSaysWhy)
+{
+    App::SetSignInText(QStringLiteral(""));
+    page->SetLayout(1);
+    EntryButton(0)->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !presenter->Alerts().isEmpty(); }));
+    EXPECT_EQ(presenter->Alerts().size(), 1);
+    EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentListPage::FailedTitle);
+    EXPECT_EQ(presenter->Alerts().last().Request.Message, DocumentListPage::SignedOutMessage);
+    EXPECT_TRUE(Requests().isEmpty());
+}
+
 TEST_F(DocumentListPageTest, ASentEntryIsConfirmedOnTheConfirmingPlatform)
 {
     ui::Device::SetRuntimePlatformOverride(Connectivity::EmulatorPlatformName);
