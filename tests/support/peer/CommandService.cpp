@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <optional>
+
 #include <stdexcept>
 
 namespace penmark::peer {
@@ -18,7 +20,17 @@ namespace cmd = deployment::command;
 struct CommandService::Scripts
 {
     QHash<QString, PeerHandler> byCommand;
+    std::optional<QByteArray> sessionToken;
 };
+
+namespace {
+
+bool isOpenCommand(const QString& name)
+{
+    return name == cmd::SignIn || name == cmd::AccountSignIn || name == cmd::Register || name == cmd::Lookup;
+}
+
+} // namespace
 
 CommandService::CommandService(QString basePath)
     : m_basePath(std::move(basePath))
@@ -33,6 +45,17 @@ void CommandService::Script(const QString& command, QList<PeerResponse> answers)
     m_scripts->byCommand.insert(command, PeerRoute::Scripted(std::move(answers)));
 }
 
+void CommandService::Handle(const QString& command, PeerHandler handler)
+{
+    m_scripts->byCommand.insert(command, std::move(handler));
+}
+
+void CommandService::RequireSession(const QString& token)
+{
+    m_scripts->sessionToken = QByteArray(cmd::AuthorizationScheme.data(), cmd::AuthorizationScheme.size()) + ' '
+                              + token.toUtf8();
+}
+
 QString CommandService::Path() const
 {
     return m_basePath + QString(cmd::CommandPath);
@@ -43,6 +66,9 @@ PeerRoute CommandService::Route() const
     const std::shared_ptr<Scripts> scripts = m_scripts;
     return PeerRoute{"POST", Path(), QString(), [scripts](const PeerRequest& request) {
                          const QString name = Command(request).value(QLatin1String("Name")).toString();
+                         if (scripts->sessionToken && !isOpenCommand(name)
+                             && request.Header("Authorization") != *scripts->sessionToken)
+                             return ErrorText(QString(cmd::SessionExpiredText) + QStringLiteral(": please sign in again."));
                          const auto script = scripts->byCommand.constFind(name);
                          if (script == scripts->byCommand.constEnd())
                              return ErrorText(QStringLiteral("The command %1 is not scripted.").arg(name));
@@ -75,6 +101,12 @@ PeerResponse CommandService::Base64Data(const QByteArray& bytes)
 QJsonObject CommandService::Command(const PeerRequest& request)
 {
     return QJsonDocument::fromJson(request.Body).object();
+}
+
+QJsonObject CommandService::RecordData(const PeerRequest& request)
+{
+    const QJsonValue data = Command(request).value(QLatin1String("Data"));
+    return data.isObject() ? data.toObject() : QJsonDocument::fromJson(data.toString().toUtf8()).object();
 }
 
 namespace {

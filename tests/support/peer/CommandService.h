@@ -28,6 +28,12 @@ public:
     explicit CommandService(QString basePath = QStringLiteral("/"));
 
     void Script(const QString& command, QList<PeerResponse> answers);
+    // Answers `command` with `handler` (it reads the request itself).
+    void Handle(const QString& command, PeerHandler handler);
+    // Commands other than the open ones (sent without a session, see
+    // deployment/CommandTexts.h) are answered with the expiry error text
+    // unless they carry `token` as their bearer token.
+    void RequireSession(const QString& token);
     // The path the commands go to ("/api/command" under base path "/").
     QString Path() const;
     // The route that answers the commands (it shares the scripts with this object).
@@ -46,6 +52,9 @@ public:
     // The command object a request carried (an empty object when its body
     // is not one).
     static QJsonObject Command(const PeerRequest& request);
+    // The command's data read as a JSON object (the data of a record is its
+    // JSON text); an empty object when it is not one.
+    static QJsonObject RecordData(const PeerRequest& request);
 
     // The "commandService" member of a scenario file (see README.md).
     static CommandService FromScenario(const QJsonObject& object, const QString& folder);

@@ -1,5 +1,6 @@
 #include "peer/DemoServices.h"
 
+#include "deployment/CommandTexts.h"
 #include "deployment/HostTexts.h"
 #include "deployment/RequestKindTexts.h"
 #include "deployment/RequestTexts.h"
@@ -13,8 +14,11 @@
 #include "platform/soap/DataContractXml.h"
 #include "service_client/contracts/Service1Record17.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QXmlStreamWriter>
@@ -44,8 +48,14 @@ const QString JobText = QStringLiteral("Demo contract for signature");
 // show the root page again once the job is kept.
 constexpr int ReturnDelaySeconds = 2;
 const QString SenderText = QStringLiteral("Demo services");
-const QString AccountIdentifier = QStringLiteral("demo-account");
-const QString SessionText = QStringLiteral("demo-session");
+const QString DocumentsIdentifier = QStringLiteral("DEMO-DOCUMENTS-1");
+const QString AccountRoadIdentifier = QStringLiteral("DEMO-ACCOUNT-1");
+const QString RegisterIdentifier = QStringLiteral("DEMO-REGISTER-1");
+const QString StatusIdentifier = QStringLiteral("DEMO-STATUS-1");
+// The registration's shared key parts and the confirmation text.
+const QString KeyPartAText = QStringLiteral("demo key part one");
+const QString KeyPartBText = QStringLiteral("demo key part two");
+const QString ConfirmationText = QStringLiteral("demo confirmation");
 
 // The signature line of each page of the demo document: from x 72 to 300,
 // this many points above the page's bottom edge.
@@ -175,16 +185,7 @@ DemoServices::DemoServices(const QString& folder, const QUrl& baseAddress)
     , m_loginEndpoint(QLatin1String(LoginEndpointPath))
     , m_commands(QLatin1String(CommandBasePath))
 {
-    const QString signingText = RequestText(signingRequestXml(SigningIdentifier, EndpointPath));
-    QJsonObject account{{QStringLiteral("Member01"), AccountIdentifier},
-                        {QStringLiteral("Member02"), serverConfiguration()},
-                        {QStringLiteral("Member03"), QStringLiteral("Demo account")}};
-    m_commands.Script(QStringLiteral("SignIn"), {CommandService::Data(QJsonArray{account})});
-    m_commands.Script(QStringLiteral("AccountSignIn"),
-                      {CommandService::Data(QJsonObject{{QStringLiteral("Text1"), SessionText}})});
-    m_commands.Script(QStringLiteral("FetchRequestText"), {CommandService::Data(signingText)});
-    m_commands.Script(QStringLiteral("CountDocuments"), {CommandService::Data(QStringLiteral("0"))});
-    m_commands.Script(QStringLiteral("QueryDocuments"), {CommandService::Data(QJsonArray())});
+    scriptCommands();
 }
 
 QString DemoServices::address(const char* path) const
@@ -203,6 +204,8 @@ QString DemoServices::serverConfiguration() const
         {sc::AddressB, address("/b")},
         {sc::AddressC, address("/c")},
         {sc::CommandAddress, address(CommandBasePath)},
+        {sc::CommandOption, QStringLiteral("demo")},
+        {sc::AccountTextOption, QLatin1String(AccountIdentifier)},
         {sc::TopicOption, QStringLiteral("demo")},
     };
     return ServerConfigurationText(QStringLiteral("demo"), options);
@@ -219,6 +222,39 @@ QByteArray DemoServices::signingRequestXml(const QString& identifier, const char
         element(xml, rt::ServerConfiguration, serverConfiguration());
         element(xml, rt::JobText, JobText);
         element(xml, rt::Delay, QString::number(ReturnDelaySeconds));
+    });
+}
+
+// A request for the document list: with a session, the account's
+// documents; without one (an empty `session`), the list before anybody
+// signed in.
+QByteArray DemoServices::documentListXml(const QString& identifier, const QString& session) const
+{
+    return requestXml([&](QXmlStreamWriter& xml) {
+        element(xml, rt::Identifier, identifier);
+        element(xml, rt::Kind, QString(deployment::kind::DocumentListKind));
+        element(xml, rt::RequestEndpoint, address(EndpointPath));
+        element(xml, rt::ServerConfiguration, serverConfiguration());
+        if (!session.isEmpty())
+            element(xml, rt::TextD, session);
+    });
+}
+
+// A registration or status request: service 2's address, the key parts of
+// the shared key and the confirmation text; no return delay (the demo is
+// not the calling application), so the registration says when it is done.
+QByteArray DemoServices::registrationXml(const QString& identifier, QLatin1String kind) const
+{
+    return requestXml([&](QXmlStreamWriter& xml) {
+        element(xml, rt::Identifier, identifier);
+        element(xml, rt::Kind, QString(kind));
+        element(xml, rt::Data, ConfirmationText);
+        element(xml, rt::KeyPartA, KeyPartAText);
+        element(xml, rt::KeyPartB, KeyPartBText);
+        element(xml, rt::RequestEndpoint, address(EndpointPath));
+        element(xml, rt::Service2Address, address(Service2Path));
+        element(xml, rt::ServerConfiguration, serverConfiguration());
+        element(xml, rt::Delay, QStringLiteral("-1"));
     });
 }
 
@@ -282,18 +318,35 @@ QList<DemoLink> DemoServices::Links() const
     });
     return {
         {QStringLiteral("sign"),
-         QStringLiteral("a signing request: the start is accepted, the two-item job is fetched, signed and submitted"),
+         QStringLiteral("signing: the start is accepted, a two-item job is fetched; sign both items on the pad, each "
+                        "is submitted"),
          scheme + RequestText(signingRequestXml(SigningIdentifier, EndpointPath))},
         {QStringLiteral("local"),
-         QStringLiteral("the local route: the request kept in the files folder, stamped on the device"),
+         QStringLiteral("local route: the request kept in the files folder, signed and stamped on this device"),
          scheme + RequestText(localLink)},
+        {QStringLiteral("items"),
+         QStringLiteral("stored requests: the job the local route kept is uploaded and its signatures submitted"),
+         scheme + RequestText(itemsLink)},
         {QStringLiteral("login"),
-         QStringLiteral("the log-in road: the request endpoint asks for credentials (user \"%1\", password \"%2\")")
+         QStringLiteral("log-in page: the request endpoint asks for credentials (user \"%1\", password \"%2\"), "
+                        "then as sign")
              .arg(QLatin1String(UserName), QLatin1String(Password)),
          scheme + RequestText(signingRequestXml(LoginIdentifier, LoginEndpointPath))},
-        {QStringLiteral("items"),
-         QStringLiteral("the items page: its run uploads the job the local route kept and submits its signatures"),
-         scheme + RequestText(itemsLink)},
+        {QStringLiteral("documents"),
+         QStringLiteral("document list page of the demo account (rows when wide, tiles when narrow); Back shows the "
+                        "account's documents on the start page, with New request"),
+         scheme + RequestText(documentListXml(DocumentsIdentifier, QLatin1String(SessionText)))},
+        {QStringLiteral("account"),
+         QStringLiteral("account sign-in: the document list before anybody signed in; Back shows the sign-in "
+                        "(user \"%1\", password \"%2\")")
+             .arg(QLatin1String(UserName), QLatin1String(Password)),
+         scheme + RequestText(documentListXml(AccountRoadIdentifier, QString()))},
+        {QStringLiteral("register"),
+         QStringLiteral("registration: the device registers with the services and its certificate is confirmed"),
+         scheme + RequestText(registrationXml(RegisterIdentifier, deployment::kind::RegisterKind))},
+        {QStringLiteral("status"),
+         QStringLiteral("status report: the services check the device and the request endpoint hears the result"),
+         scheme + RequestText(registrationXml(StatusIdentifier, deployment::kind::StatusKind))},
     };
 }
 
@@ -377,8 +430,158 @@ QByteArray DemoServices::JobContent() const
     return innerXml(soap::DataContractXml::ToXml(job)).toUtf8();
 }
 
+namespace {
+
+// One document of the demo account as the command service lists it.
+QJsonObject documentRecord(int id, const QString& fileName, const QString& sender, const QString& reference,
+                           const QString& state)
+{
+    return QJsonObject{{QStringLiteral("Member01"), id},
+                       {QStringLiteral("Member02"), 100 + id},
+                       {QStringLiteral("State"), state},
+                       {QStringLiteral("Member18"), fileName},
+                       {QStringLiteral("Member14"), sender},
+                       {QStringLiteral("Member19"), reference},
+                       {QStringLiteral("Member20"), state}};
+}
+
+QJsonObject personRecord(int id, const QString& name, const QString& mail, const QString& phone)
+{
+    return QJsonObject{{QStringLiteral("Member02"), id},
+                       {QStringLiteral("Member17"), name},
+                       {QStringLiteral("Member08"), mail},
+                       {QStringLiteral("Member19"), phone}};
+}
+
+// The preview of a page of the uploaded document: a white A4 page with grey
+// bars for lines of text and a line to sign on.
+QByteArray pagePreview()
+{
+    QImage page(420, 594, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const auto bar = [&page](int left, int top, int width, int height, QRgb colour) {
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                page.setPixel(x, y, colour);
+    };
+    bar(40, 40, 220, 14, qRgb(90, 90, 90));
+    for (int line = 0; line < 12; ++line)
+        bar(40, 80 + line * 18, line % 4 == 3 ? 200 : 340, 6, qRgb(190, 190, 190));
+    bar(40, 480, 200, 1, qRgb(120, 120, 120));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+void DemoServices::scriptCommands()
+{
+    namespace cmd = deployment::command;
+    const QString signingText = RequestText(signingRequestXml(SigningIdentifier, EndpointPath));
+    const QJsonObject account{{QStringLiteral("Member01"), QLatin1String(AccountIdentifier)},
+                              {QStringLiteral("Member02"), serverConfiguration()},
+                              {QStringLiteral("Member03"), QStringLiteral("Demo account")}};
+    // Only the session the sign-in hands out is known.
+    m_commands.RequireSession(QLatin1String(SessionText));
+
+    // The sign-in knows the demo user alone.
+    const auto knownUser = [](const QJsonObject& data, const char* passwordMember) {
+        return data.value(QStringLiteral("Member02")).toString() == QLatin1String(UserName)
+               && data.value(QLatin1String(passwordMember)).toString() == QLatin1String(Password);
+    };
+    const PeerResponse refused = CommandService::ErrorText(
+        QStringLiteral("The user name or password is not known to the service. The demo user is \"%1\" with the "
+                       "password \"%2\".")
+            .arg(QLatin1String(UserName), QLatin1String(Password)));
+    m_commands.Handle(cmd::SignIn, [account, knownUser, refused](const PeerRequest& request) {
+        return knownUser(CommandService::RecordData(request), "Member03") ? CommandService::Data(QJsonArray{account})
+                                                                          : refused;
+    });
+    m_commands.Handle(cmd::AccountSignIn, [knownUser, refused](const PeerRequest& request) {
+        return knownUser(CommandService::RecordData(request), "Member04")
+                   ? CommandService::Data(QJsonObject{{QStringLiteral("Text1"), QLatin1String(SessionText)}})
+                   : refused;
+    });
+    m_commands.Script(cmd::FetchRequestText, {CommandService::Data(signingText)});
+
+    // The account's documents; a document's action hands out the signing request.
+    const QJsonArray documents{
+        documentRecord(1, QLatin1String(DocumentFile), SenderText, QStringLiteral("DEMO-0001"), QStringLiteral("Open")),
+        documentRecord(2, QStringLiteral("demo-terms.pdf"), SenderText, QStringLiteral("DEMO-0002"),
+                       QStringLiteral("Signed"))};
+    m_commands.Script(cmd::CountDocuments, {CommandService::Data(QString::number(documents.size()))});
+    m_commands.Script(cmd::QueryDocuments, {CommandService::Data(documents)});
+    m_commands.Script(cmd::ItemRequest, {CommandService::Data(signingText)});
+    m_commands.Script(cmd::ExportDocument, {CommandService::ExportBytes(Document())});
+    m_commands.Script(cmd::ExportOriginal, {CommandService::ExportBytes(Document())});
+    // The document list page's entries are taken.
+    m_commands.Script(cmd::SendEntry, {CommandService::Data(true)});
+
+    // The signing-request form: persons to choose from, a new person comes
+    // back with an identifier, an upload is taken as a two-page document,
+    // every page previews alike, and a request is accepted.
+    m_commands.Script(cmd::QueryPersons,
+                      {CommandService::Data(QJsonArray{
+                          personRecord(11, QStringLiteral("Jane Example"), QStringLiteral("jane@example.org"),
+                                       QStringLiteral("+1 555 0101")),
+                          personRecord(12, QStringLiteral("John Example"), QStringLiteral("john@example.org"),
+                                       QStringLiteral("+1 555 0102")),
+                          personRecord(13, QStringLiteral("Alex Sample"), QStringLiteral("alex@example.org"),
+                                       QStringLiteral("+1 555 0103"))})});
+    m_commands.Handle(cmd::CreatePerson, [](const PeerRequest& request) {
+        QJsonObject person = CommandService::RecordData(request);
+        person.insert(QStringLiteral("Member02"), 99);
+        return CommandService::Data(person);
+    });
+    m_commands.Handle(cmd::UploadDocument, [](const PeerRequest& request) {
+        const QString name = CommandService::RecordData(request).value(QStringLiteral("Member08")).toString();
+        return CommandService::Data(QJsonObject{{QStringLiteral("Member01"), 5},
+                                                {QStringLiteral("Member08"), name},
+                                                {QStringLiteral("Member14"), 2}});
+    });
+    m_commands.Script(cmd::PageImage, {CommandService::Base64Data(pagePreview())});
+    m_commands.Script(cmd::SendSigningRequest, {CommandService::Data(QString(cmd::SigningRequestAccepted))});
+}
+
+// Service 2: the registration hands the demo device's own certificate back
+// (no password) and confirms it; the status check knows the device.
+void DemoServices::applyService2(LocalPeer& peer)
+{
+    const auto action2 = [](QLatin1String operation) {
+        return deployment::SoapAction(deployment::Service2Namespace, deployment::Service2ContractName, operation);
+    };
+    const auto result2 = [](QLatin1String operation, const QString& content) {
+        return SoapAnswers::Result(operation, deployment::Service2Namespace, content,
+                                   deployment::Service2ContractNamespace);
+    };
+    peer.AddRoute({"POST", QLatin1String(Service2Path), QString(),
+                   PeerRoute::Scripted({SoapAnswers::Fault(QStringLiteral("s:Client"),
+                                                           QStringLiteral("The demo does not offer this operation."))})});
+    const QLatin1String certificate("Service2Op02");
+    const QLatin1String confirmation("Service2Op03");
+    const QLatin1String check("Service2Op05");
+    const QString file = m_deviceCertificateFile;
+    peer.AddRoute({"POST", QLatin1String(Service2Path), action2(certificate), [file, certificate, result2](const PeerRequest&) {
+                       QFile p12(file);
+                       if (file.isEmpty() || !p12.open(QIODevice::ReadOnly))
+                           return SoapAnswers::Fault(QStringLiteral("s:Server"),
+                                                     QStringLiteral("The demo has no certificate to hand out."));
+                       return result2(certificate, QStringLiteral("<Value150>%1</Value150>")
+                                                       .arg(QString::fromLatin1(p12.readAll().toBase64())));
+                   }});
+    peer.AddRoute({"POST", QLatin1String(Service2Path), action2(confirmation),
+                   PeerRoute::Scripted({result2(confirmation,
+                                                QStringLiteral("<Value252>demo service data</Value252><Value163>0</Value163>"))})});
+    peer.AddRoute({"POST", QLatin1String(Service2Path), action2(check),
+                   PeerRoute::Scripted({result2(check, QStringLiteral("true"))})});
+}
+
 void DemoServices::Apply(LocalPeer& peer)
 {
+    applyService2(peer);
     using namespace deployment;
     // Any other operation of service 1 is refused in words a person can read.
     peer.AddRoute({"POST", QLatin1String(Service1Path), QString(),

@@ -23,8 +23,8 @@ struct DemoLink
     QString Link;
 };
 
-// The services of the demo, played by one peer, so that a person can sign a
-// document end to end on one machine:
+// The services of the demo, played by one peer, so that a person can reach
+// every page of the application on one machine:
 //   - the request endpoint at /endpoint/ accepts every call;
 //   - the request endpoint at /login/ asks for Basic credentials (401) until
 //     the demo user's come;
@@ -32,8 +32,14 @@ struct DemoLink
 //     matches its digest, takes the greeting and accepts every submission
 //     (each request read as the services read it: envelopes opened with the
 //     services' key, the header signature checked);
+//   - service 2 at /Service2.svc registers the device (it hands the
+//     device's own certificate back, see SetDeviceCertificateFile, and
+//     confirms it) and answers the status check;
 //   - the JSON command service under /commands/ signs the demo user in to
-//     one account and hands out the signing request.
+//     one account (other credentials are refused), answers the account's
+//     documents, the document list's entries, the signing-request form's
+//     persons, upload, page image and request, and refuses every other
+//     session as expired.
 // The services' key pair is kept in the demo folder between runs.
 class DemoServices
 {
@@ -46,6 +52,12 @@ public:
     // The demo user of the log-in road and of the account sign-in.
     static constexpr const char* UserName = "demo";
     static constexpr const char* Password = "signing-demo";
+    // The user of the demo's forward proxy (the proxy log-in road).
+    static constexpr const char* ProxyUserName = "proxy";
+    static constexpr const char* ProxyPassword = "proxy-demo";
+    // The account of the demo user and the session its sign-in hands out.
+    static constexpr const char* AccountIdentifier = "demo-account";
+    static constexpr const char* SessionText = "demo-session";
     // The file of the local route's request, in the application's files folder.
     static constexpr const char* LocalRequestFile = "demo-local-request.xml";
     // The file of the demo's document beside it, which the local route
@@ -58,6 +70,9 @@ public:
 
     // Adds the demo's routes to the peer.
     void Apply(LocalPeer& peer);
+    // The PKCS#12 file (without a password) that the registration hands
+    // out as the device's certificate: the demo device's own.
+    void SetDeviceCertificateFile(const QString& path) { m_deviceCertificateFile = path; }
 
     // The links of the demo, in the order they are shown.
     QList<DemoLink> Links() const;
@@ -77,6 +92,10 @@ private:
     QString address(const char* path) const;
     QString serverConfiguration() const;
     QByteArray signingRequestXml(const QString& identifier, const char* endpointPath) const;
+    QByteArray documentListXml(const QString& identifier, const QString& session) const;
+    QByteArray registrationXml(const QString& identifier, QLatin1String kind) const;
+    void scriptCommands();
+    void applyService2(LocalPeer& peer);
 
     QUrl m_base;
     ServiceKeys m_keys;
@@ -84,6 +103,7 @@ private:
     EndpointService m_endpoint;
     EndpointService m_loginEndpoint;
     CommandService m_commands;
+    QString m_deviceCertificateFile;
 };
 
 } // namespace penmark::peer

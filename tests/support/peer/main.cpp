@@ -42,16 +42,21 @@ void writeFile(const QString& path, const QByteArray& content)
         throw std::runtime_error("The file " + path.toStdString() + " cannot be written");
 }
 
-// The demo: its services on the peer, and in `folder` the request file of
-// the local route, the document it names and the links (one a line: name, tab, link, tab, what it
+// The demo: its services on the peer, its forward proxy (for the proxy
+// log-in road), and in `folder` the request file of the local route, the
+// document it names and the links (one a line: name, tab, link, tab, what it
 // shows), written last so that whoever waits for them finds the rest ready.
-void startDemo(LocalPeer& peer, const QString& folder, std::unique_ptr<DemoServices>& demo)
+// The registration hands out the device's certificate, device-certificate.p12
+// in `folder`, when the demo put one there.
+void startDemo(LocalPeer& peer, const QString& folder, quint16 proxyPort, std::unique_ptr<DemoServices>& demo)
 {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error("The demo folder cannot be made");
     demo = std::make_unique<DemoServices>(dir.filePath(QStringLiteral("services")), peer.BaseAddress());
+    demo->SetDeviceCertificateFile(dir.filePath(QStringLiteral("device-certificate.p12")));
     demo->Apply(peer);
+    peer.StartProxy(QLatin1String(DemoServices::ProxyUserName), QLatin1String(DemoServices::ProxyPassword), proxyPort);
     writeFile(dir.filePath(QLatin1String(DemoServices::LocalRequestFile)), demo->LocalRequestXml());
     writeFile(dir.filePath(QLatin1String(DemoServices::DocumentFile)), DemoServices::Document());
     QByteArray links;
@@ -78,7 +83,8 @@ int main(int argc, char** argv)
         QStringLiteral("certificates"), QStringLiteral("Folder of the key material (made when missing)."),
         QStringLiteral("folder"), QDir::temp().filePath(QStringLiteral("penmark-peer")));
     const QCommandLineOption proxyPortOption(QStringLiteral("proxy-port"),
-                                             QStringLiteral("Port of the forward proxy, when the scenario has one."),
+                                             QStringLiteral("Port of the forward proxy, when the scenario or the "
+                                                            "demo has one."),
                                              QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Appends every request as a JSON line."),
                                        QStringLiteral("file"));
@@ -99,8 +105,8 @@ int main(int argc, char** argv)
             peer.AddRoute(route);
         std::unique_ptr<DemoServices> demo;
         if (parser.isSet(demoOption))
-            startDemo(peer, parser.value(demoOption), demo);
-        if (scenario.ProxyCredentials) {
+            startDemo(peer, parser.value(demoOption), quint16(parser.value(proxyPortOption).toUInt()), demo);
+        if (scenario.ProxyCredentials && !demo) {
             peer.StartProxy(scenario.ProxyCredentials->UserName, scenario.ProxyCredentials->Password,
                             quint16(parser.value(proxyPortOption).toUInt()));
         }
@@ -126,7 +132,7 @@ int main(int argc, char** argv)
         out << "trust the authority in " << peer.Certificates().CaFile() << Qt::endl;
         if (demo)
             out << "demo links in " << QDir(parser.value(demoOption)).filePath(QStringLiteral("links.tsv")) << Qt::endl;
-        if (scenario.ProxyCredentials)
+        if (scenario.ProxyCredentials || demo)
             out << "proxy at " << peer.ProxyAddress().toString() << Qt::endl;
         return app.exec();
     } catch (const std::exception& error) {
