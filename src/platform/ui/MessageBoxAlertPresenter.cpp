@@ -41,7 +41,9 @@ Shown messageBox(QWidget* parent, const AlertRequest& request)
         box->setText(request.Message);
     } else {
         box->setText(request.Title);
-        box->setInformativeText(request.Message);
+        // A message that only repeats the title is not shown twice.
+        if (request.Message != request.Title)
+            box->setInformativeText(request.Message);
         if (auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             QFont bold = title->font();
             bold.setBold(true);

@@ -415,7 +415,9 @@ QCoro::Task<void> DocumentPage::showErrorAsync(QString title, std::optional<QStr
         if (!part.isEmpty() && part != title)
             parts.append(part);
     }
-    co_await ErrorReport::ShowReportAsync(alert, parts.join(QStringLiteral("\n\n")), nullptr, std::nullopt, false);
+    // A title alone is its own text (and the shared report's).
+    const QString text = parts.isEmpty() ? title : parts.join(QStringLiteral("\n\n"));
+    co_await ErrorReport::ShowReportAsync(alert, text, nullptr, std::nullopt, false);
 }
 
 QCoro::Task<void> DocumentPage::commonAlertAsync(QString message)
