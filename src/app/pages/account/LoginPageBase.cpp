@@ -90,6 +90,9 @@ LoginPageBase::LoginPageBase(Strategy strategy, const QString& message, const QS
         LoginMessageLabel->setText(message);
         setFocusProxy(LoginUserEntry);
     }
+    // The card sizes to its content: the message keeps the height its lines
+    // need at the card's inner width.
+    LoginMessageLabel->setMinimumHeight(LoginMessageLabel->heightForWidth(CardWidth - 2 * FieldsMargin - 4));
     App::SetIsBusy(true);
 }
 
@@ -160,7 +163,7 @@ void LoginPageBase::InitializeComponent()
     // The fields.
     auto* fields = NamedWidget<QWidget>(QStringLiteral("LoginFields"), cardStack);
     auto* fieldsLayout = new ui::StackLayout(Qt::Vertical, fields);
-    fieldsLayout->setContentsMargins(20, 20, 20, 15);
+    fieldsLayout->setContentsMargins(FieldsMargin, 20, FieldsMargin, 15);
     fieldsLayout->setSpacing(6);
     cardLayout->AddWidget(fields);
 

@@ -63,6 +63,8 @@ public:
     // The title's font size and the card's width.
     static constexpr double TitleFontSize = 20;
     static constexpr int CardWidth = 300;
+    // The fields' margin inside the card, left and right.
+    static constexpr int FieldsMargin = 20;
 
     // What sets one log-in page apart.
     struct Strategy
