@@ -24,10 +24,13 @@
 #include <QXmlStreamWriter>
 
 #include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include <memory>
+#include <optional>
 
 namespace penmark::peer {
 
@@ -546,8 +549,68 @@ void DemoServices::scriptCommands()
     m_commands.Script(cmd::SendSigningRequest, {CommandService::Data(QString(cmd::SigningRequestAccepted))});
 }
 
+namespace {
+
+// The device's certificate as the registration hands it out: the PKCS#12
+// file (kept without a password) sealed anew under a fresh password, and
+// that password encrypted for the request as the services do it (AES-256-CBC
+// under SHA-256 of the request's identifier, the key's first 16 bytes as the
+// IV). Nothing when the file cannot be read or sealed.
+struct IssuedCertificate
+{
+    QByteArray Pkcs12;
+    QByteArray SealedPassword;
+};
+
+std::optional<IssuedCertificate> reissue(const QByteArray& pkcs12, const QString& identifier)
+{
+    const auto* cursor = reinterpret_cast<const unsigned char*>(pkcs12.constData());
+    const std::unique_ptr<PKCS12, decltype(&PKCS12_free)> read(d2i_PKCS12(nullptr, &cursor, pkcs12.size()), PKCS12_free);
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+    if (!read || PKCS12_parse(read.get(), "", &key, &certificate, nullptr) != 1)
+        return std::nullopt;
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> ownedKey(key, EVP_PKEY_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> ownedCertificate(certificate, X509_free);
+
+    unsigned char random[16];
+    if (RAND_bytes(random, sizeof random) != 1)
+        return std::nullopt;
+    const QByteArray password = QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    char friendly[] = "Penmark demo device";
+    const std::unique_ptr<PKCS12, decltype(&PKCS12_free)> sealed(
+        PKCS12_create(password.constData(), friendly, key, certificate, nullptr, 0, 0, 0, 0, 0), PKCS12_free);
+    const int size = sealed ? i2d_PKCS12(sealed.get(), nullptr) : 0;
+    if (size <= 0)
+        return std::nullopt;
+    IssuedCertificate issued;
+    issued.Pkcs12.resize(size);
+    auto* out = reinterpret_cast<unsigned char*>(issued.Pkcs12.data());
+    i2d_PKCS12(sealed.get(), &out);
+
+    const QByteArray aesKey = QCryptographicHash::hash(identifier.toUtf8(), QCryptographicHash::Sha256);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                                  EVP_CIPHER_CTX_free);
+    QByteArray cipher(password.size() + 16, Qt::Uninitialized);
+    int written = 0;
+    int last = 0;
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(aesKey.constData());
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, keyBytes, keyBytes) != 1
+        || EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(cipher.data()), &written,
+                             reinterpret_cast<const unsigned char*>(password.constData()), int(password.size()))
+               != 1
+        || EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(cipher.data()) + written, &last) != 1)
+        return std::nullopt;
+    cipher.truncate(written + last);
+    issued.SealedPassword = cipher;
+    return issued;
+}
+
+} // namespace
+
 // Service 2: the registration hands the demo device's own certificate back
-// (no password) and confirms it; the status check knows the device.
+// (sealed anew, see reissue) and confirms it; the status check knows the
+// device.
 void DemoServices::applyService2(LocalPeer& peer)
 {
     const auto action2 = [](QLatin1String operation) {
@@ -566,11 +629,15 @@ void DemoServices::applyService2(LocalPeer& peer)
     const QString file = m_deviceCertificateFile;
     peer.AddRoute({"POST", QLatin1String(Service2Path), action2(certificate), [file, certificate, result2](const PeerRequest&) {
                        QFile p12(file);
-                       if (file.isEmpty() || !p12.open(QIODevice::ReadOnly))
+                       const std::optional<IssuedCertificate> issued =
+                           !file.isEmpty() && p12.open(QIODevice::ReadOnly) ? reissue(p12.readAll(), RegisterIdentifier)
+                                                                            : std::nullopt;
+                       if (!issued)
                            return SoapAnswers::Fault(QStringLiteral("s:Server"),
                                                      QStringLiteral("The demo has no certificate to hand out."));
-                       return result2(certificate, QStringLiteral("<Value150>%1</Value150>")
-                                                       .arg(QString::fromLatin1(p12.readAll().toBase64())));
+                       return result2(certificate, QStringLiteral("<Value150>%1</Value150><Value248>%2</Value248>")
+                                                       .arg(QString::fromLatin1(issued->Pkcs12.toBase64()),
+                                                            QString::fromLatin1(issued->SealedPassword.toBase64())));
                    }});
     peer.AddRoute({"POST", QLatin1String(Service2Path), action2(confirmation),
                    PeerRoute::Scripted({result2(confirmation,
