@@ -45,6 +45,7 @@ namespace {
 
 const QString setUpFailed = QStringLiteral("The prepared requests page could not be set up:");
 const QString backFailed = QStringLiteral("The prepared requests page could not go back to the root page:");
+const QSize BackButtonSize(80, 36);
 
 QLabel* pageLabel(const QString& name, const QString& text, QWidget* parent)
 {
@@ -142,7 +143,7 @@ void ItemsPage::InitializeComponent()
     auto* root = new QGridLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     root->setVerticalSpacing(8);
-    root->addWidget(buildHeader(), 0, 0, Qt::AlignHCenter);
+    root->addWidget(buildHeader(), 0, 0);
     root->addWidget(buildContent(), 1, 0);
     root->addWidget(buildBottomBar(), 2, 0);
     // The fourth row holds nothing.
@@ -155,16 +156,28 @@ QWidget* ItemsPage::buildHeader()
     header->setObjectName(QStringLiteral("HeaderGrid"));
     auto* grid = new QGridLayout(header);
     grid->setContentsMargins(0, 0, 0, 0);
+    // The way back sits at the start; the title stays centred on the page.
     BackButton = new QPushButton(BackCaption, header);
     BackButton->setObjectName(QStringLiteral("BackButton"));
+    BackButton->setFixedSize(BackButtonSize);
+    PageStyle::SetBold(BackButton);
+    PageStyle::SetStyle(BackButton, PageStyle::Background(Palette::HighlightColor) +
+                                        PageStyle::TextColor(Palette::SurfaceColor) +
+                                        QStringLiteral("border: none; border-radius: 4px;"));
+    BackButton->setStyleSheet(BackButton->styleSheet() +
+                              QStringLiteral("\n#BackButton:disabled { %1 }")
+                                  .arg(PageStyle::Background(Palette::NormalColor) +
+                                       PageStyle::TextColor(Palette::InkColor)));
     connect(BackButton, &QPushButton::clicked, this, [this] { OnBackClicked(); });
     grid->addWidget(BackButton, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     QLabel* title = pageLabel(QStringLiteral("TitleLabel"), TitleText, header);
+    title->setAlignment(Qt::AlignCenter);
     PageStyle::SetFontSize(title, PageStyle::FontSizeH);
     PageStyle::SetBold(title);
     PageStyle::SetStyle(title, PageStyle::TextColor(Palette::AccentColor));
     grid->addWidget(title, 0, 1);
     grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, BackButtonSize.width());
     return header;
 }
 
@@ -243,6 +256,11 @@ QWidget* ItemsPage::buildBottomBar()
     PageStyle::SetStyle(ActionButton, PageStyle::Background(Palette::HighlightColor) +
                                           PageStyle::TextColor(Palette::SurfaceColor) +
                                           QStringLiteral("border: none; border-radius: 3px;"));
+    // Off, it looks off.
+    ActionButton->setStyleSheet(ActionButton->styleSheet() +
+                                QStringLiteral("\n#ActionButton:disabled { %1 }")
+                                    .arg(PageStyle::Background(Palette::NormalColor) +
+                                         PageStyle::TextColor(Palette::InkColor)));
     grid->addWidget(ActionButton, 0, 1);
     return BottomBar;
 }
