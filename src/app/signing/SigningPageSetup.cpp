@@ -11,7 +11,7 @@
 namespace penmark {
 
 const QString SigningPageSetup::DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-const QString SigningPageSetup::NoSenderText = QStringLiteral("not named in the request");
+const QString SigningPageSetup::NoSenderText = QStringLiteral("not named");
 
 std::unique_ptr<ISigningPage> SigningPageSetup::Create(int signingPageMode)
 {
