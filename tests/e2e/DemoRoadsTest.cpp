@@ -14,6 +14,7 @@
 #include "app/pages/requests/SigningRequestFormPage.h"
 #include "app/shell/App.h"
 #include "app/viewmodels/Connectivity.h"
+#include "app/viewmodels/ViewModelB.h"
 #include "deployment/CommandTexts.h"
 #include "deployment/RequestEndpointTexts.h"
 #include "peer/DemoServices.h"
