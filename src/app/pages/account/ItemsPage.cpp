@@ -29,7 +29,6 @@ const QString ItemsPage::MessageText = QStringLiteral("There are no prepared sig
 const QString ItemsPage::FirstColumnCaption = QStringLiteral("File");
 const QString ItemsPage::ActionCaption = QStringLiteral("Send all");
 const QString ItemsPage::ItemActionCaption = QStringLiteral("Remove");
-const QString ItemsPage::BackCaption = DocumentPage::BackCaption;
 
 const QString& ItemsPage::SecondColumnCaption()
 {
@@ -157,7 +156,9 @@ QWidget* ItemsPage::buildHeader()
     auto* grid = new QGridLayout(header);
     grid->setContentsMargins(0, 0, 0, 0);
     // The way back sits at the start; the title stays centred on the page.
-    BackButton = new QPushButton(BackCaption, header);
+    // The root page's caption, read here: a static copy of it in this file
+    // could be made before the root page's own and stay empty.
+    BackButton = new QPushButton(DocumentPage::BackCaption, header);
     BackButton->setObjectName(QStringLiteral("BackButton"));
     BackButton->setFixedSize(BackButtonSize);
     PageStyle::SetBold(BackButton);

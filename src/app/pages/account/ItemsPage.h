@@ -75,7 +75,6 @@ public:
     static const QString& ThirdColumnCaption();
     static const QString ActionCaption;
     static const QString ItemActionCaption;
-    static const QString BackCaption;
 
 private:
     void InitializeComponent();

@@ -196,6 +196,7 @@ TEST_F(ItemsPageTest, SendAllIsOffOnAnEmptyListAndBackLeadsToTheRootPage)
 
     navigator.calls.clear();
     ItemsPage page(new ItemsViewModel);
+    EXPECT_EQ(page.BackButton->text(), QStringLiteral("Back"));
     page.BackButton->click();
     EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ShowNewRootPage")});
 }
