@@ -369,8 +369,21 @@ TEST_F(RootPage, TheApplicationsTextsReachTheRootPage)
 {
     DocumentPage* page = ShowPage();
 
-    App::SetHeaderText(QStringLiteral("Team A"));
-    EXPECT_EQ(page->HeaderLabel->text(), DocumentPage::HeaderPrefix + QStringLiteral("Team A"));
+    // A title shows as it is; a server configuration by its first server's name.
+    const struct
+    {
+        QString text, shown;
+    } headers[] = {
+        {QStringLiteral("Team A"), QStringLiteral("Team A")},
+        {QStringLiteral("<ServerConfiguration><Server Name=\"demo\"><Option Key=\"ServerCertificate\">MIIC</Option>"
+                        "</Server></ServerConfiguration>"),
+         QStringLiteral("demo")},
+        {QStringLiteral("<not a configuration"), QStringLiteral("<not a configuration")},
+    };
+    for (const auto& header : headers) {
+        App::SetHeaderText(header.text);
+        EXPECT_EQ(page->HeaderLabel->text(), DocumentPage::HeaderPrefix + header.shown);
+    }
 
     App::SetSignInText(QStringLiteral("token"));
     EXPECT_FALSE(page->BackButtonVisible());
