@@ -17,6 +17,7 @@
 #include "app/viewmodels/ViewModelB.h"
 #include "deployment/CommandTexts.h"
 #include "deployment/RequestEndpointTexts.h"
+#include "deployment/ServiceOperationTexts.h"
 #include "peer/DemoServices.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/NavigationPage.h"
@@ -210,8 +211,10 @@ TEST_F(DemoRoads, TheDeviceRegistersAndReportsItsStatus)
 
     Open(QStringLiteral("status"));
     const QByteArray report(deployment::endpoint::ReportKey.data(), deployment::endpoint::ReportKey.size());
-    ASSERT_TRUE(WaitUntil([&] { return !EndpointCalls(report).isEmpty(); }, 30000));
-    EXPECT_EQ(SoapCalls(QStringLiteral("Service2Op05")), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !EndpointCalls(report).isEmpty() && WaitUntilIdle(); }, 30000));
+    // The check goes by its name on the wire; it succeeds, so nothing more is shown.
+    EXPECT_EQ(SoapCalls(deployment::OperationName(QLatin1String("Service2Op05"))), 1);
+    EXPECT_EQ(AlertTexts().size(), 1) << qPrintable(AlertTexts().join(u'\n'));
 }
 
 } // namespace

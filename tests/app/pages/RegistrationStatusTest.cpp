@@ -80,11 +80,11 @@ protected:
 
 // ---- Status --------------------------------------------------------------------------------
 
-// One code per request, none for a refusal that asks for credentials; the
-// desktop ends with the return to the caller, which the test host refuses:
-// a failure after the code, so the error code follows it, and the alert
-// says the status was reported.
-TEST_F(RequestReports, AStatusRequestReportsItsCodeAndTheErrorCodeOfALaterFailure)
+// Exactly one code per request, or none for a refusal that asks for
+// credentials; a reported status is no failure: without a caller to go back
+// to (the test host has none) nothing is shown, and a failed check's alert
+// names its cause.
+TEST_F(RequestReports, AStatusRequestReportsExactlyOneCode)
 {
     enum class Check { True, False, Off, Fails, Status401, Status407 };
     const struct
@@ -94,11 +94,13 @@ TEST_F(RequestReports, AStatusRequestReportsItsCodeAndTheErrorCodeOfALaterFailur
         QStringList codes;
         QStringList alerts;
         bool login;
+        // What the one alert's message names.
+        QString says = QString();
     } cases[] = {
-        {"check true", Check::True, {QStringLiteral("0"), QStringLiteral("3")}, {R::StatusFinishTitle}, false},
-        {"check false", Check::False, {QStringLiteral("2"), QStringLiteral("3")}, {R::StatusFinishTitle}, false},
-        {"switch off", Check::Off, {QStringLiteral("1"), QStringLiteral("3")}, {R::StatusFinishTitle}, false},
-        {"check fails", Check::Fails, {QStringLiteral("3")}, {R::StatusErrorTitle}, false},
+        {"check true", Check::True, {QStringLiteral("0")}, {}, false},
+        {"check false", Check::False, {QStringLiteral("2")}, {}, false},
+        {"switch off", Check::Off, {QStringLiteral("1")}, {}, false},
+        {"check fails", Check::Fails, {QStringLiteral("3")}, {R::StatusErrorTitle}, false, QStringLiteral("Unknown device")},
         {"401 from the check", Check::Status401, {}, {}, true},
         {"407 from the proxy", Check::Status407, {}, {}, true},
     };
@@ -139,7 +141,11 @@ TEST_F(RequestReports, AStatusRequestReportsItsCodeAndTheErrorCodeOfALaterFailur
         if (!c.login) {
             EXPECT_FALSE(App::IsBusy());
             EXPECT_FALSE(page->IsBusy());
-            EXPECT_EQ(host.returns, returnsBefore + (c.check == Check::Fails ? 0 : 1));
+            EXPECT_EQ(host.returns, returnsBefore);
+        }
+        if (!c.says.isEmpty()) {
+            EXPECT_TRUE(presenter->Alerts().at(0).Request.Message.contains(c.says))
+                << presenter->Alerts().at(0).Request.Message.toStdString();
         }
     }
 }
@@ -331,14 +337,13 @@ TEST_F(RequestReports, AfterA401TheSavedCredentialsLetTheRequestRunAgain)
     auto* again = qobject_cast<DocumentPage*>(app->MainPage());
     ASSERT_TRUE(again);
     EXPECT_EQ(App::RootPage(), again);
-    // The refused first try, the challenge, the code with the credentials,
-    // and the error code of the refused return to the caller.
-    ASSERT_TRUE(test::WaitUntil([&] { return Codes().size() == 4; }, 10000));
-    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3")}));
+    // The refused first try, the challenge, and the code with the
+    // credentials; with no caller waiting, nothing fails after it.
+    ASSERT_TRUE(test::WaitUntil([&] { return Codes().size() == 3; }, 10000));
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
     EXPECT_EQ(Requests().last().Header("Authorization"), "Basic " + QByteArray("alice:secret").toBase64());
-    // The run goes on after the error code, with its alert: it ends before
-    // the page goes, or it would resume during a later test. The application
-    // holds its root page with one workflow of its own.
+    // The run ends before the page goes, or it would resume during a later
+    // test. The application holds its root page with one workflow of its own.
     EXPECT_TRUE(test::WaitUntil([&] { return !App::IsBusy() && !again->IsBusy() && again->RunningWorkflows() == 1; }));
 }
 

@@ -85,16 +85,18 @@ QByteArray pageContent(int page)
 }
 
 // The service-1 answers as the services give them: a result element in the
-// operation's response, its content in the contract namespace.
+// operation's response, its content in the contract namespace. Operations
+// are named by their identifiers; on the wire some carry another name.
 PeerResponse result(QLatin1String operation, const QString& content)
 {
-    return SoapAnswers::Result(operation, deployment::Service1Namespace, content,
+    return SoapAnswers::Result(deployment::OperationName(operation), deployment::Service1Namespace, content,
                                deployment::Service1ContractNamespace);
 }
 
 QString action(QLatin1String operation)
 {
-    return deployment::SoapAction(deployment::Service1Namespace, deployment::Service1ContractName, operation);
+    return deployment::SoapAction(deployment::Service1Namespace, deployment::Service1ContractName,
+                                  deployment::OperationName(operation));
 }
 
 // What stands between the root element's start and end tags of an XML document.
@@ -614,10 +616,11 @@ std::optional<IssuedCertificate> reissue(const QByteArray& pkcs12, const QString
 void DemoServices::applyService2(LocalPeer& peer)
 {
     const auto action2 = [](QLatin1String operation) {
-        return deployment::SoapAction(deployment::Service2Namespace, deployment::Service2ContractName, operation);
+        return deployment::SoapAction(deployment::Service2Namespace, deployment::Service2ContractName,
+                                      deployment::OperationName(operation));
     };
     const auto result2 = [](QLatin1String operation, const QString& content) {
-        return SoapAnswers::Result(operation, deployment::Service2Namespace, content,
+        return SoapAnswers::Result(deployment::OperationName(operation), deployment::Service2Namespace, content,
                                    deployment::Service2ContractNamespace);
     };
     peer.AddRoute({"POST", QLatin1String(Service2Path), QString(),

@@ -276,8 +276,10 @@ QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
             else
                 co_await showErrorAsync(R::StatusTitle, std::nullopt);
         } else if (!App::IsBusy()) {
-            AppLog::Log(QStringLiteral("Status reported; returning to the calling application."));
-            returnToCaller();
+            // Reported: control goes back to a calling application when one
+            // waits for it; without one the root page stays, nothing failed.
+            AppLog::Log(QStringLiteral("Status reported."));
+            returnToCallerIfAny();
         } else {
             AppLog::Log(QStringLiteral("Status reported; the application is busy, so it stays."));
         }
@@ -302,7 +304,7 @@ QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
         if (reported)
             co_await showErrorAsync(R::StatusFinishTitle, FailureText(failure), R::StatusFinishMessage);
         else
-            co_await showErrorAsync(R::StatusErrorTitle, std::nullopt);
+            co_await showErrorAsync(R::StatusErrorTitle, FailureText(failure));
         if (onStayingPlatform())
             finishOnStayingPlatform(0);
     }
