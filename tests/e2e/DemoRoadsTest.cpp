@@ -128,7 +128,8 @@ TEST_F(DemoRoads, TheDocumentListLeadsToTheStartPageAndTheRequestForm)
     ASSERT_TRUE(WaitUntil([&] { return Application().MainPage() == Root(); }));
     ASSERT_TRUE(WaitUntil([&] { return !Root()->DocumentListPanel->isHidden() && Root()->DocumentsButton->isEnabled(); }))
         << qPrintable(AlertTexts().join(u'\n'));
-    EXPECT_TRUE(CommandsSent().contains(QString(deployment::command::QueryDocuments)));
+    EXPECT_TRUE(WaitUntil([&] { return CommandsSent().contains(QString(deployment::command::QueryDocuments)); }))
+        << qPrintable(CommandsSent().join(u' '));
     EXPECT_FALSE(Root()->NewRequestButton->isHidden());
     EXPECT_TRUE(Root()->BackButton->isHidden()) << "the demo is not the caller";
 
