@@ -103,13 +103,14 @@ TEST_F(AppRequest, TheRootPageLogsTheKindAndIdentifierButNeverTheRequestText)
     presenter->SetHoldUnscripted(false);
     const int idle = App::RootPage()->RunningWorkflows();
     app->OpenRequest(request);
-    EXPECT_TRUE(test::WaitUntil([&] { return logger.Contains(QStringLiteral("R-17")); }));
-    EXPECT_TRUE(logger.Contains(QStringLiteral("kind \"Sign\", identifier \"R-17\"")));
+    // The run names its request (kind and identifier) on its log lines.
+    EXPECT_TRUE(test::WaitUntil([&] { return logger.tag == QStringLiteral("R-17"); }));
+    EXPECT_EQ(logger.kind, QStringLiteral("Sign"));
     App::OpenRequestText(request);
     // Both runs end before the application object goes; what they logged is
     // complete then.
     EXPECT_TRUE(test::WaitUntil([&] {
-        return logger.lines.filter(QStringLiteral("Control could not go back")).size() == 2 &&
+        return logger.lines.filter(QStringLiteral("No calling application to return to")).size() == 2 &&
                App::RootPage()->RunningWorkflows() == idle;
     }));
     EXPECT_FALSE(logger.Contains(request));
