@@ -323,6 +323,7 @@ QCoro::Task<RequestHolder> RequestHolder::ReadAsync(QString requestText)
         holder.build(root);
     } catch (const std::exception& error) {
         AppLog::Failure(tr("The request could not be read:"), error);
+        holder.m_readFailure = ErrorText(error);
     }
     co_return holder;
 }
