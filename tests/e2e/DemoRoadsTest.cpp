@@ -130,6 +130,10 @@ TEST_F(DemoRoads, TheDocumentListLeadsToTheStartPageAndTheRequestForm)
         << qPrintable(AlertTexts().join(u'\n'));
     EXPECT_TRUE(WaitUntil([&] { return CommandsSent().contains(QString(deployment::command::QueryDocuments)); }))
         << qPrintable(CommandsSent().join(u' '));
+    // The documents' run ends before the test does, or its answer would
+    // reach a list that is gone (the application holds its root page with
+    // one workflow of its own).
+    EXPECT_TRUE(WaitUntil([&] { return Root()->RunningWorkflows() <= 1; }));
     EXPECT_FALSE(Root()->NewRequestButton->isHidden());
     EXPECT_TRUE(Root()->BackButton->isHidden()) << "the demo is not the caller";
 

@@ -369,20 +369,21 @@ TEST_F(RootPage, TheApplicationsTextsReachTheRootPage)
 {
     DocumentPage* page = ShowPage();
 
-    // A title shows as it is; a server configuration by its first server's name.
+    // A title shows as it is; a server configuration by its first server's
+    // name; a text that is neither leaves the page's own title.
     const struct
     {
         QString text, shown;
     } headers[] = {
-        {QStringLiteral("Team A"), QStringLiteral("Team A")},
+        {QStringLiteral("Team A"), DocumentPage::HeaderPrefix + QStringLiteral("Team A")},
         {QStringLiteral("<ServerConfiguration><Server Name=\"demo\"><Option Key=\"ServerCertificate\">MIIC</Option>"
                         "</Server></ServerConfiguration>"),
-         QStringLiteral("demo")},
-        {QStringLiteral("<not a configuration"), QStringLiteral("<not a configuration")},
+         DocumentPage::HeaderPrefix + QStringLiteral("demo")},
+        {QStringLiteral("<not a configuration"), DocumentPage::HeaderTitle},
     };
     for (const auto& header : headers) {
         App::SetHeaderText(header.text);
-        EXPECT_EQ(page->HeaderLabel->text(), DocumentPage::HeaderPrefix + header.shown);
+        EXPECT_EQ(page->HeaderLabel->text(), header.shown) << header.text.toStdString();
     }
 
     App::SetSignInText(QStringLiteral("token"));
