@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <mutex>
@@ -124,6 +125,18 @@ QString moveAside(const QString& path)
     return aside;
 }
 
+// The stored values are UTF-8 texts. A wrong key passes the padding check
+// now and then (about once in 256 tries) and yields bytes that are almost
+// never valid UTF-8: those are no value.
+std::optional<QString> utf8Text(const QByteArray& plain)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(plain);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 // Decrypts a stored protected value, write key first. nullopt when no key opens it.
 std::optional<QString> openProtected(const QString& stored)
 {
@@ -132,13 +145,15 @@ std::optional<QString> openProtected(const QString& stored)
         return std::nullopt;
     const QString writeKey = AppSettings::SecondKeyText();
     if (!writeKey.isEmpty()) {
-        if (const auto plain = AppSettings::Crypto().DecryptBytes(*data, writeKey))
-            return QString::fromUtf8(*plain);
+        if (const auto plain = AppSettings::Crypto().DecryptBytes(*data, writeKey)) {
+            if (auto text = utf8Text(*plain))
+                return text;
+        }
     }
     const QString otherKey = AppSettings::FirstKeyText();
     if (!otherKey.isEmpty() && otherKey != writeKey) {
         if (const auto plain = AppSettings::Crypto().DecryptBytes(*data, otherKey))
-            return QString::fromUtf8(*plain);
+            return utf8Text(*plain);
     }
     return std::nullopt;
 }
