@@ -355,7 +355,9 @@ void SigningRequestFormPage::InitializeComponent()
     // ---- Person picker ----
     PersonPickerSection = stack(QStringLiteral("PersonPickerSection"), root, Qt::Vertical, Palette::SectionColor, 0);
     PersonPickerSection->hide();
-    add(root, PersonPickerSection, {}, PageStyle::OptionR);
+    // The picker takes the page's height below the tabs, its list the
+    // height the buttons and the search row leave.
+    add(root, PersonPickerSection, {}, PageStyle::OptionL);
     ButtonLook pickerLook;
     pickerLook.Background = Palette::SecondaryColor;
     pickerLook.Width = 200;
@@ -392,7 +394,7 @@ void SigningRequestFormPage::InitializeComponent()
     auto* personScroll = NamedWidget<QScrollArea>(QStringLiteral("PersonScroll"), PersonPickerSection);
     personScroll->setWidgetResizable(true);
     personScroll->setFrameShape(QFrame::NoFrame);
-    add(PersonPickerSection, personScroll, {}, PageStyle::OptionR);
+    add(PersonPickerSection, personScroll, {}, PageStyle::OptionL);
     PersonListView = NamedWidget<ui::ListView>(QStringLiteral("PersonListView"), nullptr);
     PersonListView->SetItemTemplate([this](const std::shared_ptr<QObject>& item, QWidget* parent) {
         return PersonCell::Create(item, parent, [this](QObject* sender) { OnPersonSelected(sender); });
