@@ -19,6 +19,7 @@
 #include "deployment/RequestEndpointTexts.h"
 #include "deployment/ServiceOperationTexts.h"
 #include "peer/DemoServices.h"
+#include "platform/ui/ContentPage.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/NavigationPage.h"
 #include "support/TempDataDir.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace penmark::test {
 namespace {
@@ -53,6 +56,17 @@ protected:
 
     void TearDown() override
     {
+        // A road's last run (a document query after a sign-in or a Back)
+        // may still wait for the peer: it ends before the pages go, or its
+        // answer would reach a page of this test during the next one. The
+        // root page holds one workflow of its own. A run held by a question
+        // keeps its page past the guard; the pages then go as before.
+        WaitUntil([&] {
+            const auto pages = Application().Window()->findChildren<ui::ContentPage*>();
+            return std::all_of(pages.begin(), pages.end(), [](const ui::ContentPage* page) {
+                return page->RunningWorkflows() <= (page == App::RootPage() ? 1 : 0);
+            });
+        });
         Connectivity::SetNetworkAccessOverride(std::nullopt);
         EndToEndTest::TearDown();
     }
