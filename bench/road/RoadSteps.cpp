@@ -9,7 +9,7 @@ namespace penmark::bench {
 namespace {
 
 // Entries the road writes anyway, where its steps meet.
-const QString Begun = QStringLiteral("Processing a request:");
+const QString Begun = QStringLiteral("Processing a request.");
 const QString Started = QStringLiteral("The request endpoint accepted; fetching the signing job.");
 const QString Verified = QStringLiteral("The document's digest matches.");
 const QString Submitting = QStringLiteral("Signing page: submitting the signature.");
