@@ -9,6 +9,7 @@
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/LocationReader.h"
 #include "app/services/ServiceAccess.h"
+#include "app/services/ScriptedPositionSource.h"
 #include "app/shell/App.h"
 #include "app/signing/PdfViewRenderer.h"
 #include "app/signing/SignatureCapturePage.h"
@@ -116,24 +117,6 @@ QString action(QLatin1String operation)
                                   deployment::OperationName(operation));
 }
 
-// A position source that is there but never answers, as a desktop's
-// location service without a fix.
-class SilentPositionSource : public QGeoPositionInfoSource
-{
-public:
-    SilentPositionSource()
-        : QGeoPositionInfoSource(nullptr)
-    {
-    }
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return NoError; }
-    void startUpdates() override {}
-    void stopUpdates() override {}
-    void requestUpdate(int) override {}
-};
-
 // Processes events until `done` holds. Throws after `timeoutMs`, with the
 // last entries of the log.
 template<typename Condition>
@@ -215,7 +198,10 @@ void SigningRoad::SetLocation(Location location)
 {
     LocationReader::SourceFactory source;
     if (location == Location::SilentSource)
-        source = [] { return std::unique_ptr<QGeoPositionInfoSource>(std::make_unique<SilentPositionSource>()); };
+        source = [] {
+            return std::unique_ptr<QGeoPositionInfoSource>(
+                std::make_unique<test::ScriptedPositionSource>(test::ScriptedPositionSource::Answer::Silence));
+        };
     App::Access()->SetLocationReader(LocationReader(std::move(source), LocationReader::DefaultTimeLimit));
 }
 
