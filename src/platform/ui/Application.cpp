@@ -86,6 +86,10 @@ void Application::SetMainPage(ContentPage* page)
     if (page) {
         layout->addWidget(page);
         page->show();
+        // A page that names where typing starts (its focus proxy) gets the
+        // keyboard at once; the others leave it to Tab.
+        if (page->focusProxy())
+            page->setFocus(Qt::OtherFocusReason);
     }
     if (old) {
         old->SendDisappearing();

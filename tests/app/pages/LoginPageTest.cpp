@@ -170,6 +170,7 @@ TEST_F(LoginPageTest, ARefusalAfterASaveKeepsTheUserNameAndSaysTheCredentialsWer
     for (const bool proxy : {false, true}) {
         SCOPED_TRACE(proxy ? "proxy" : "service");
         LoginPageBase* first = ShowLogin(proxy, requestText());
+        EXPECT_EQ(first->window()->focusWidget(), first->LoginUserEntry) << "typing starts in the user name";
         first->LoginUserEntry->setText(QStringLiteral("ann"));
         first->LoginPasswordEntry->setText(QStringLiteral("wrong"));
         QTest::keyClick(first->LoginPasswordEntry, Qt::Key_Return);
@@ -187,6 +188,7 @@ TEST_F(LoginPageTest, ARefusalAfterASaveKeepsTheUserNameAndSaysTheCredentialsWer
         LoginPageBase* again = ShowLogin(proxy, requestText());
         EXPECT_EQ(again->LoginUserEntry->text(), QStringLiteral("ann"));
         EXPECT_TRUE(again->LoginPasswordEntry->text().isEmpty());
+        EXPECT_EQ(again->window()->focusWidget(), again->LoginPasswordEntry) << "typing starts in the password";
         EXPECT_EQ(again->LoginMessageLabel->text(),
                   LoginPageBase::RefusedCredentialsText + QStringLiteral("\n\nRefused."));
 
