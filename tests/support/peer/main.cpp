@@ -4,6 +4,7 @@
 
 #include "peer/DemoServices.h"
 #include "peer/LocalPeer.h"
+#include "peer/PeerCertificates.h"
 #include "peer/PeerScenario.h"
 
 #include <QCommandLineParser>
@@ -48,12 +49,17 @@ void writeFile(const QString& path, const QByteArray& content)
 // shows), written last so that whoever waits for them finds the rest ready.
 // The registration hands out the device's certificate, device-certificate.p12
 // in `folder`, when the demo put one there.
-void startDemo(LocalPeer& peer, const QString& folder, quint16 proxyPort, std::unique_ptr<DemoServices>& demo)
+// The demo's addresses name `host`: 127.0.0.1, or the peer's name that only
+// its proxy knows, so that every call must pass the proxy.
+void startDemo(LocalPeer& peer, const QString& folder, const QString& host, quint16 proxyPort,
+               std::unique_ptr<DemoServices>& demo)
 {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error("The demo folder cannot be made");
-    demo = std::make_unique<DemoServices>(dir.filePath(QStringLiteral("services")), peer.BaseAddress());
+    QUrl base = peer.BaseAddress();
+    base.setHost(host);
+    demo = std::make_unique<DemoServices>(dir.filePath(QStringLiteral("services")), base);
     demo->SetDeviceCertificateFile(dir.filePath(QStringLiteral("device-certificate.p12")));
     demo->Apply(peer);
     peer.StartProxy(QLatin1String(DemoServices::ProxyUserName), QLatin1String(DemoServices::ProxyPassword), proxyPort);
@@ -92,7 +98,14 @@ int main(int argc, char** argv)
         QStringLiteral("demo"),
         QStringLiteral("Serves the demo's services and writes its links and files into the folder."),
         QStringLiteral("folder"));
-    parser.addOptions({scenarioOption, portOption, certificatesOption, proxyPortOption, logOption, demoOption});
+    const QCommandLineOption demoHostOption(
+        QStringLiteral("demo-host"),
+        QStringLiteral("Host the demo's addresses name: 127.0.0.1 (the default) or %1, which only the "
+                       "peer's proxy reaches.")
+            .arg(QLatin1String(PeerCertificates::ProxiedHostName)),
+        QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    parser.addOptions(
+        {scenarioOption, portOption, certificatesOption, proxyPortOption, logOption, demoOption, demoHostOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -105,7 +118,8 @@ int main(int argc, char** argv)
             peer.AddRoute(route);
         std::unique_ptr<DemoServices> demo;
         if (parser.isSet(demoOption))
-            startDemo(peer, parser.value(demoOption), quint16(parser.value(proxyPortOption).toUInt()), demo);
+            startDemo(peer, parser.value(demoOption), parser.value(demoHostOption),
+                      quint16(parser.value(proxyPortOption).toUInt()), demo);
         if (scenario.ProxyCredentials && !demo) {
             peer.StartProxy(scenario.ProxyCredentials->UserName, scenario.ProxyCredentials->Password,
                             quint16(parser.value(proxyPortOption).toUInt()));
