@@ -25,6 +25,10 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace penmark {
 
@@ -62,6 +66,47 @@ StoredRequest recordOf(const QByteArray& document)
     if (!json.isObject())
         throw Error(tr("A stored request is not a JSON object."));
     return StoredRequest::FromJson(json.object());
+}
+
+// A stored document read into its record, or why it could not be.
+struct Decoded
+{
+    std::optional<StoredRequest> record;
+    QString error;
+};
+
+void decodeRange(const QByteArray* documents, Decoded* out, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        try {
+            out[i].record = recordOf(documents[i]);
+        } catch (const std::exception& error) {
+            out[i].error = ErrorText(error);
+        }
+    }
+}
+
+// Reads each document into its record, in order. Many documents are split
+// among a few threads (reading one touches nothing shared); few are read
+// on the calling thread.
+QList<Decoded> decodeAll(const QList<QByteArray>& documents)
+{
+    constexpr qsizetype leastPerThread = 512;
+    constexpr qsizetype mostThreads = 4;
+    const qsizetype count = documents.size();
+    QList<Decoded> decoded(count);
+    const qsizetype threads =
+        std::clamp<qsizetype>(std::min<qsizetype>(qsizetype(std::thread::hardware_concurrency()), mostThreads), 1,
+                              std::max<qsizetype>(count / leastPerThread, 1));
+    const qsizetype share = (count + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (qsizetype first = share; first < count; first += share)
+        helpers.emplace_back(decodeRange, documents.constData() + first, decoded.data() + first,
+                             std::min(share, count - first));
+    decodeRange(documents.constData(), decoded.data(), std::min(share, count));
+    for (std::thread& helper : helpers)
+        helper.join();
+    return decoded;
 }
 
 // One transaction on the connection: committed by Commit(), rolled back when
@@ -300,9 +345,24 @@ QList<StoredRequest> LocalDatabase::GetAll(int limit) const
     const QSqlDatabase db = database();
     QSqlQuery query = run(db, QStringLiteral("SELECT rowid, Document FROM %1 ORDER BY rowid").arg(table()));
     qint64 lastRow = 0;
-    while (!full() && query.next()) {
-        lastRow = query.value(0).toLongLong();
-        keep(query.value(1).toByteArray());
+    // The rows are read here, as many as the records still wanted, and read
+    // into records on several threads; the records keep the rows' order and
+    // failures are logged in it. Rows that could not be read leave records
+    // wanted, so the next rows follow.
+    bool more = true;
+    while (!full() && more) {
+        QList<QByteArray> documents;
+        const qsizetype wanted = limit > 0 ? limit - records.size() : std::numeric_limits<qsizetype>::max();
+        while (documents.size() < wanted && (more = query.next())) {
+            lastRow = query.value(0).toLongLong();
+            documents.append(query.value(1).toByteArray());
+        }
+        for (Decoded& decoded : decodeAll(documents)) {
+            if (decoded.record)
+                records.append(std::move(*decoded.record));
+            else
+                AppLog::Failure(tr("Skipped a stored request that cannot be read."), Error(decoded.error));
+        }
     }
     if (query.lastError().isValid()) {
         // The scan met a damaged page. The key's index still lists the rows

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -507,4 +508,54 @@ TEST_F(LocalDatabaseTest, ListSkipsWhatItCannotRead)
     EXPECT_FALSE(listed.contains("key-25"));
     EXPECT_TRUE(listed.contains("key-10") && listed.contains("key-39")) << listed.join(' ').toStdString();
     EXPECT_FALSE(logger.errors.isEmpty());
+}
+
+// A long list is read on several threads: the records keep their saved
+// order, each one that cannot be read is skipped and logged, and a limit
+// counts only what was read.
+TEST_F(LocalDatabaseTest, ALongListKeepsItsOrderPastWhatItCannotRead)
+{
+    constexpr int count = 2100;
+    {
+        // Saved as Save keeps them, in one transaction.
+        LocalDatabase made(host);
+        made.Save(record(QStringLiteral("key-0")));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("long-list"));
+        db.setDatabaseName(host.path);
+        ASSERT_TRUE(db.open() && db.transaction());
+        QSqlQuery insert(db);
+        ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO \"%1\" (Key, Document) VALUES (?, ?)")
+                                       .arg(deployment::database::StoredRequestCollection)));
+        for (int i = 1; i < count; ++i) {
+            const StoredRequest r = record(QStringLiteral("key-%1").arg(i));
+            insert.addBindValue(r.Key());
+            insert.addBindValue(jsonOf(r));
+            ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(db.commit());
+        insert = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("long-list"));
+    }
+    DamagedFile file(host.path);
+    for (const int broken : {700, 1500}) {
+        const qsizetype at = file.Bytes().indexOf(QStringLiteral("key-%1{").arg(broken).toLatin1());
+        ASSERT_GT(at, 0) << broken;
+        file.Write(at + QStringLiteral("key-%1").arg(broken).size(), "#");
+    }
+
+    LocalDatabase db(host);
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        if (i != 700 && i != 1500)
+            expected.append(QStringLiteral("key-%1").arg(i));
+    }
+    EXPECT_EQ(keys(db.GetAll()), expected);
+    EXPECT_EQ(logger.errors.size(), 2);
+
+    // The first thousand that can be read: key-700 is passed over.
+    logger.errors.clear();
+    EXPECT_EQ(keys(db.GetAll(1000)), expected.mid(0, 1000));
+    EXPECT_EQ(logger.errors.size(), 1);
 }
