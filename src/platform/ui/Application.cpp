@@ -3,6 +3,7 @@
 #include "platform/core/DataFolder.h"
 
 #include "platform/ui/ContentPage.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/MessageBoxAlertPresenter.h"
 #include "platform/ui/Overlay.h"
 
@@ -35,6 +36,8 @@ Application::Application(QObject* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     window = widget;
+    // Where the keyboard is, for a person who moves through the pages with it.
+    new FocusRing(widget);
     properties.Load();
     currentSlot() = this;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace penmark::ui {
@@ -12,6 +13,9 @@ TapGestureRecognizer::TapGestureRecognizer(QWidget* target, std::function<void()
     if (target) {
         target->installEventFilter(this);
         target->setCursor(Qt::PointingHandCursor);
+        // Reached with Tab like a button, and tapped with Space or Enter.
+        if (target->focusPolicy() == Qt::NoFocus)
+            target->setFocusPolicy(Qt::StrongFocus);
     }
 }
 
@@ -45,6 +49,15 @@ bool TapGestureRecognizer::eventFilter(QObject* watched, QEvent* event)
             break;
         pressed = false;
         if (target->rect().contains(mouse->position().toPoint()))
+            tap();
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool activates = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!activates || key->modifiers() & ~Qt::KeypadModifier)
+            break;
+        if (!key->isAutoRepeat())
             tap();
         return true;
     }

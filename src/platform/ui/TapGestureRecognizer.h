@@ -12,8 +12,9 @@ namespace penmark::ui {
 
 // Makes any widget (a label, a row of widgets) tappable: a left-button press
 // and release inside the widget, on it or on a child that does not take the
-// mouse itself, is a tap; each tap runs the action and the command. A
-// disabled widget is not tappable.
+// mouse itself, is a tap; each tap runs the action and the command. The
+// widget is reached with Tab (unless it takes the focus already) and Space or
+// Enter on it is a tap too. A disabled widget is not tappable.
 class TapGestureRecognizer : public QObject
 {
     Q_OBJECT

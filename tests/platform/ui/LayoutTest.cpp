@@ -223,9 +223,17 @@ TEST(TapGestureRecognizer, ATapOnTheRowOrItsLabelRunsTheCommand)
     EXPECT_EQ(runs, 2) << "a button inside the row keeps its own click";
     QTest::mouseClick(label, Qt::RightButton);
     EXPECT_EQ(runs, 2);
+    // From the keyboard: the row takes the focus, and Space or Enter taps it.
+    EXPECT_NE(row.focusPolicy() & Qt::TabFocus, 0);
+    QTest::keyClick(&row, Qt::Key_Space);
+    QTest::keyClick(&row, Qt::Key_Return);
+    EXPECT_EQ(runs, 4);
+    QTest::keyClick(&row, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(runs, 4) << "only the plain key taps";
     row.setEnabled(false);
     QTest::mouseClick(label, Qt::LeftButton);
-    EXPECT_EQ(runs, 2) << "a disabled row is not tappable";
+    QTest::keyClick(&row, Qt::Key_Space);
+    EXPECT_EQ(runs, 4) << "a disabled row is not tappable";
 }
 
 TEST(Command, ButtonFollowsCanExecute)
