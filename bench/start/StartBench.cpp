@@ -4,7 +4,7 @@
 // processes; the figures are medians over the iterations.
 //   FirstPaint  penmark until its main window was first painted, against a
 //               bare Qt Widgets window with one label (both offscreen, both
-//               end right after their first paint). Goal: ratio <= 1.5.
+//               end right after their first paint). Goal: ratio <= 1.3.
 //   HandOver    `penmark --push FILE` handing a payload to a running penmark,
 //               against a bare QCoreApplication that sends the same message
 //               over the same local socket. Goal: ratio <= 2.

@@ -200,8 +200,7 @@ App::App(IPlatformHost* platformHost, IAppLogger* logger, IDataPathProvider* dat
 
     InitializeComponent();
     startRootPage();
-    openDatabaseAfterFirstPaint();
-    tellAboutUnreadableSettings();
+    finishStartAfterFirstPaint();
 
     connect(this, &ui::Application::MainPageChanged, this, [] { releaseUnusedPages(); });
 }
@@ -283,17 +282,23 @@ private:
 
 } // namespace
 
-void App::openDatabaseAfterFirstPaint()
+void App::finishStartAfterFirstPaint()
 {
+    // What the first page does not show waits until it is on screen: the
+    // database file and the check of the saved protected settings (a key
+    // derivation). A use before then opens the database at once.
     QWidget* window = Window();
     if (!window) {
         finishOpeningDatabase();
+        tellAboutUnreadableSettings();
         return;
     }
     QPointer<App> self = this;
     auto* watcher = new AfterFirstPaint(window, [self] {
-        if (self)
-            self->finishOpeningDatabase();
+        if (!self)
+            return;
+        self->finishOpeningDatabase();
+        self->tellAboutUnreadableSettings();
     });
     // A window that is not shown by the time the event loop runs is not
     // waited for.
@@ -337,8 +342,7 @@ void App::tellAboutSetAsideDatabase()
 
 void App::tellAboutUnreadableSettings()
 {
-    // Checked once the event loop runs, so that the first window does not
-    // wait for the key derivation; one loss is found (and told) once.
+    // Checked from the event loop; one loss is found (and told) once.
     ui::MainThread::BeginInvokeOnMainThread([self = QPointer<App>(this)] {
         if (!self || !AppSettings::CheckProtectedSettings())
             return;

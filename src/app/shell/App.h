@@ -102,7 +102,7 @@ private:
 
     void startRootPage();
     void registerWithState();
-    void openDatabaseAfterFirstPaint();
+    void finishStartAfterFirstPaint();
     void finishOpeningDatabase();
     void tellAboutSetAsideDatabase();
     void tellAboutUnreadableSettings();
