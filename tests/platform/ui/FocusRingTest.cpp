@@ -84,7 +84,7 @@ TEST_F(FocusRingTest, TheRingFollowsItsControlAndGoesWithIt)
 
     // The window grows: the layout moves and widens the button.
     window.resize(500, 400);
-    QTest::qWaitFor([this] { return first->width() > 400; }, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return first->width() > 400; }, 30000));
     ExpectAround(first);
 
     // Hidden, the button passes the focus on: the ring is never left around it.
