@@ -7,6 +7,9 @@
 #include "platform/ui/DependencyService.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+
+#include <mutex>
 
 namespace penmark {
 
@@ -15,6 +18,33 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("ServiceAccess", text);
 }
+// The certificate last opened, by its bytes and password: opening a PKCS#12
+// file (key derivation, decryption) costs milliseconds, and every signed
+// request needs it. The bytes and the password are read from the file
+// service at every call, so a certificate or password that changed is
+// opened anew.
+Certificate openPkcs12(const QByteArray& data, const QString& password)
+{
+    static std::mutex lock;
+    static QByteArray openedKey;
+    static Certificate opened;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(data);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(password.toUtf8());
+    const QByteArray key = hash.result();
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (key == openedKey)
+            return opened;
+    }
+    Certificate certificate = Certificate::FromPkcs12(data, password);
+    const std::lock_guard<std::mutex> guard(lock);
+    openedKey = key;
+    opened = certificate;
+    return certificate;
+}
+
 } // namespace
 
 std::optional<Certificate> ClientKeys::ReadClientCertificate()
@@ -27,7 +57,7 @@ std::optional<Certificate> ClientKeys::ReadClientCertificate()
         if (!data || data->isEmpty())
             throw Error(tr("No client certificate is stored."));
         const std::optional<QString> password = files->ReadSecret();
-        Certificate certificate = Certificate::FromPkcs12(*data, password.value_or(QString()));
+        Certificate certificate = openPkcs12(*data, password.value_or(QString()));
         if (certificate.IsNull())
             throw Error(tr("The stored client certificate is empty."));
         return certificate;

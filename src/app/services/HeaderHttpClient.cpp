@@ -9,6 +9,7 @@
 #include "deployment/RequestKindTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DefaultWebProxy.h"
+#include "platform/soap/ManagerPool.h"
 #include "platform/ui/DependencyService.h"
 
 #include <QNetworkAccessManager>
@@ -114,7 +115,6 @@ HeaderHttpClient::HeaderHttpClient(QString baseAddress, QString contextText)
     , m_contextText(std::move(contextText))
 {
     try {
-        m_manager = NewManager();
         // The process's default proxy (which the service clients use as well)
         // takes the stored proxy credentials when both are set.
         const QString proxyUser = AppSettings::ProxyUserName();
@@ -130,11 +130,6 @@ HeaderHttpClient::HeaderHttpClient(QString baseAddress, QString contextText)
 
 HeaderHttpClient::~HeaderHttpClient() = default;
 
-std::shared_ptr<QNetworkAccessManager> HeaderHttpClient::NewManager() const
-{
-    return TrustedHttp::NewManager(true);
-}
-
 void HeaderHttpClient::SetContextText(const QString& text)
 {
     m_contextText = text;
@@ -146,7 +141,9 @@ bool HeaderHttpClient::ResetClient()
 {
     if (!m_requestPending)
         return false;
-    m_manager = NewManager();
+    // The call in flight finishes on its manager; no later call gets it.
+    if (const std::shared_ptr<QNetworkAccessManager> inFlight = m_manager.lock())
+        soap::ManagerPool::Retire(inFlight.get());
     return true;
 }
 
@@ -200,7 +197,7 @@ QCoro::Task<QString> HeaderHttpClient::SendAsync(Call call)
             m_requestPending = true;
         QString text;
         try {
-            text = co_await GetAsync(m_manager, call);
+            text = co_await GetAsync(call);
         } catch (...) {
             m_responseText.clear();
             m_requestPending = false;
@@ -215,11 +212,14 @@ QCoro::Task<QString> HeaderHttpClient::SendAsync(Call call)
     }
 }
 
-QCoro::Task<QString> HeaderHttpClient::GetAsync(std::shared_ptr<QNetworkAccessManager> manager, const Call& call)
+QCoro::Task<QString> HeaderHttpClient::GetAsync(const Call& call)
 {
     const QUrl url(m_baseAddress);
     const std::chrono::milliseconds timeout = m_timeout;
-    QNetworkRequest request = TrustedHttp::NewRequest(url, timeout);
+    const QList<QSslCertificate> authorities = TrustedHttp::Authorities();
+    const std::shared_ptr<QNetworkAccessManager> manager = TrustedHttp::SharedManager(true, authorities);
+    m_manager = manager;
+    QNetworkRequest request = TrustedHttp::NewRequest(url, timeout, authorities);
     for (const Call::Header& header : call.Headers)
         request.setRawHeader(QByteArray(header.Name.data(), header.Name.size()), header.Value.toUtf8());
     manager->setProxy(TrustedHttp::DefaultProxy());

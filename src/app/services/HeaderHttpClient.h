@@ -89,9 +89,9 @@ public:
     // The text of the last answer, as it came (empty after a failure).
     const QString& ResponseText() const { return m_responseText; }
 
-    // With a GET in flight: a new network access manager for the later calls
-    // (the one in flight finishes on the old one), and true. Otherwise false
-    // and nothing changes.
+    // With a GET in flight: the shared network access manager it went out on
+    // is retired, so later calls go on a new one (the one in flight finishes
+    // on the old one), and true. Otherwise false and nothing changes.
     bool ResetClient();
 
     // How long a GET may wait for data before it fails (default 100 s).
@@ -161,17 +161,17 @@ private:
     QCoro::Task<QString> OutcomeAsync(QString id, qint32 code, QString status, QString context, bool outcomeRecord);
     QCoro::Task<QString> ItemReportAsync(QString operation, QLatin1String idKey, QString id, QString value,
                                          QString status, QString context);
-    QCoro::Task<QString> GetAsync(std::shared_ptr<QNetworkAccessManager> manager, const Call& call);
+    QCoro::Task<QString> GetAsync(const Call& call);
     // The failure path of every call: 401 and 407 go up unchanged, anything
     // else is logged with the call's name first (and goes up as well).
     static void HandleError(const std::exception& error, const QString& operation);
-    std::shared_ptr<QNetworkAccessManager> NewManager() const;
     std::shared_ptr<IFileService> LookUpFileService();
 
     QString m_baseAddress;
     std::shared_ptr<IFileService> m_fileService;
     QString m_contextText;
-    std::shared_ptr<QNetworkAccessManager> m_manager;
+    // The shared manager of the last call (ResetClient retires it).
+    std::weak_ptr<QNetworkAccessManager> m_manager;
     QString m_responseText;
     bool m_requestPending = false;
     std::chrono::milliseconds m_timeout{100000};

@@ -184,7 +184,6 @@ RestServiceClient::RestServiceClient()
     : m_baseAddress(deployment::DefaultCommandAddress)
     , m_optionText(deployment::DefaultCommandOptionText)
 {
-    Setup();
 }
 
 RestServiceClient::~RestServiceClient() = default;
@@ -201,7 +200,6 @@ void RestServiceClient::SetBaseAddress(const QString& address)
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         throw Error(QStringLiteral("The command endpoint address is not an absolute web address."));
     m_baseAddress = address;
-    Setup();
 }
 
 QString RestServiceClient::OptionText() const
@@ -212,12 +210,6 @@ QString RestServiceClient::OptionText() const
 void RestServiceClient::SetOptionText(const QString& text)
 {
     m_optionText = text;
-}
-
-void RestServiceClient::Setup()
-{
-    // Commands already sent keep the manager they started with.
-    m_manager = TrustedHttp::NewManager(false);
 }
 
 bool RestServiceClient::IsOpenCommand(const QString& name)
@@ -241,11 +233,12 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
     TrustedHttp::CheckAddress(url, ServiceName);
     const QString parameter = token.isNull() ? deployment::DeploymentConfig::Load().AnonymousAccessText() : token;
     checkToken(parameter);
-    const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
+    const QList<QSslCertificate> authorities = TrustedHttp::Authorities();
+    const std::shared_ptr<QNetworkAccessManager> manager = TrustedHttp::SharedManager(false, authorities);
     const std::chrono::milliseconds timeout = m_timeout;
     const qint64 maxBytes = m_maxAnswerBytes;
 
-    QNetworkRequest request = TrustedHttp::NewRequest(url, timeout);
+    QNetworkRequest request = TrustedHttp::NewRequest(url, timeout, authorities);
     const QByteArray mediaType(cmd::MediaType.data(), cmd::MediaType.size());
     request.setRawHeader("Accept", mediaType);
     request.setHeader(QNetworkRequest::ContentTypeHeader, mediaType + "; charset=utf-8");

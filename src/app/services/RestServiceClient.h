@@ -100,11 +100,8 @@ public:
     QCoro::Task<CommandResult> SendCommandAsync(QString token, CommandRecord command);
 
 private:
-    void Setup();
-
     QString m_baseAddress;
     QString m_optionText;
-    std::shared_ptr<QNetworkAccessManager> m_manager;
     std::chrono::milliseconds m_timeout{100000};
     qint64 m_maxAnswerBytes = DefaultMaxAnswerBytes;
 };

@@ -87,8 +87,9 @@ public:
 
     // ---- Certificates ------------------------------------------------------------
 
-    // The client certificate with its private key, built anew on every call
-    // from the bytes and password the platform file service holds. Nothing
+    // The client certificate with its private key, from the bytes and
+    // password the platform file service holds, read at every call (the
+    // certificate opened from them is kept while they stay the same). Nothing
     // when there is no file service, no certificate or the password does not
     // open it (logged as an error).
     std::optional<Certificate> GetClientCertificate() const;

@@ -5,6 +5,7 @@
 #include "deployment/DeploymentConfig.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DefaultWebProxy.h"
+#include "platform/soap/ManagerPool.h"
 #include "service_client/clients/DeploymentTrust.h"
 
 #include <QAuthenticator>
@@ -63,11 +64,26 @@ QNetworkProxy TrustedHttp::DefaultProxy()
     return QNetworkProxy(QNetworkProxy::HttpProxy, address.host(), quint16(address.port(8080)));
 }
 
-std::shared_ptr<QNetworkAccessManager> TrustedHttp::NewManager(bool serverCredentials)
+QList<QSslCertificate> TrustedHttp::Authorities()
 {
-    auto manager = std::make_shared<QNetworkAccessManager>();
+    return DeploymentTrust::CaCertificates();
+}
+
+std::shared_ptr<QNetworkAccessManager> TrustedHttp::SharedManager(bool serverCredentials,
+                                                                  const QList<QSslCertificate>& authorities)
+{
+    static const QString endpointPurpose = QStringLiteral("trusted-http-server-credentials");
+    static const QString commandPurpose = QStringLiteral("trusted-http");
+    return soap::ManagerPool::Get(serverCredentials ? endpointPurpose : commandPurpose, authorities,
+                                  [serverCredentials](QNetworkAccessManager& manager) {
+                                      answerChallenges(&manager, serverCredentials);
+                                  });
+}
+
+void TrustedHttp::answerChallenges(QNetworkAccessManager* manager, bool serverCredentials)
+{
     auto proxyOffers = std::make_shared<int>(0);
-    QObject::connect(manager.get(), &QNetworkAccessManager::proxyAuthenticationRequired, manager.get(),
+    QObject::connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, manager,
                      [proxyOffers](const QNetworkProxy&, QAuthenticator* authenticator) {
                          const QString user = AppSettings::ProxyUserName();
                          const QString password = AppSettings::ProxyPassword();
@@ -78,14 +94,14 @@ std::shared_ptr<QNetworkAccessManager> TrustedHttp::NewManager(bool serverCreden
                          authenticator->setPassword(password);
                      });
     // A request the proxy let through starts a new run of offers.
-    QObject::connect(manager.get(), &QNetworkAccessManager::finished, manager.get(),
+    QObject::connect(manager, &QNetworkAccessManager::finished, manager,
                      [proxyOffers](QNetworkReply* reply) {
                          const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                          if (status != 0 && status != 407)
                              *proxyOffers = 0;
                      });
     if (serverCredentials) {
-        QObject::connect(manager.get(), &QNetworkAccessManager::authenticationRequired, manager.get(),
+        QObject::connect(manager, &QNetworkAccessManager::authenticationRequired, manager,
                          [](QNetworkReply* reply, QAuthenticator* authenticator) {
                              if (reply->property(ServerOfferProperty).toBool())
                                  return;
@@ -98,16 +114,15 @@ std::shared_ptr<QNetworkAccessManager> TrustedHttp::NewManager(bool serverCreden
                              authenticator->setPassword(password);
                          });
     }
-    return manager;
 }
 
-QNetworkRequest TrustedHttp::NewRequest(const QUrl& url, std::chrono::milliseconds timeout)
+QNetworkRequest TrustedHttp::NewRequest(const QUrl& url, std::chrono::milliseconds timeout,
+                                        const QList<QSslCertificate>& authorities)
 {
     QNetworkRequest request(url);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QList<QSslCertificate> authorities = DeploymentTrust::CaCertificates();
     if (!authorities.isEmpty())
         tls.setCaCertificates(systemRoots() + authorities);
     request.setSslConfiguration(tls);

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -33,23 +35,34 @@ public:
     // trusted hosts (DeploymentConfig::TrustedHosts, read anew).
     static void CheckAddress(const QUrl& address, const QString& service);
 
-    // A network access manager that answers a proxy's request for
-    // credentials with the stored proxy user name and password (read when
-    // the proxy asks; offered only when both are set). With
-    // `serverCredentials` it answers the server's challenge (whatever scheme
-    // Qt speaks: Basic, Digest, ...) with the stored service user name and
-    // password the same way, once per request.
-    static std::shared_ptr<QNetworkAccessManager> NewManager(bool serverCredentials);
+    // The authorities the deployment configuration trusts beside the
+    // system's roots (read anew). A call takes them once and hands the same
+    // list to SharedManager and NewRequest.
+    static QList<QSslCertificate> Authorities();
+
+    // This thread's network access manager for calls that trust
+    // `authorities` (soap::ManagerPool): calls of every client share it, and
+    // with it their kept-alive connections; calls under another trust get
+    // another. It answers a proxy's request for credentials with the stored
+    // proxy user name and password (read when the proxy asks; offered only
+    // when both are set). With `serverCredentials` (a manager of its own
+    // kind) it answers the server's challenge (whatever scheme Qt speaks:
+    // Basic, Digest, ...) with the stored service user name and password the
+    // same way, once per request. A manager that met a challenge is never
+    // handed out again, so what answered it is never sent unasked.
+    static std::shared_ptr<QNetworkAccessManager> SharedManager(bool serverCredentials,
+                                                                const QList<QSslCertificate>& authorities);
 
     // The proxy of the process's default web proxy (soap::DefaultWebProxy):
     // its address when one is set, else Qt's application proxy (in the
     // application: the system's proxy configuration for the address).
     static QNetworkProxy DefaultProxy();
 
-    // A request to `url`: TLS 1.2 or later with the system's roots and the
-    // deployment's extra authorities, peer verified, redirections not
+    // A request to `url`: TLS 1.2 or later with the system's roots and
+    // `authorities` (Authorities()), peer verified, redirections not
     // followed, failing after `timeout` without data.
-    static QNetworkRequest NewRequest(const QUrl& url, std::chrono::milliseconds timeout);
+    static QNetworkRequest NewRequest(const QUrl& url, std::chrono::milliseconds timeout,
+                                      const QList<QSslCertificate>& authorities);
 
     // Waits for the reply to end (it is deleted later) and answers its status
     // and body. Throws HttpError 401 and 407 (refused credentials), HttpError
@@ -67,6 +80,10 @@ public:
 
     // A size for messages: "64 KiB", "64 MiB", or the bytes.
     static QString SizeText(qint64 bytes);
+
+private:
+    // Connects the challenge handlers of SharedManager to a new manager.
+    static void answerChallenges(QNetworkAccessManager* manager, bool serverCredentials);
 };
 
 } // namespace penmark

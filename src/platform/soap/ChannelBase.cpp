@@ -45,7 +45,7 @@ ChannelBase::ChannelBase(ClientBase& client, const ServiceDescription& service)
 {
     if (client.Binding()->AllowCookies) {
         m_cookies = std::make_unique<CookieContainerManager>();
-        m_transport.Manager().setCookieJar(m_cookies->CreateJar());
+        m_transport.UseCookieJar(m_cookies->CreateJar());
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/core/Error.h"
 #include "platform/soap/DefaultWebProxy.h"
+#include "platform/soap/ManagerPool.h"
 #include "platform/soap/SoapErrors.h"
 
 #include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -84,11 +87,41 @@ bool asksForBasic(const QNetworkReply& reply)
     return false;
 }
 
+// Answers a proxy's request for credentials with the default web proxy's,
+// offered at most twice in a row, so that a proxy that keeps refusing them
+// ends the call with 407 instead of asking for ever; a call the proxy let
+// through starts a new run.
+void answerProxyChallenges(QNetworkAccessManager& manager)
+{
+    auto offers = std::make_shared<int>(0);
+    QObject::connect(&manager, &QNetworkAccessManager::proxyAuthenticationRequired, &manager,
+                     [offers](const QNetworkProxy&, QAuthenticator* authenticator) {
+                         const std::optional<DefaultWebProxy::Credential> credential = DefaultWebProxy::Credentials();
+                         if (!credential || *offers >= 2)
+                             return;
+                         ++*offers;
+                         authenticator->setUser(credential->UserName);
+                         authenticator->setPassword(credential->Password);
+                     });
+    QObject::connect(&manager, &QNetworkAccessManager::finished, &manager, [offers](QNetworkReply* reply) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 0 && status != 407)
+            *offers = 0;
+    });
+    // The service's credentials are not handed to Qt: a 401 ends the reply,
+    // and finish() sends the call again with them (see HttpCall).
+}
+
+// The purpose under which SOAP calls share managers (ManagerPool).
+const QString SoapPurpose = QStringLiteral("soap");
+
 } // namespace
 
 class HttpTransport::Exchange
 {
 public:
+    // The manager the call went out on; a second sending goes on it too.
+    std::shared_ptr<QNetworkAccessManager> manager;
     QNetworkReply* reply = nullptr;
     Completion completion;
     QTimer timer;
@@ -109,18 +142,20 @@ public:
 HttpTransport::HttpTransport(QObject* parent)
     : QObject(parent)
 {
-    QObject::connect(&m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-                     [this](const QNetworkProxy& proxy, QAuthenticator* authenticator) {
-                         offerProxyCredentials(proxy, authenticator);
-                     });
-    // The service's credentials are not handed to Qt: a 401 ends the reply,
-    // and finish() sends the call again with them (see HttpCall).
 }
 
 HttpTransport::~HttpTransport()
 {
     AbortAll(std::make_exception_ptr(
         CommunicationObjectError(QStringLiteral("The client was closed before the service answered."))));
+}
+
+void HttpTransport::UseCookieJar(QNetworkCookieJar* jar)
+{
+    auto manager = std::make_shared<QNetworkAccessManager>();
+    answerProxyChallenges(*manager);
+    manager->setCookieJar(jar);
+    m_ownManager = std::move(manager);
 }
 
 quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCertificate>& authorities,
@@ -148,6 +183,9 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
     exchange->request = request;
     exchange->body = call.Body;
     exchange->proxy = proxyFor(binding);
+    exchange->manager = m_ownManager ? m_ownManager
+                                     : ManagerPool::Get(SoapPurpose, binding.CaCertificates + authorities,
+                                                        answerProxyChallenges);
     m_pending.insert(id, exchange);
     send(id, exchange);
 
@@ -163,8 +201,8 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
 
 void HttpTransport::send(quint64 id, Exchange* exchange)
 {
-    m_manager.setProxy(exchange->proxy);
-    QNetworkReply* reply = m_manager.post(exchange->request, exchange->body);
+    exchange->manager->setProxy(exchange->proxy);
+    QNetworkReply* reply = exchange->manager->post(exchange->request, exchange->body);
     exchange->reply = reply;
     exchange->tlsErrors.clear();
 
@@ -231,8 +269,6 @@ void HttpTransport::finish(quint64 id)
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    if (status != 0 && status != 407)
-        m_proxyOffers = 0; // the proxy let the call through
     if (status >= 300 && status < 400) {
         const QString target = reply->header(QNetworkRequest::LocationHeader).toUrl().toString();
         completion({}, httpError(status, QStringLiteral("The service at %1 redirected the call (HTTP %2) to %3; "
@@ -277,18 +313,6 @@ void HttpTransport::finish(quint64 id)
         break;
     }
     completion({}, httpError(0, message));
-}
-
-void HttpTransport::offerProxyCredentials(const QNetworkProxy&, QAuthenticator* authenticator)
-{
-    // Offered once per refusal run: the proxy asking again means it refused
-    // them, and the call then fails with 407 instead of asking for ever.
-    const std::optional<DefaultWebProxy::Credential> credential = DefaultWebProxy::Credentials();
-    if (!credential || m_proxyOffers >= 2)
-        return;
-    ++m_proxyOffers;
-    authenticator->setUser(credential->UserName);
-    authenticator->setPassword(credential->Password);
 }
 
 } // namespace penmark::soap

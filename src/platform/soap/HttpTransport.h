@@ -4,16 +4,16 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <exception>
 #include <functional>
+#include <memory>
 
-class QAuthenticator;
-class QNetworkProxy;
+class QNetworkAccessManager;
+class QNetworkCookieJar;
 
 namespace penmark::soap {
 
@@ -40,10 +40,14 @@ struct HttpAnswer
     QByteArray Body;
 };
 
-// The HTTP(S) side of one channel: its own network access manager (so that
-// connections, cookies and trust are never shared between clients), POSTs
-// that follow the binding's security, proxy, time-outs and size limits, and
-// the calls in flight. Lives in, and is used from, the thread that made it.
+// The HTTP(S) side of one channel: POSTs that follow the binding's
+// security, proxy, time-outs and size limits, and the calls in flight. Lives
+// in, and is used from, the thread that made it.
+//
+// Calls go through the thread's shared manager for their trust (ManagerPool),
+// so that the calls of every client to a service reuse one kept-alive
+// connection; a channel with a cookie jar has a manager of its own, so that
+// cookies are never shared between clients.
 //
 // Credentials answer challenges only: the call's user name and password when
 // the service answers 401 with a Basic challenge (see HttpCall), the default
@@ -74,19 +78,19 @@ public:
     void AbortAll(std::exception_ptr reason);
     qsizetype PendingCount() const { return m_pending.size(); }
 
-    QNetworkAccessManager& Manager() { return m_manager; }
+    // Gives this transport a manager of its own that keeps cookies in `jar`
+    // (which it takes over).
+    void UseCookieJar(QNetworkCookieJar* jar);
 
 private:
     class Exchange;
 
     void finish(quint64 id);
     void send(quint64 id, Exchange* exchange);
-    void offerProxyCredentials(const QNetworkProxy& proxy, QAuthenticator* authenticator);
 
-    QNetworkAccessManager m_manager;
+    std::shared_ptr<QNetworkAccessManager> m_ownManager;
     QHash<quint64, Exchange*> m_pending;
     quint64 m_nextId = 1;
-    int m_proxyOffers = 0;
 };
 
 } // namespace penmark::soap

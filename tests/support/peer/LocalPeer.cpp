@@ -29,6 +29,7 @@ protected:
         // small writes), as a server's would.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setSslConfiguration(m_peer.m_tls);
+        ++m_peer.m_connectionsAccepted;
         new PeerConnection(socket, [this](const PeerRequest& request) { return m_peer.Answer(request); }, &m_peer);
         // A client that refuses the certificate ends the handshake; the
         // connection then closes and goes away.

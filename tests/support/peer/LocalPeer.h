@@ -48,6 +48,9 @@ public:
     void AddRoute(PeerRoute route);
     void ClearRoutes();
 
+    // How many connections the peer accepted (TLS handshakes begun).
+    int ConnectionsAccepted() const { return m_connectionsAccepted; }
+
     // Every request received, in order of arrival.
     const QList<PeerRequest>& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
@@ -76,6 +79,7 @@ private:
     QList<PeerRequest> m_requests;
     std::function<void(const PeerRequest&)> m_observer;
     std::unique_ptr<ForwardProxy> m_proxy;
+    int m_connectionsAccepted = 0;
 };
 
 } // namespace penmark::peer
