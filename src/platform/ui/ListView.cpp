@@ -23,9 +23,15 @@ public:
         , item(std::move(item))
         , header(header)
     {
+    }
+
+    // Wraps `content`; a cell without content has no layout (it takes no room).
+    void SetContent(QWidget* content)
+    {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        layout->addWidget(content);
     }
 
     ListView::Item item;
@@ -255,7 +261,7 @@ QWidget* ListView::makeCell(const Item& item, bool header, const CellTemplate& f
     auto* cell = new ListCell(item, header, container);
     if (factory) {
         if (QWidget* content = factory(item, cell))
-            cell->layout()->addWidget(content);
+            cell->SetContent(content);
     }
     if (!header)
         cell->installEventFilter(this);
@@ -281,7 +287,7 @@ void ListView::fillVisible()
     // A measured cell moves the rows below it, and a scroll bar that comes or
     // goes changes the width: go on until every row in view is built.
     for (;;) {
-        if (grouped && container->width() != measuredWidth)
+        if (grouped && isVisible() && container->width() != measuredWidth)
             remeasure();
         const QRect shown = regionToFill();
         if (shown.isEmpty())
@@ -307,9 +313,14 @@ void ListView::buildRow(int index)
     const Row& row = rows.at(index);
     QWidget* cell = makeCell(row.item, row.header, row.header ? headerTemplate : itemTemplate);
     rowCells[index] = cell;
-    if (grouped)
-        measureRow(index);
-    else
+    if (grouped) {
+        // A list not on screen has no width of its own yet: its cells are
+        // measured once it shows (at the width it then has).
+        if (isVisible())
+            measureRow(index);
+        else
+            measuredWidth = -1;
+    } else
         cell->setGeometry(0, tops.at(index), container->width(), rowHeight);
     highlight(cell);
     cell->show();
@@ -351,7 +362,7 @@ void ListView::measureRow(int index)
     QWidget* cell = rowCells.at(index);
     cell->ensurePolished();
     const int width = std::max(1, container->width());
-    heights[index] = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+    heights[index] = std::max(0, cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height());
     Estimate& estimate = estimates[rows.at(index).header ? 1 : 0];
     estimate.sum += heights.at(index);
     ++estimate.count;
@@ -386,7 +397,7 @@ void ListView::containerResized()
     // A fill places the cells itself (its minimum height resizes the container).
     if (!lazy() || filling)
         return;
-    if (grouped && container->width() != measuredWidth)
+    if (grouped && isVisible() && container->width() != measuredWidth)
         remeasure();
     else
         layoutRows();

@@ -36,8 +36,10 @@ namespace penmark::ui {
 // high as its content at the list's width (measured again when the width
 // changes); a cell not built yet counts as high as the built cells of its kind
 // (header or member) on average. A grouped list that is not on screen builds
-// the cells of its first screen (a screen's height), so that its first groups
-// exist before it shows.
+// the cells of its first screen (a screen's height, by that estimate), so
+// that its first groups exist before it shows, and measures them once it
+// shows (it has no width of its own before). A cell whose template gives no
+// content is empty and takes no room.
 class ListView : public QScrollArea
 {
     Q_OBJECT
