@@ -92,9 +92,10 @@ void ListView::SetGroupHeaderTemplate(CellTemplate factory)
     Rebuild();
 }
 
-void ListView::SetGroupItems(GroupItemsAccessor accessor)
+void ListView::SetGroupItems(GroupItemsAccessor accessor, GroupCountAccessor count)
 {
     groupItems = std::move(accessor);
+    groupCount = std::move(count);
     Rebuild();
 }
 
@@ -233,10 +234,14 @@ void ListView::Rebuild()
         rows.reserve(count);
         for (int index = 0; index < count; ++index) {
             const Item item = source->ItemAt(index);
-            rows.append({item, grouped});
-            if (grouped && groupItems) {
+            const int header = int(rows.size());
+            rows.append({item, grouped, -1});
+            if (grouped && groupItems && groupCount) {
+                for (int member = groupCount(item); member > 0; --member)
+                    rows.append({nullptr, false, header});
+            } else if (grouped && groupItems) {
                 for (const Item& member : groupItems(item))
-                    rows.append({member, false});
+                    rows.append({member, false, header});
             }
         }
         rowCells.fill(nullptr, rows.size());
@@ -308,8 +313,17 @@ void ListView::fillVisible()
     }
 }
 
+void ListView::fetchMembers(int header)
+{
+    const QList<Item> members = groupItems ? groupItems(rows.at(header).item) : QList<Item>();
+    for (int index = header + 1, member = 0; index < rows.size() && rows.at(index).group == header; ++index, ++member)
+        rows[index].item = members.value(member);
+}
+
 void ListView::buildRow(int index)
 {
+    if (!rows.at(index).header && !rows.at(index).item && rows.at(index).group >= 0)
+        fetchMembers(rows.at(index).group);
     const Row& row = rows.at(index);
     QWidget* cell = makeCell(row.item, row.header, row.header ? headerTemplate : itemTemplate);
     rowCells[index] = cell;
@@ -323,7 +337,9 @@ void ListView::buildRow(int index)
     } else
         cell->setGeometry(0, tops.at(index), container->width(), rowHeight);
     highlight(cell);
-    cell->show();
+    // A cell made while the list is not on screen shows with it.
+    if (container->isVisible())
+        cell->show();
 }
 
 QRect ListView::regionToFill() const

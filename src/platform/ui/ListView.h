@@ -50,6 +50,7 @@ public:
     using Item = std::shared_ptr<QObject>;
     using CellTemplate = std::function<QWidget*(const Item& item, QWidget* parent)>;
     using GroupItemsAccessor = std::function<QList<Item>(const Item& group)>;
+    using GroupCountAccessor = std::function<int(const Item& group)>;
 
     explicit ListView(QWidget* parent = nullptr);
     ~ListView() override;
@@ -60,7 +61,9 @@ public:
 
     void SetItemTemplate(CellTemplate factory);
     void SetGroupHeaderTemplate(CellTemplate factory);
-    void SetGroupItems(GroupItemsAccessor accessor);
+    // With `count` (how many records `accessor` answers for a group), a
+    // group's records are asked for only once one of its cells is built.
+    void SetGroupItems(GroupItemsAccessor accessor, GroupCountAccessor count = {});
 
     bool IsGrouped() const;
     void SetIsGrouped(bool grouped);
@@ -112,11 +115,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // One row of a lazy list: a record and whether it heads a group.
+    // One row of a lazy list: a record and whether it heads a group; a
+    // group member's row knows the row of its group's header, and its record
+    // is null until the group's records are asked for.
     struct Row
     {
         Item item;
         bool header = false;
+        int group = -1;
     };
     // The average height of the built grouped cells of one kind.
     struct Estimate
@@ -134,6 +140,7 @@ private:
     // places the built ones.
     void fillVisible();
     void buildRow(int index);
+    void fetchMembers(int header);
     QRect regionToFill() const;
     int rowAt(int y) const;
     int heightOf(int index) const;
@@ -149,6 +156,7 @@ private:
     CellTemplate itemTemplate;
     CellTemplate headerTemplate;
     GroupItemsAccessor groupItems;
+    GroupCountAccessor groupCount;
     bool grouped = false;
     Item selected;
     QWidget* container = nullptr;
