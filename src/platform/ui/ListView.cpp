@@ -23,9 +23,15 @@ public:
         , item(std::move(item))
         , header(header)
     {
+    }
+
+    // Wraps `content`; a cell without content has no layout (it takes no room).
+    void SetContent(QWidget* content)
+    {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        layout->addWidget(content);
     }
 
     ListView::Item item;
@@ -86,9 +92,10 @@ void ListView::SetGroupHeaderTemplate(CellTemplate factory)
     Rebuild();
 }
 
-void ListView::SetGroupItems(GroupItemsAccessor accessor)
+void ListView::SetGroupItems(GroupItemsAccessor accessor, GroupCountAccessor count)
 {
     groupItems = std::move(accessor);
+    groupCount = std::move(count);
     Rebuild();
 }
 
@@ -227,10 +234,14 @@ void ListView::Rebuild()
         rows.reserve(count);
         for (int index = 0; index < count; ++index) {
             const Item item = source->ItemAt(index);
-            rows.append({item, grouped});
-            if (grouped && groupItems) {
+            const int header = int(rows.size());
+            rows.append({item, grouped, -1});
+            if (grouped && groupItems && groupCount) {
+                for (int member = groupCount(item); member > 0; --member)
+                    rows.append({nullptr, false, header});
+            } else if (grouped && groupItems) {
                 for (const Item& member : groupItems(item))
-                    rows.append({member, false});
+                    rows.append({member, false, header});
             }
         }
         rowCells.fill(nullptr, rows.size());
@@ -255,7 +266,7 @@ QWidget* ListView::makeCell(const Item& item, bool header, const CellTemplate& f
     auto* cell = new ListCell(item, header, container);
     if (factory) {
         if (QWidget* content = factory(item, cell))
-            cell->layout()->addWidget(content);
+            cell->SetContent(content);
     }
     if (!header)
         cell->installEventFilter(this);
@@ -281,7 +292,7 @@ void ListView::fillVisible()
     // A measured cell moves the rows below it, and a scroll bar that comes or
     // goes changes the width: go on until every row in view is built.
     for (;;) {
-        if (grouped && container->width() != measuredWidth)
+        if (grouped && isVisible() && container->width() != measuredWidth)
             remeasure();
         const QRect shown = regionToFill();
         if (shown.isEmpty())
@@ -302,17 +313,33 @@ void ListView::fillVisible()
     }
 }
 
+void ListView::fetchMembers(int header)
+{
+    const QList<Item> members = groupItems ? groupItems(rows.at(header).item) : QList<Item>();
+    for (int index = header + 1, member = 0; index < rows.size() && rows.at(index).group == header; ++index, ++member)
+        rows[index].item = members.value(member);
+}
+
 void ListView::buildRow(int index)
 {
+    if (!rows.at(index).header && !rows.at(index).item && rows.at(index).group >= 0)
+        fetchMembers(rows.at(index).group);
     const Row& row = rows.at(index);
     QWidget* cell = makeCell(row.item, row.header, row.header ? headerTemplate : itemTemplate);
     rowCells[index] = cell;
-    if (grouped)
-        measureRow(index);
-    else
+    if (grouped) {
+        // A list not on screen has no width of its own yet: its cells are
+        // measured once it shows (at the width it then has).
+        if (isVisible())
+            measureRow(index);
+        else
+            measuredWidth = -1;
+    } else
         cell->setGeometry(0, tops.at(index), container->width(), rowHeight);
     highlight(cell);
-    cell->show();
+    // A cell made while the list is not on screen shows with it.
+    if (container->isVisible())
+        cell->show();
 }
 
 QRect ListView::regionToFill() const
@@ -351,7 +378,7 @@ void ListView::measureRow(int index)
     QWidget* cell = rowCells.at(index);
     cell->ensurePolished();
     const int width = std::max(1, container->width());
-    heights[index] = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+    heights[index] = std::max(0, cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height());
     Estimate& estimate = estimates[rows.at(index).header ? 1 : 0];
     estimate.sum += heights.at(index);
     ++estimate.count;
@@ -386,7 +413,7 @@ void ListView::containerResized()
     // A fill places the cells itself (its minimum height resizes the container).
     if (!lazy() || filling)
         return;
-    if (grouped && container->width() != measuredWidth)
+    if (grouped && isVisible() && container->width() != measuredWidth)
         remeasure();
     else
         layoutRows();

@@ -36,8 +36,10 @@ namespace penmark::ui {
 // high as its content at the list's width (measured again when the width
 // changes); a cell not built yet counts as high as the built cells of its kind
 // (header or member) on average. A grouped list that is not on screen builds
-// the cells of its first screen (a screen's height), so that its first groups
-// exist before it shows.
+// the cells of its first screen (a screen's height, by that estimate), so
+// that its first groups exist before it shows, and measures them once it
+// shows (it has no width of its own before). A cell whose template gives no
+// content is empty and takes no room.
 class ListView : public QScrollArea
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ public:
     using Item = std::shared_ptr<QObject>;
     using CellTemplate = std::function<QWidget*(const Item& item, QWidget* parent)>;
     using GroupItemsAccessor = std::function<QList<Item>(const Item& group)>;
+    using GroupCountAccessor = std::function<int(const Item& group)>;
 
     explicit ListView(QWidget* parent = nullptr);
     ~ListView() override;
@@ -58,7 +61,9 @@ public:
 
     void SetItemTemplate(CellTemplate factory);
     void SetGroupHeaderTemplate(CellTemplate factory);
-    void SetGroupItems(GroupItemsAccessor accessor);
+    // With `count` (how many records `accessor` answers for a group), a
+    // group's records are asked for only once one of its cells is built.
+    void SetGroupItems(GroupItemsAccessor accessor, GroupCountAccessor count = {});
 
     bool IsGrouped() const;
     void SetIsGrouped(bool grouped);
@@ -110,11 +115,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // One row of a lazy list: a record and whether it heads a group.
+    // One row of a lazy list: a record and whether it heads a group; a
+    // group member's row knows the row of its group's header, and its record
+    // is null until the group's records are asked for.
     struct Row
     {
         Item item;
         bool header = false;
+        int group = -1;
     };
     // The average height of the built grouped cells of one kind.
     struct Estimate
@@ -132,6 +140,7 @@ private:
     // places the built ones.
     void fillVisible();
     void buildRow(int index);
+    void fetchMembers(int header);
     QRect regionToFill() const;
     int rowAt(int y) const;
     int heightOf(int index) const;
@@ -147,6 +156,7 @@ private:
     CellTemplate itemTemplate;
     CellTemplate headerTemplate;
     GroupItemsAccessor groupItems;
+    GroupCountAccessor groupCount;
     bool grouped = false;
     Item selected;
     QWidget* container = nullptr;

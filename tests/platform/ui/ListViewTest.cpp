@@ -303,6 +303,30 @@ TEST(ListView, AGroupedListBuildsOnlyTheCellsInViewAndTheRestWhenScrolledTo)
     EXPECT_LT(grouped.list.Cells().size(), 400);
 }
 
+// Given how many records a group holds, the list asks for a group's records
+// only once one of its rows is built, and shows them in their places.
+TEST(ListView, AGroupOfKnownSizeIsAskedForItsRecordsOnlyWhenItsRowsAreBuilt)
+{
+    GroupedList grouped(1000, [](int) { return 30; });
+    QStringList asked;
+    grouped.list.SetGroupItems(
+        [&asked](const std::shared_ptr<QObject>& group) {
+            asked.append(nameOf(group));
+            return static_cast<Record*>(group.get())->members;
+        },
+        [](const std::shared_ptr<QObject>& group) { return int(static_cast<Record*>(group.get())->members.size()); });
+    grouped.Show();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_LT(asked.size(), 200);
+    EXPECT_EQ(asked.first(), QStringLiteral("g0"));
+    EXPECT_EQ(grouped.list.ContentHeight(), 1000 * 40);
+
+    grouped.ScrollTo(grouped.list.verticalScrollBar()->maximum());
+    EXPECT_TRUE(asked.contains(QStringLiteral("g999")));
+    EXPECT_EQ(shown(grouped.list).last(), QStringLiteral("m999"));
+    EXPECT_EQ(asked.count(QStringLiteral("g999")), 1);
+}
+
 TEST(ListView, GroupedCellsTakeTheirOwnHeightsAndKeepTheirPlaceAsMoreAreBuilt)
 {
     // Headers of differing heights, so that the rows not built yet are misjudged.

@@ -225,12 +225,18 @@ QWidget* ItemsPage::buildContent()
             return nullptr;
         return new ItemGroupCell(*record, ItemActionCaption, parent);
     });
-    ItemsList->SetGroupItems([](const ui::ListView::Item& row) {
-        const auto* record = RecordRow<std::shared_ptr<ItemRecord>>::Of(row);
-        if (!record || !*record)
-            return QList<ui::ListView::Item>();
-        return RecordListSource::RowsOf((*record)->SubItems());
-    });
+    // A request's documents are made rows only once they come into view.
+    ItemsList->SetGroupItems(
+        [](const ui::ListView::Item& row) {
+            const auto* record = RecordRow<std::shared_ptr<ItemRecord>>::Of(row);
+            if (!record || !*record)
+                return QList<ui::ListView::Item>();
+            return RecordListSource::RowsOf((*record)->SubItems());
+        },
+        [](const ui::ListView::Item& row) {
+            const auto* record = RecordRow<std::shared_ptr<ItemRecord>>::Of(row);
+            return record && *record ? int((*record)->SubItems().size()) : 0;
+        });
     // The documents of a request take no room of their own.
     ItemsList->SetItemTemplate([](const ui::ListView::Item&, QWidget*) -> QWidget* { return nullptr; });
     rows = new RecordListSource(this);

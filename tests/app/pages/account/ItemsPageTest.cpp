@@ -62,9 +62,9 @@ TEST_F(ItemsPageTest, ListsEachStoredRequestAsAGroupWithItsDocumentsUnderIt)
     ASSERT_TRUE(WaitUntil([&] { return Groups(page).size() == 2; }));
     const QList<ItemGroupCell*> groups = Groups(page);
     // Under the column headers: file, status, document.
-    EXPECT_EQ(groups.at(0)->DisplayLabel->text(), QStringLiteral("r1.pdf"));
-    EXPECT_FALSE(groups.at(0)->SecondLabel->text().isEmpty());
-    EXPECT_EQ(groups.at(0)->ShortLabel->text(), QStringLiteral("Contract r1"));
+    EXPECT_EQ(groups.at(0)->DisplayText(), QStringLiteral("r1.pdf"));
+    EXPECT_FALSE(groups.at(0)->SecondText().isEmpty());
+    EXPECT_EQ(groups.at(0)->ShortText(), QStringLiteral("Contract r1"));
     // One group cell and one (empty) document row per request.
     EXPECT_EQ(page.ItemsList->Cells().size(), 4);
     EXPECT_TRUE(page.MessageLabel->isHidden());
@@ -156,7 +156,7 @@ TEST_F(ItemsPageTest, RebindItemsRebuildsForTheSameListAndIgnoresNone)
     const QList<ItemGroupCell*> second = Groups(page);
     ASSERT_EQ(second.size(), 2);
     EXPECT_NE(second.at(0), first.at(0));
-    EXPECT_EQ(second.at(0)->ShortLabel->text(), QStringLiteral("Renamed"));
+    EXPECT_EQ(second.at(0)->ShortText(), QStringLiteral("Renamed"));
 }
 
 TEST_F(ItemsPageTest, AViewModelThatOutlivesItsPageNoLongerReachesIt)
