@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 
 #include <algorithm>
@@ -49,6 +50,14 @@ ItemGroupCell::ItemGroupCell(std::shared_ptr<ItemRecord> item, const QString& ac
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The texts are painted, not held by labels: assistive technology reads
+    // them from the cell's name.
+    QStringList named;
+    for (const QString& text : texts) {
+        if (!text.isEmpty())
+            named.append(text);
+    }
+    setAccessibleName(named.join(QStringLiteral(", ")));
 
     if (record->IsRetryable()) {
         ActionButton = new QPushButton(actionCaption, this);

@@ -65,6 +65,10 @@ TEST_F(ItemsPageTest, ListsEachStoredRequestAsAGroupWithItsDocumentsUnderIt)
     EXPECT_EQ(groups.at(0)->DisplayText(), QStringLiteral("r1.pdf"));
     EXPECT_FALSE(groups.at(0)->SecondText().isEmpty());
     EXPECT_EQ(groups.at(0)->ShortText(), QStringLiteral("Contract r1"));
+    // The painted texts reach assistive technology through the cell's name.
+    EXPECT_EQ(groups.at(0)->accessibleName(),
+              QStringList({QStringLiteral("r1.pdf"), groups.at(0)->SecondText(), QStringLiteral("Contract r1")})
+                  .join(QStringLiteral(", ")));
     // One group cell and one (empty) document row per request.
     EXPECT_EQ(page.ItemsList->Cells().size(), 4);
     EXPECT_TRUE(page.MessageLabel->isHidden());
