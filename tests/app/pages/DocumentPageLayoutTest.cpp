@@ -1,6 +1,7 @@
-// The root page's layout: what each orientation switches, and that the
-// sign-in and information panels sit side by side in landscape and stack
-// in portrait in a real window.
+// The root page's layout: what each orientation switches, that the sign-in
+// view and the document list are made only when first used, in their
+// places, and that the sign-in and information panels sit side by side in
+// landscape and stack in portrait in a real window.
 #include "PageFixture.h"
 
 #include "app/pages/PageStyle.h"
@@ -109,6 +110,32 @@ TEST_F(RootPageLayout, EachOrientationSwitchesItsLayoutAndEqualOrUnmeasuredSides
             }
             EXPECT_EQ(arrangementOf(page), expected(c.result, withList)) << c.name << (withList ? ", list open" : "");
         }
+    }
+}
+
+// The page paints without the sign-in view and the document list; each is
+// made when first used, hidden, and in the content the sign-in view comes
+// before the document list whichever is made first.
+TEST_F(RootPageLayout, TheSignInViewAndTheDocumentListAreMadeOnFirstUseInTheirPlaces)
+{
+    DocumentPage* shown = ShowPage(QString(), {900, 600});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown->findChild<AccountView*>(), nullptr);
+    EXPECT_EQ(shown->findChild<DocumentListView*>(), nullptr);
+
+    for (const bool listFirst : {false, true}) {
+        DocumentPage page;
+        QWidget* first = listFirst ? static_cast<QWidget*>(page.DocumentListPanel) : page.AccountPanel;
+        QWidget* second = listFirst ? static_cast<QWidget*>(page.AccountPanel) : page.DocumentListPanel;
+        ui::StackLayout* content = ui::StackLayout::Of(page.ContentPanel);
+        const int account = content->indexOf(page.AccountPanel);
+        const int list = content->indexOf(page.DocumentListPanel);
+        EXPECT_GE(account, 0) << "list first " << listFirst;
+        EXPECT_EQ(list, account + 1) << "list first " << listFirst;
+        EXPECT_FALSE(Shown(first) || Shown(second)) << "list first " << listFirst;
+        EXPECT_EQ(page.findChildren<AccountView*>().size(), 1);
+        EXPECT_EQ(page.findChildren<DocumentListView*>().size(), 1);
+        EXPECT_EQ(content->HorizontalOptions(page.DocumentListPanel), PageStyle::OptionE) << "list first " << listFirst;
     }
 }
 

@@ -67,6 +67,13 @@ ui::StackLayout* stackOf(QWidget* panel)
     return stack;
 }
 
+// A view made on first use needs no hiding before it was made.
+void hideIfMade(QWidget* view)
+{
+    if (view)
+        view->hide();
+}
+
 } // namespace
 
 QCoro::Task<bool> DocumentPage::alertOn(QPointer<DocumentPage> page, ui::AlertRequest request)
@@ -120,7 +127,7 @@ void DocumentPage::applyDefaultView()
 {
     // The panel sizes to its content whenever it shows again.
     InfoPanel->setMinimumHeight(0);
-    AccountPanel->hide();
+    hideIfMade(AccountPanel.IfMade());
     showBackButtonIfCaller();
     NewRequestButton->hide();
     MessagePanel->show();
@@ -203,10 +210,10 @@ void DocumentPage::SetInteractiveMode(bool interactive)
         return;
     InfoPanel->setMinimumHeight(0);
     DocumentsButton->hide();
-    AccountPanel->hide();
+    hideIfMade(AccountPanel.IfMade());
     NewRequestButton->hide();
     InfoPanel->hide();
-    DocumentListPanel->hide();
+    hideIfMade(DocumentListPanel.IfMade());
     // Without a caller to go back to, the message stays rather than an empty page.
     MessagePanel->setVisible(!showBackButtonIfCaller());
 }
@@ -240,7 +247,7 @@ void DocumentPage::applyAccountView()
 
 void DocumentPage::RefreshDocumentList()
 {
-    ui::ForceLayout(DocumentListPanel);
+    ui::ForceLayout(DocumentListPanel.IfMade());
 }
 
 void DocumentPage::ShowDocuments(const QString& sessionText, const QString& accountText, bool recolourTabs)
@@ -251,8 +258,10 @@ void DocumentPage::ShowDocuments(const QString& sessionText, const QString& acco
     ui::ForceLayout(MessagePanel);
     InfoPanel->hide();
     ui::ForceLayout(InfoPanel);
-    AccountPanel->hide();
-    ui::ForceLayout(AccountPanel);
+    if (AccountView* account = AccountPanel.IfMade()) {
+        account->hide();
+        ui::ForceLayout(account);
+    }
     DocumentListPanel->show();
     ui::ForceLayout(DocumentListPanel);
     RunWorkflow(loadDocumentsAsync(sessionText, accountText, recolourTabs), QStringLiteral("Showing the documents"));
@@ -261,7 +270,7 @@ void DocumentPage::ShowDocuments(const QString& sessionText, const QString& acco
 QCoro::Task<void> DocumentPage::loadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs)
 {
     QPointer<DocumentPage> self = this;
-    QPointer<DocumentListView> list = DocumentListPanel;
+    QPointer<DocumentListView> list = DocumentListPanel.Get();
     co_await list->LoadDocumentsAsync(sessionText, accountText, recolourTabs);
     if (!self || !list)
         co_return;

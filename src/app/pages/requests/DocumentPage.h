@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,43 @@ class Service1Record03;
 class Service1Record17;
 class SigningRequestFormPage;
 
+// A view that is made the first time it is used rather than with its page,
+// so that a page shows before it has paid for views it does not show yet.
+// Reads like a pointer to the view: using it (converting it, or calling
+// through it) makes the view; IfMade answers it without making it. Setting
+// it puts another view in its place (the made one, if any, is left alone).
+template <typename View>
+class ViewOnUse
+{
+public:
+    explicit ViewOnUse(std::function<View*()> make)
+        : make(std::move(make))
+    {
+    }
+    ViewOnUse(const ViewOnUse&) = delete;
+    ViewOnUse& operator=(const ViewOnUse&) = delete;
+
+    ViewOnUse& operator=(View* other)
+    {
+        view = other;
+        return *this;
+    }
+
+    View* Get() const
+    {
+        if (!view)
+            view = make();
+        return view;
+    }
+    View* IfMade() const { return view; }
+    operator View*() const { return Get(); }
+    View* operator->() const { return Get(); }
+
+private:
+    std::function<View*()> make;
+    mutable View* view = nullptr;
+};
+
 // The application's root page. The application object makes one without a
 // request at start; an opened link or a request handed on by another page
 // either reaches the root page or becomes a new root page for its text.
@@ -49,8 +87,10 @@ class SigningRequestFormPage;
 // back to (IAppNavigator::CanReturnToCaller); without one, the default and
 // the request view keep the message panel instead, so that the page is
 // never left empty.
-// Elements are only ever shown or hidden; none is added or removed after
-// the layout is built (DocumentPageLayout.cpp).
+// Elements are only ever shown or hidden; none is removed after the layout
+// is built (DocumentPageLayout.cpp). The sign-in view and the document list,
+// hidden at start, are made on first use (ViewOnUse) and take the place and
+// the orientation the layout keeps for them.
 //
 // Everything runs on the main thread. Work the page starts without awaiting
 // (the request run, the documents count, the diagnostics, the posted
@@ -103,8 +143,8 @@ public:
     QLabel* InfoTitleLabel = nullptr;
     QLabel* InfoTextLabel = nullptr;
     QPushButton* ItemsButton = nullptr;
-    AccountView* AccountPanel = nullptr;
-    DocumentListView* DocumentListPanel = nullptr;
+    ViewOnUse<AccountView> AccountPanel{[this] { return makeAccountPanel(); }};
+    ViewOnUse<DocumentListView> DocumentListPanel{[this] { return makeDocumentListPanel(); }};
     QLabel* FooterLabel = nullptr;
     ui::Overlay* BusyOverlay = nullptr;
     QProgressBar* BusyIndicator = nullptr;
@@ -237,6 +277,10 @@ private:
     void applyAccountView();
     void applyLandscape();
     void applyPortrait();
+    // Make the views of AccountPanel and DocumentListPanel, hidden, in their
+    // places in the content, laid out for the orientation last applied.
+    AccountView* makeAccountPanel();
+    DocumentListView* makeDocumentListPanel();
 
     QCoro::Task<void> loadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs);
     QCoro::Task<void> showDiagnosticsAsync();
@@ -312,6 +356,9 @@ private:
 
     QString requestText;
     bool interactiveMode = true;
+    // Whether the page was last laid out for landscape; unset until it was
+    // laid out for either.
+    std::optional<bool> laidOutInRows;
     // The serial of the latest request run.
     quint64 latestRun = 0;
 };

@@ -184,13 +184,8 @@ void DocumentPage::InitializeComponent()
     contentLayout->AddWidget(ItemsButton);
     connect(ItemsButton, &QPushButton::clicked, this, [this] { OnItemsClicked(); });
 
-    AccountPanel = NamedWidget<AccountView>(QStringLiteral("AccountPanel"), ContentPanel);
-    AccountPanel->hide();
-    contentLayout->AddWidget(AccountPanel, PageStyle::OptionL, PageStyle::OptionL);
-
-    DocumentListPanel = NamedWidget<DocumentListView>(QStringLiteral("DocumentListPanel"), ContentPanel);
-    DocumentListPanel->hide();
-    contentLayout->AddWidget(DocumentListPanel, PageStyle::OptionE);
+    // AccountPanel and DocumentListPanel follow here, in that order, once
+    // they are first used (makeAccountPanel, makeDocumentListPanel).
 
     FooterLabel = PlainLabel(QStringLiteral("FooterLabel"), mainColumn, QString(FooterPrefix));
     FooterLabel->setWordWrap(false);
@@ -243,6 +238,34 @@ void DocumentPage::bindBusyOverlay()
                         std::move(running));
 }
 
+// ---- The views made on first use ------------------------------------------------------------
+
+AccountView* DocumentPage::makeAccountPanel()
+{
+    auto* view = NamedWidget<AccountView>(QStringLiteral("AccountPanel"), ContentPanel);
+    view->hide();
+    ui::StackLayout* content = ui::StackLayout::Of(ContentPanel);
+    const ui::LayoutOptions across = laidOutInRows.value_or(true) ? PageStyle::OptionL : PageStyle::OptionV;
+    content->AddWidget(view, across, PageStyle::OptionL);
+    // The sign-in view comes before the document list: a list made earlier
+    // moves back behind it.
+    if (DocumentListView* list = DocumentListPanel.IfMade(); list && content->indexOf(list) >= 0) {
+        content->insertItem(content->count() - 1, content->takeAt(content->indexOf(list)));
+        content->SetHorizontalOptions(list, content->HorizontalOptions(list));
+    }
+    return view;
+}
+
+DocumentListView* DocumentPage::makeDocumentListPanel()
+{
+    auto* view = NamedWidget<DocumentListView>(QStringLiteral("DocumentListPanel"), ContentPanel);
+    view->hide();
+    ui::StackLayout::Of(ContentPanel)->AddWidget(view, PageStyle::OptionE);
+    if (laidOutInRows)
+        view->SetLayout(*laidOutInRows ? 1 : 0);
+    return view;
+}
+
 // ---- Orientation -----------------------------------------------------------------------------
 
 void DocumentPage::OnPageSizeChanged()
@@ -260,14 +283,17 @@ void DocumentPage::applyLandscape()
 {
     ui::StackLayout* content = ui::StackLayout::Of(ContentPanel);
     content->SetOrientation(Qt::Horizontal);
-    DocumentListPanel->SetLayout(1);
+    laidOutInRows = true;
+    if (DocumentListView* list = DocumentListPanel.IfMade())
+        list->SetLayout(1);
     PageStyle::SetFontSize(MessageLabel, landscapeMessageSize);
     PageStyle::SetFontSize(InfoTitleLabel, landscapeInfoTitleSize);
     InfoTitleLabel->show();
     InfoTextLabel->show();
     // Side by side, sharing the width.
     content->SetHorizontalOptions(InfoPanel, PageStyle::OptionL);
-    content->SetHorizontalOptions(AccountPanel, PageStyle::OptionL);
+    if (AccountView* account = AccountPanel.IfMade())
+        content->SetHorizontalOptions(account, PageStyle::OptionL);
     ui::StackLayout::Of(HeaderPanel)->SetOrientation(Qt::Horizontal);
     if (LastDocumentListPage)
         LastDocumentListPage->SetLayout(1);
@@ -277,14 +303,17 @@ void DocumentPage::applyPortrait()
 {
     ui::StackLayout* content = ui::StackLayout::Of(ContentPanel);
     content->SetOrientation(Qt::Vertical);
+    laidOutInRows = false;
     InfoTitleLabel->hide();
     InfoTextLabel->hide();
     // Stacked: the information panel at the start, the sign-in across the width.
     content->SetHorizontalOptions(InfoPanel, PageStyle::OptionP);
-    DocumentListPanel->SetLayout(0);
+    if (DocumentListView* list = DocumentListPanel.IfMade())
+        list->SetLayout(0);
     PageStyle::SetFontSize(MessageLabel, portraitMessageSize);
     PageStyle::SetFontSize(InfoTitleLabel, portraitInfoTitleSize);
-    content->SetHorizontalOptions(AccountPanel, PageStyle::OptionV);
+    if (AccountView* account = AccountPanel.IfMade())
+        content->SetHorizontalOptions(account, PageStyle::OptionV);
     ui::StackLayout::Of(HeaderPanel)->SetOrientation(Qt::Vertical);
     if (LastDocumentListPage)
         LastDocumentListPage->SetLayout(0);

@@ -86,7 +86,8 @@ QCoro::Task<RunEnd> DocumentPage::registrationKindAsync(RequestRun& run)
     const QString deviceLabel = DeviceInfo ? DeviceInfo->Device11() : QString();
     const QString id = run.Definition.Text1();
     if (!run.Definition.Flag20()) {
-        AccountPanel->hide();
+        if (AccountView* account = AccountPanel.IfMade())
+            account->hide();
         DocumentsButton->hide();
         NewRequestButton->hide();
     }
