@@ -146,8 +146,11 @@ TEST_F(RootPageLayout, TheSignInViewAndTheDocumentListAreMadeOnFirstUseInTheirPl
 TEST_F(RootPageLayout, TheSignInPanelsSitSideBySideInLandscapeAndStackInPortrait)
 {
     DocumentPage* page = ShowPage(QString(), {900, 600});
+    // An earlier session's list is on the page: the sign-in does not stand over it.
+    page->DocumentListPanel->show();
     page->ShowAccountView();
     ASSERT_TRUE(test::WaitUntil([&] { return Shown(page->AccountPanel); }));
+    EXPECT_TRUE(page->DocumentListPanel->isHidden());
 
     app->Window()->resize(1000, 600);
     ASSERT_TRUE(test::WaitUntil([&] {
@@ -170,6 +173,10 @@ TEST_F(RootPageLayout, TheSignInPanelsSitSideBySideInLandscapeAndStackInPortrait
     QCoreApplication::processEvents();
     EXPECT_GE(page->AccountPanel->geometry().top(), page->InfoPanel->geometry().bottom()) << "stacked";
     EXPECT_EQ(page->AccountPanel->width(), page->ContentPanel->width());
+    // The information panel's texts are hidden in portrait: the sign-in
+    // starts at the top instead of under an empty half of the page.
+    EXPECT_TRUE(test::WaitUntil([&] { return page->AccountPanel->geometry().top() < 40; }))
+        << "the sign-in starts " << page->AccountPanel->geometry().top() << " px down";
 }
 
 } // namespace

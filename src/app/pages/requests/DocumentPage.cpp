@@ -236,6 +236,9 @@ void DocumentPage::applyAccountView()
 {
     AccountPanel->show();
     AccountPanel->RunInitialAction(false);
+    // A list shown before belongs to an earlier session: not under the sign-in.
+    if (DocumentListView* list = DocumentListPanel.IfMade())
+        list->hide();
     BackButton->hide();
     NewRequestButton->hide();
     DocumentsButton->hide();

@@ -164,7 +164,8 @@ void DocumentPage::InitializeComponent()
     PageStyle::SetStyle(InfoPanel, PageStyle::Background(Palette::PanelColor));
     ui::StackLayout::Of(InfoPanel)->setContentsMargins(0, 0, 0, 10);
     InfoPanel->hide();
-    contentLayout->AddWidget(InfoPanel, PageStyle::OptionL, PageStyle::OptionL);
+    // Above the sign-in, as high as its texts: the sign-in follows at once.
+    contentLayout->AddWidget(InfoPanel, PageStyle::OptionL, PageStyle::OptionP);
     InfoTitleLabel = PlainLabel(QStringLiteral("InfoTitleLabel"), InfoPanel, infoTitle);
     InfoTitleLabel->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignUVertical);
     PageStyle::SetStyle(InfoTitleLabel, PageStyle::TextColor(Palette::SurfaceColor));
