@@ -66,7 +66,8 @@ public:
 
 private:
     std::function<View*()> make;
-    mutable View* view = nullptr;
+    // Guarded: a view deleted with its parent is not handed out again.
+    mutable QPointer<View> view;
 };
 
 // The application's root page. The application object makes one without a
