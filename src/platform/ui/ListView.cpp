@@ -370,7 +370,9 @@ int ListView::heightOf(int index) const
         return heights.at(index);
     const Estimate& estimate = estimates[rows.at(index).header ? 1 : 0];
     // Before any cell of its kind is measured: one line of text.
-    return estimate.count > 0 ? int(estimate.sum / estimate.count) : fontMetrics().height();
+    if (estimate.count > 0)
+        return int(estimate.sum / estimate.count);
+    return lineHeight > 0 ? lineHeight : fontMetrics().height();
 }
 
 void ListView::measureRow(int index)
@@ -397,6 +399,8 @@ void ListView::remeasure()
 
 void ListView::layoutRows()
 {
+    // Read once for the rows not measured yet, not once per row.
+    lineHeight = fontMetrics().height();
     tops.resize(rows.size() + 1);
     tops[0] = 0;
     for (int index = 0; index < rows.size(); ++index)

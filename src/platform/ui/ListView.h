@@ -171,6 +171,8 @@ private:
     QList<int> heights;
     QList<int> tops;
     Estimate estimates[2];
+    // One line of the list's font, as the rows were last placed.
+    int lineHeight = 0;
     int measuredWidth = -1;
     bool filling = false;
     QList<QPointer<QObject>> watchedAreas;

@@ -6,11 +6,13 @@
 #include "platform/ui/Command.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringList>
-#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextLine>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -30,9 +32,8 @@ constexpr int textTop = separatorHeight + rowSpacing;
 constexpr int secondTextHeight = 40;
 constexpr int buttonHeight = 30;
 constexpr int columnCount = 4;
-constexpr int textFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-// Measured from the top: a centred measure rounds its half line up.
-constexpr int measureFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+// Wide enough for any text on one line.
+constexpr qreal unboundedWidth = 1e6;
 
 int stretchOf(int column)
 {
@@ -84,24 +85,93 @@ QFont ItemGroupCell::textFont(int column) const
     return text;
 }
 
-int ItemGroupCell::minimumWidthOf(int column) const
+ItemGroupCell::Lines& ItemGroupCell::shaped(int column) const
 {
-    int& known = minimumWidths[column];
-    if (known >= 0)
-        return known;
-    if (column == 3)
-        known = ActionButton ? ActionButton->sizeHint().width() : 0;
-    else if (texts[column].isEmpty())
-        known = 0;
-    else // The longest word.
-        known = QFontMetrics(textFont(column)).boundingRect(QRect(0, 0, 0, 2000), measureFlags, texts[column]).width();
-    return known;
+    Lines& text = lines[column];
+    if (text.naturalWidth >= 0)
+        return text;
+    // A line break in the text stays one.
+    QString shown = texts[column];
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.layout.setText(shown);
+    text.layout.setFont(textFont(column));
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    text.layout.setTextOption(option);
+    text.layout.setCacheEnabled(true);
+    text.naturalHeight = layOut(text, 0);
+    qreal widest = 0;
+    for (int line = 0; line < text.layout.lineCount(); ++line)
+        widest = std::max(widest, text.layout.lineAt(line).naturalTextWidth());
+    text.naturalWidth = int(std::ceil(widest));
+    // The longest word: the widest stretch between two places where a line
+    // may break, without the spaces it ends with, read off the shaped line.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    qreal longest = 0;
+    for (int from = 0, to = breaks.toNextBoundary(); to > from; from = to, to = breaks.toNextBoundary()) {
+        int end = to;
+        while (end > from && shown.at(end - 1).isSpace())
+            --end;
+        if (end == from)
+            continue;
+        const QTextLine line = text.layout.lineForTextPosition(from);
+        longest = std::max(longest, std::abs(line.cursorToX(end) - line.cursorToX(from)));
+    }
+    text.longestWord = int(std::ceil(longest));
+    return text;
 }
 
-const ItemGroupCell::Geometry& ItemGroupCell::geometryFor(int width) const
+int ItemGroupCell::layOut(Lines& text, int width) const
 {
-    if (measured.width == width)
-        return measured;
+    // Whole pixels from line to line, as painted text is placed.
+    const qreal lineWidth = width > 0 ? qreal(width) : unboundedWidth;
+    qreal y = 0;
+    text.layout.beginLayout();
+    for (QTextLine line = text.layout.createLine(); line.isValid(); line = text.layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y = std::ceil(y + line.height());
+    }
+    text.layout.endLayout();
+    text.width = width;
+    text.height = int(y);
+    return text.height;
+}
+
+int ItemGroupCell::heightAt(int column, int width) const
+{
+    Lines& text = shaped(column);
+    // A column that holds the text on one line keeps the lines it was shaped in.
+    const int lineWidth = width >= text.naturalWidth ? 0 : std::max(1, width);
+    return text.width == lineWidth ? text.height : layOut(text, lineWidth);
+}
+
+int ItemGroupCell::naturalWidthOf(int column) const
+{
+    if (column == 3)
+        return minimumWidthOf(column);
+    return texts[column].isEmpty() ? 0 : shaped(column).naturalWidth;
+}
+
+int ItemGroupCell::minimumWidthOf(int column) const
+{
+    if (column == 3)
+        return ActionButton ? ActionButton->sizeHint().width() : 0;
+    return texts[column].isEmpty() ? 0 : shaped(column).longestWord;
+}
+
+int ItemGroupCell::oneRowHeight() const
+{
+    int height = std::max(secondTextHeight, ActionButton ? buttonHeight : 0);
+    for (int column = 0; column < 3; ++column) {
+        if (!texts[column].isEmpty())
+            height = std::max(height, shaped(column).naturalHeight);
+    }
+    return textTop + height + marginBottom;
+}
+
+ItemGroupCell::Geometry ItemGroupCell::geometryAt(int width) const
+{
     Geometry geometry;
     geometry.width = width;
     // A column whose share is below its minimum keeps the minimum; the
@@ -113,8 +183,11 @@ const ItemGroupCell::Geometry& ItemGroupCell::geometryFor(int width) const
         int stretches = 0;
         for (int column = 0; column < columnCount; ++column)
             stretches += fixed[column] ? 0 : stretchOf(column);
+        const auto holds = [&](int column, int needed) {
+            return qint64(rest) * stretchOf(column) >= qint64(needed) * stretches;
+        };
         for (int column = 0; column < columnCount && stretches > 0; ++column) {
-            if (fixed[column] || qint64(rest) * stretchOf(column) >= qint64(minimumWidthOf(column)) * stretches)
+            if (fixed[column] || holds(column, minimumWidthOf(column)))
                 continue;
             fixed[column] = true;
             geometry.span[column] = minimumWidthOf(column);
@@ -145,14 +218,16 @@ const ItemGroupCell::Geometry& ItemGroupCell::geometryFor(int width) const
     }
     geometry.rowHeight = std::max(secondTextHeight, ActionButton ? buttonHeight : 0);
     for (int column = 0; column < 3; ++column) {
-        if (texts[column].isEmpty())
-            continue;
-        const QRect bounds = QFontMetrics(textFont(column))
-                                 .boundingRect(QRect(0, 0, std::max(1, geometry.span[column]), 2000), measureFlags,
-                                               texts[column]);
-        geometry.rowHeight = std::max(geometry.rowHeight, bounds.height());
+        if (!texts[column].isEmpty())
+            geometry.rowHeight = std::max(geometry.rowHeight, heightAt(column, std::max(1, geometry.span[column])));
     }
-    measured = geometry;
+    return geometry;
+}
+
+const ItemGroupCell::Geometry& ItemGroupCell::geometryFor(int width) const
+{
+    if (measured.width != width)
+        measured = geometryAt(width);
     return measured;
 }
 
@@ -171,12 +246,15 @@ QSize ItemGroupCell::minimumSizeHint() const
     int width = marginLeft + marginRight + spacing * (columnCount - 1);
     for (int column = 0; column < columnCount; ++column)
         width += minimumWidthOf(column);
-    return {width, heightForWidth(width)};
+    return {width, oneRowHeight()};
 }
 
 QSize ItemGroupCell::sizeHint() const
 {
-    return minimumSizeHint();
+    int width = marginLeft + marginRight + spacing * (columnCount - 1);
+    for (int column = 0; column < columnCount; ++column)
+        width += naturalWidthOf(column);
+    return {width, oneRowHeight()};
 }
 
 void ItemGroupCell::resizeEvent(QResizeEvent* event)
@@ -194,7 +272,8 @@ void ItemGroupCell::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         measured = Geometry();
-        minimumWidths.fill(-1);
+        for (Lines& text : lines)
+            text.naturalWidth = -1;
         updateGeometry();
     }
 }
@@ -204,19 +283,16 @@ void ItemGroupCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(QRect(marginLeft, 0, width() - marginLeft - marginRight, separatorHeight), Palette::NormalColor);
     const Geometry& geometry = geometryFor(width());
-    QPalette colours = palette();
     for (int column = 0; column < 3; ++column) {
         if (texts[column].isEmpty())
             continue;
         // The status in the caption colour, the others in the page's ink.
-        if (column == 1)
-            colours.setColor(QPalette::WindowText, Palette::CaptionColor);
-        else
-            colours.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        painter.setPen(column == 1 ? QColor(Palette::CaptionColor) : palette().color(QPalette::WindowText));
         const QRect place(geometry.left[column], textTop, geometry.span[column], geometry.rowHeight);
-        painter.setFont(textFont(column));
+        // The lines at the column's width, centred in the row.
+        const int height = heightAt(column, std::max(1, geometry.span[column]));
         painter.setClipRect(place);
-        style()->drawItemText(&painter, place, textFlags, colours, isEnabled(), texts[column], QPalette::WindowText);
+        lines[column].layout.draw(&painter, QPointF(place.left(), place.top() + (place.height() - height) / 2));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <array>
@@ -20,10 +21,16 @@ class ItemRecord;
 // A list shows many of these cells, so the cell paints its three texts
 // itself (each wrapped at word boundaries within its column, left-aligned
 // and centred in the row) instead of holding a label for each: it is one
-// widget, measured once per width. The columns share the width by their
-// stretches after the spacing, as a grid would: a column narrower than its
-// longest word (or its button) keeps that width and the others share the
-// rest.
+// widget, measured once per width. Each text is shaped once, on one line,
+// which gives its width and its longest word; it is broken into lines only
+// for a column too narrow to hold it, and measuring and painting use the
+// same lines. The columns share the width by their stretches after the
+// spacing, as a grid would: a column narrower than its text's longest word
+// (or its button) keeps that width and the others share the rest.
+//
+// Its height follows its width (heightForWidth, which the list asks); its
+// size hints give the widths that hold each text on one line (preferred)
+// and its longest word (minimum), each with the height of one text row.
 class ItemGroupCell : public QWidget
 {
     Q_OBJECT
@@ -65,15 +72,33 @@ private:
         int rowHeight = 0;
     };
 
+    // One text, shaped once: its lines as last laid out, and what its
+    // shaping on one line tells (lines only where the text breaks them).
+    struct Lines
+    {
+        QTextLayout layout;
+        int width = -1; // the width its lines were laid out at (0: on one line)
+        int height = 0; // their height
+        int naturalWidth = -1;
+        int naturalHeight = 0;
+        int longestWord = 0;
+    };
+
     QFont textFont(int column) const;
+    Geometry geometryAt(int width) const;
     const Geometry& geometryFor(int width) const;
+    Lines& shaped(int column) const;
+    int layOut(Lines& text, int width) const;
+    int heightAt(int column, int width) const;
+    int naturalWidthOf(int column) const;
     int minimumWidthOf(int column) const;
+    int oneRowHeight() const;
 
     std::shared_ptr<ItemRecord> record;
     std::array<QString, 3> texts;
+    mutable std::array<Lines, 3> lines;
     // The last width measured (a list measures at its own width, then paints at it).
     mutable Geometry measured;
-    mutable std::array<int, 4> minimumWidths{-1, -1, -1, -1};
 };
 
 } // namespace penmark

@@ -1,12 +1,16 @@
 #include "app/pages/account/ItemGroupCell.h"
 #include "app/pages/account/ItemsPage.h"
+#include "app/pages/PageStyle.h"
 #include "app/pages/lists/DocumentTemplates.h"
 #include "app/viewmodels/Connectivity.h"
+#include "app/viewmodels/ItemRecord.h"
 #include "app/viewmodels/ItemsFixture.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ListView.h"
 #include "support/RunTask.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -203,6 +207,45 @@ TEST_F(ItemsPageTest, SendAllIsOffOnAnEmptyListAndBackLeadsToTheRootPage)
     EXPECT_EQ(page.BackButton->text(), QStringLiteral("Back"));
     page.BackButton->click();
     EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ShowNewRootPage")});
+}
+
+// The group cell measures its painted texts: on one line where the columns
+// hold them, wrapped at word boundaries where they do not, never narrower
+// than a text's longest word, and a line break in a text stays one.
+TEST_F(ItemsPageTest, AGroupCellWrapsItsTextsOnlyWhereItsColumnsAreTooNarrow)
+{
+    const QString longWord = QStringLiteral("QuarterlyStatementOfTheYear2026.pdf");
+    auto item = std::make_shared<ItemRecord>(nullptr);
+    item->SetDetail(longWord + QStringLiteral(" copy"));
+    item->SetStatusText(QStringLiteral("Waiting to be sent\nsecond try"));
+    item->SetCaption(QStringLiteral("Contract for the flat on the second floor"));
+    ItemGroupCell cell(item, QStringLiteral("Delete"));
+
+    QFont bold = cell.font();
+    bold.setPixelSize(qRound(PageStyle::FontSizeJ));
+    bold.setBold(true);
+    const int wordWidth = QFontMetrics(bold).horizontalAdvance(longWord);
+    EXPECT_GE(cell.minimumSizeHint().width(), wordWidth) << "a column keeps its longest word";
+    EXPECT_LT(cell.minimumSizeHint().width(), cell.sizeHint().width());
+    EXPECT_GE(cell.sizeHint().width(), QFontMetrics(bold).horizontalAdvance(item->Detail()));
+
+    // One row: the status's two lines are its tallest text.
+    const int oneRow = cell.sizeHint().height();
+    EXPECT_GE(oneRow, 2 * QFontMetrics(bold).height());
+    int previous = 0;
+    for (const int width : {1600, 1200, 600, 360, 240}) {
+        SCOPED_TRACE(width);
+        const int height = cell.heightForWidth(width);
+        EXPECT_GE(height, previous) << "a narrower cell is never lower";
+        previous = height;
+        if (width == 1600) {
+            EXPECT_EQ(height, oneRow) << "every text on one line";
+        }
+        cell.resize(width, height);
+        QImage image(cell.size(), QImage::Format_ARGB32_Premultiplied);
+        cell.render(&image);
+    }
+    EXPECT_GT(previous, oneRow) << "the texts wrap below the width that holds them";
 }
 
 } // namespace
