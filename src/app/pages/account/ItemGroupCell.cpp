@@ -170,8 +170,10 @@ int ItemGroupCell::oneRowHeight() const
     return textTop + height + marginBottom;
 }
 
-ItemGroupCell::Geometry ItemGroupCell::geometryAt(int width) const
+const ItemGroupCell::Geometry& ItemGroupCell::geometryFor(int width) const
 {
+    if (measured.width == width)
+        return measured;
     Geometry geometry;
     geometry.width = width;
     // A column whose share is below its minimum keeps the minimum; the
@@ -221,13 +223,7 @@ ItemGroupCell::Geometry ItemGroupCell::geometryAt(int width) const
         if (!texts[column].isEmpty())
             geometry.rowHeight = std::max(geometry.rowHeight, heightAt(column, std::max(1, geometry.span[column])));
     }
-    return geometry;
-}
-
-const ItemGroupCell::Geometry& ItemGroupCell::geometryFor(int width) const
-{
-    if (measured.width != width)
-        measured = geometryAt(width);
+    measured = geometry;
     return measured;
 }
 

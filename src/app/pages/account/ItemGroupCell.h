@@ -85,7 +85,6 @@ private:
     };
 
     QFont textFont(int column) const;
-    Geometry geometryAt(int width) const;
     const Geometry& geometryFor(int width) const;
     Lines& shaped(int column) const;
     int layOut(Lines& text, int width) const;
