@@ -370,9 +370,7 @@ int ListView::heightOf(int index) const
         return heights.at(index);
     const Estimate& estimate = estimates[rows.at(index).header ? 1 : 0];
     // Before any cell of its kind is measured: one line of text.
-    if (estimate.count > 0)
-        return int(estimate.sum / estimate.count);
-    return lineHeight > 0 ? lineHeight : fontMetrics().height();
+    return estimate.count > 0 ? int(estimate.sum / estimate.count) : lineHeight;
 }
 
 void ListView::measureRow(int index)

@@ -171,7 +171,8 @@ private:
     QList<int> heights;
     QList<int> tops;
     Estimate estimates[2];
-    // One line of the list's font, as the rows were last placed.
+    // One line of the list's font, read where the rows are placed (the
+    // height of a row not measured yet, before any of its kind is).
     int lineHeight = 0;
     int measuredWidth = -1;
     bool filling = false;
