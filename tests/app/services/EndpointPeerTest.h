@@ -57,6 +57,14 @@ protected:
         file.write(QJsonDocument(more).toJson());
     }
 
+    // The command clients' deployment: the peer trusted, and a command
+    // without a token sent with this anonymous access text.
+    static QJsonObject AnonymousAccess()
+    {
+        return {{QStringLiteral("anonymousAccessText"), QStringLiteral("guest-key")}};
+    }
+    void TrustThePeerAnonymously() { TrustHosts({QStringLiteral("127.0.0.1")}, AnonymousAccess()); }
+
     // An address on the peer that names the host "localhost" (not trusted).
     QString UntrustedAddress() const
     {

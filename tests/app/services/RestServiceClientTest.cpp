@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         EndpointPeerTest::SetUp();
-        TrustHosts({QStringLiteral("127.0.0.1")}, {{QStringLiteral("anonymousAccessText"), QStringLiteral("guest-key")}});
+        TrustThePeerAnonymously();
         client.SetBaseAddress(BaseAddress().toString());
         client.SetTimeout(std::chrono::milliseconds(test::WaitGuardMs));
     }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         EndpointPeerTest::SetUp();
-        TrustHosts({QStringLiteral("127.0.0.1")}, anonymous);
+        TrustThePeerAnonymously();
     }
 
     std::shared_ptr<HeaderHttpClient> Endpoint()
@@ -35,8 +35,6 @@ protected:
         client->SetTimeout(std::chrono::milliseconds(test::WaitGuardMs));
         return client;
     }
-
-    const QJsonObject anonymous{{QStringLiteral("anonymousAccessText"), QStringLiteral("guest-key")}};
 };
 
 TEST_F(SharedConnectionsTest, CallsOfNewClientsShareAConnectionUntilTheTrustChanges)
@@ -66,7 +64,7 @@ TEST_F(SharedConnectionsTest, CallsOfNewClientsShareAConnectionUntilTheTrustChan
          }},
     };
     for (const Case& c : cases) {
-        TrustHosts({QStringLiteral("127.0.0.1")}, anonymous);
+        TrustThePeerAnonymously();
         const int before = Peer().ConnectionsAccepted();
         for (int call = 0; call < 3; ++call)
             EXPECT_NO_THROW(c.call()) << c.name;
@@ -74,7 +72,7 @@ TEST_F(SharedConnectionsTest, CallsOfNewClientsShareAConnectionUntilTheTrustChan
 
         // The deployment no longer names the peer's authority: the connection
         // made trusting it must not carry the next call.
-        QJsonObject untrusting = anonymous;
+        QJsonObject untrusting = AnonymousAccess();
         untrusting.insert(QStringLiteral("trustedHosts"), QJsonArray{QStringLiteral("127.0.0.1")});
         QFile file(test::TempDataDir::File(QStringLiteral("deployment.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         EndpointPeerTest::SetUp();
-        TrustHosts({QStringLiteral("127.0.0.1")}, {{QStringLiteral("anonymousAccessText"), QStringLiteral("guest-key")}});
+        TrustThePeerAnonymously();
         client.SetBaseAddress(BaseAddress().toString());
         client.SetTimeout(std::chrono::milliseconds(WaitGuardMs));
         Peer().AddRoute(commands.Route());
