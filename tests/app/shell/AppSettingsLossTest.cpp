@@ -34,14 +34,21 @@ void loseTheSavedPasswordsKey()
 
 const QString lossLogged = QStringLiteral("cannot be opened with the keys in force");
 
+// A start whose saved password the keys in force cannot open.
+class AppSettingsLoss : public testing::Test
+{
+protected:
+    void SetUp() override { loseTheSavedPasswordsKey(); }
+    void TearDown() override { AppSettings::ResetKeyTexts(); }
+
+    test::RecordingLogger logger;
+    test::FixedDataPath host{test::TempDataDir::File(QString(deployment::database::FileName))};
+};
+
 } // namespace
 
-TEST(AppSettingsLoss, ProtectedSettingsTheKeysNoLongerOpenAreToldAtStart)
+TEST_F(AppSettingsLoss, ProtectedSettingsTheKeysNoLongerOpenAreToldAtStart)
 {
-    test::RecordingLogger logger;
-    test::FixedDataPath host(test::TempDataDir::File(QString(deployment::database::FileName)));
-    loseTheSavedPasswordsKey();
-
     App app(nullptr, &logger, &host);
     auto presenter = test::ScriptedAlertPresenter::Install();
     presenter->SetHoldUnscripted(false);
@@ -49,10 +56,9 @@ TEST(AppSettingsLoss, ProtectedSettingsTheKeysNoLongerOpenAreToldAtStart)
     EXPECT_TRUE(presenter->Texts().first().contains(QStringLiteral("can no longer be opened")))
         << presenter->Texts().first().toStdString();
     EXPECT_FALSE(logger.AllText().contains(QStringLiteral("saved secret")));
-    AppSettings::ResetKeyTexts();
 }
 
-TEST(AppSettingsLoss, TheCheckWaitsUntilTheWindowHasBeenPainted)
+TEST_F(AppSettingsLoss, TheCheckWaitsUntilTheWindowHasBeenPainted)
 {
     // Notes whether the check had run when the window was first painted.
     class PaintWatch : public QObject
@@ -73,10 +79,6 @@ TEST(AppSettingsLoss, TheCheckWaitsUntilTheWindowHasBeenPainted)
             return false;
         }
     };
-    test::RecordingLogger logger;
-    test::FixedDataPath host(test::TempDataDir::File(QString(deployment::database::FileName)));
-    loseTheSavedPasswordsKey();
-
     App app(nullptr, &logger, &host);
     auto presenter = test::ScriptedAlertPresenter::Install();
     presenter->SetHoldUnscripted(false);
@@ -91,5 +93,4 @@ TEST(AppSettingsLoss, TheCheckWaitsUntilTheWindowHasBeenPainted)
     EXPECT_FALSE(watch.checkedBeforePaint);
     EXPECT_TRUE(logger.AllText().contains(lossLogged));
     EXPECT_TRUE(presenter->Texts().first().contains(QStringLiteral("can no longer be opened")));
-    AppSettings::ResetKeyTexts();
 }
