@@ -39,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,7 +370,18 @@ std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, boo
     // The pad times every point: a few milliseconds between the moves.
     const std::optional<SignatureResult> result =
         SignOnPad(OpenCapturePage(), shortStroke ? 3 : 12, 36, 3);
-    EXPECT_TRUE(WaitUntil([page] { return page->RunningWorkflows() == 0; }, 30000));
+    // A page that ends the job can be taken away once it is idle.
+    const QPointer<SigningPageBase> shown(page);
+    EXPECT_TRUE(WaitUntil([shown] { return !shown || shown->RunningWorkflows() == 0; }, 30000));
+    return result;
+}
+
+std::optional<SignatureResult> EndToEndTest::SignAndHoldTheNextAlert() const
+{
+    alerts->SetHoldUnscripted(true);
+    const std::optional<SignatureResult> result = SignOnPad(OpenCapturePage(), 12, 36, 3);
+    EXPECT_TRUE(WaitUntil([this] { return alerts->PendingCount() > 0; }, 30000));
+    alerts->SetHoldUnscripted(false);
     return result;
 }
 

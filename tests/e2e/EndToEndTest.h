@@ -142,6 +142,11 @@ protected:
     // Signs the open capture on the pad with a stroke the check passes and
     // waits until the page has handled it; a `short` stroke fails the check.
     std::optional<SignatureResult> SignItem(SigningPageBase* page, bool shortStroke = false) const;
+    // Signs the open capture as SignItem does, but holds the next alert (the
+    // message that ends the job, on its last item) until the test answers it
+    // with alerts->Answer. Until then the page stays as the job left it, even
+    // where the start page follows the end and takes the page away.
+    std::optional<SignatureResult> SignAndHoldTheNextAlert() const;
     // An item with an acceptance text waits for the person: accepts it and
     // presses the sign button, which opens the capture (unless the page
     // opened it already).

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, SigningRoad, testing::Values(0, 1),
                          });
 
 // A link that another application passed is signed the same way, but
-// control does not go back to an application that did not call.
+// control does not go back to an application that did not call: the start
+// page follows the end of the job.
 TEST_F(EndToEndTest, ALinkFromAnotherApplicationIsSignedWithoutAReturn)
 {
     ServeJob(JobXml(1));
@@ -80,11 +81,16 @@ TEST_F(EndToEndTest, ALinkFromAnotherApplicationIsSignedWithoutAReturn)
     ASSERT_EQ(SendLink(SigningLink(SigningRequest()), QStringLiteral("org.example.other")), 0);
     SigningPageBase* page = WaitForSigningPage();
     ASSERT_NE(page, nullptr);
-    SignItem(page);
+    SignAndHoldTheNextAlert();
 
-    ASSERT_EQ(Submissions().size(), 1);
+    ASSERT_EQ(Submissions().size(), 1) << qPrintable(AlertTexts().join(u'\n'));
+    ASSERT_EQ(alerts->PendingCount(), 1);
+    EXPECT_EQ(alerts->Alerts().last().Request.Title, SigningPageBase::SignedTitle);
     EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::CompletedText);
-    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(alerts->Answer(true));
+    ASSERT_TRUE(WaitUntil([this] { return Application().MainPage() == Root(); }, 20000));
+    EXPECT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(OpenedLinks().isEmpty());
 }
 
