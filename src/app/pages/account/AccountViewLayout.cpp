@@ -202,6 +202,9 @@ void AccountView::buildSignInSection(QWidget* parent)
 
     auto* signIn = button(QStringLiteral("SignInButton"), SignInTitle, SignInForm, true);
     connect(signIn, &QPushButton::clicked, this, &AccountView::OnSignInClicked);
+    // Enter in either entry signs in, as the button does.
+    connect(UserNameEntry, &QLineEdit::returnPressed, this, &AccountView::OnSignInClicked);
+    connect(PasswordEntry, &QLineEdit::returnPressed, this, &AccountView::OnSignInClicked);
     addMainButton(stack, signIn);
     ShowRegistrationButton = button(QStringLiteral("ShowRegistrationButton"), RegistrationTitle, SignInForm, false);
     connect(ShowRegistrationButton, &QPushButton::clicked, this, &AccountView::OnShowRegistrationClicked);

@@ -4,6 +4,7 @@
 #include "platform/ui/ListView.h"
 
 #include <QPushButton>
+#include <QTest>
 
 namespace penmark::test {
 namespace {
@@ -51,6 +52,20 @@ TEST_F(AccountViewSignInTest, OneAccountSignsInAtOnceAndMakesItTheApplicationsAc
     EXPECT_TRUE(view->SignInSection->isHidden());
     EXPECT_TRUE(view->AccountChooserPanel->isHidden());
     EXPECT_TRUE(presenter->Alerts().isEmpty());
+}
+
+TEST_F(AccountViewSignInTest, EnterInThePasswordSignsInAsTheButtonDoes)
+{
+    commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+    commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+    view->UserNameEntry->setText(QStringLiteral("ann"));
+    view->PasswordEntry->setText(QStringLiteral("secret"));
+
+    QTest::keyClick(view->PasswordEntry, Qt::Key_Return);
+
+    ASSERT_TRUE(WaitUntil([] { return App::SignInText() == QStringLiteral("token-1"); }))
+        << qPrintable(presenter->Texts().join(u'\n'));
+    EXPECT_EQ(Commands(), (QStringList{QStringLiteral("SignIn"), QStringLiteral("AccountSignIn")}));
 }
 
 // An account whose server configuration lacks what the command client
