@@ -45,7 +45,7 @@ struct PageStyle
     static constexpr ui::LayoutOptions OptionV{ui::LayoutOptions::Alignment::Fill, false};
 
     // Grid lengths.
-    static ui::GridLength LengthW1() { return ui::GridLength::Star(2); }
+    static ui::GridLength LengthW1() { return ui::GridLength::Star(1.5); }
     static ui::GridLength LengthW2() { return ui::GridLength::Star(); }
     static ui::GridLength LengthW3() { return ui::GridLength::Star(); }
     static ui::GridLength LengthW4() { return ui::GridLength::Star(); }

@@ -55,6 +55,9 @@ public:
     explicit ListView(QWidget* parent = nullptr);
     ~ListView() override;
 
+    // Room around the cells, inside the list's own size.
+    using QScrollArea::setViewportMargins;
+
     // The source is not owned; the list empties when it is destroyed.
     ICollectionSource* ItemsSource() const;
     void SetItemsSource(ICollectionSource* source);

@@ -3,9 +3,14 @@
 #include "app/pages/PageStyle.h"
 #include "app/pages/Palette.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
-#include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
 #include <QPushButton>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace penmark::cells {
 
@@ -62,9 +67,12 @@ QWidget* Part(const char* role, QWidget* parent)
     return widget;
 }
 
-QLabel* Text(QWidget* parent, const QString& text, double fontSize, const char* role, bool plain)
+namespace {
+// The look of a cell text: plain text in the role's colour, at the font size
+// (pixels), bold unless `plain`.
+template<class Label>
+Label* dressed(Label* label, const QString& text, double fontSize, const char* role, bool plain)
 {
-    auto* label = new QLabel(parent);
     label->setProperty("role", QString::fromLatin1(role));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -73,6 +81,12 @@ QLabel* Text(QWidget* parent, const QString& text, double fontSize, const char* 
     font.setBold(!plain);
     label->setFont(font);
     return label;
+}
+} // namespace
+
+QLabel* Text(QWidget* parent, const QString& text, double fontSize, const char* role, bool plain)
+{
+    return dressed(new QLabel(parent), text, fontSize, role, plain);
 }
 
 QPushButton* Button(QWidget* parent, const char* role, const QString& caption, double fontSize, int height)
@@ -96,6 +110,86 @@ QGridLayout* Grid(QWidget* widget, const QMargins& padding)
     grid->setContentsMargins(padding);
     grid->setSpacing(0);
     return grid;
+}
+
+// ---- ColumnLabel ----------------------------------------------------------------------------
+
+namespace {
+// The room kept between a column's text and the next column.
+constexpr int columnGap = 6;
+} // namespace
+
+ColumnLabel::ColumnLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+qreal ColumnLabel::layOut(QTextLayout& layout, qreal width) const
+{
+    QTextOption option(alignment());
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setText(text());
+    layout.setFont(font());
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(1, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+bool ColumnLabel::hasHeightForWidth() const
+{
+    return true;
+}
+
+int ColumnLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    QTextLayout layout;
+    const qreal lines = layOut(layout, width - margins.left() - margins.right() - columnGap);
+    return qCeil(lines) + margins.top() + margins.bottom();
+}
+
+QSize ColumnLabel::sizeHint() const
+{
+    // The width is the column's: only the height of one line counts here.
+    return minimumSizeHint();
+}
+
+QSize ColumnLabel::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {0, QFontMetrics(font()).height() + margins.top() + margins.bottom()};
+}
+
+void ColumnLabel::paintEvent(QPaintEvent*)
+{
+    const QRect room = contentsRect().adjusted(0, 0, -columnGap, 0);
+    QTextLayout layout;
+    const qreal height = layOut(layout, room.width());
+    qreal top = room.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += (room.height() - height) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        top += room.height() - height;
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setClipRect(contentsRect());
+    layout.draw(&painter, QPointF(room.left(), top));
+}
+
+ColumnLabel* ColumnText(QWidget* parent, const QString& text, double fontSize, const char* role, bool plain)
+{
+    return dressed(new ColumnLabel(parent), text, fontSize, role, plain);
 }
 
 } // namespace penmark::cells

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QLabel>
 #include <QMargins>
 #include <QString>
 
 class QGridLayout;
-class QLabel;
 class QPushButton;
+class QTextLayout;
 class QWidget;
 
 namespace penmark::cells {
@@ -28,5 +29,31 @@ QLabel* Text(QWidget* parent, const QString& text, double fontSize, const char* 
 QPushButton* Button(QWidget* parent, const char* role, const QString& caption, double fontSize, int height);
 // A grid layout on `widget` with these paddings and no spacing.
 QGridLayout* Grid(QWidget* widget, const QMargins& padding);
+// A text in a grid column that takes a share of the width: the share alone
+// decides the column's width, so captions and values with the same shares
+// line up whatever they say. The text breaks between words and, where one
+// word is wider than the column, inside that word: nothing is cut and
+// nothing runs into the next column, which it keeps a small gap to.
+class ColumnLabel : public QLabel
+{
+public:
+    explicit ColumnLabel(QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The text laid out in lines no wider than `width`; their height.
+    qreal layOut(QTextLayout& layout, qreal width) const;
+};
+
+// A ColumnLabel with the look of Text.
+ColumnLabel* ColumnText(QWidget* parent, const QString& text, double fontSize, const char* role = "ink",
+                        bool plain = false);
 
 } // namespace penmark::cells

@@ -180,8 +180,9 @@ void DocumentListView::InitializeComponent()
     header->setContentsMargins(21, 15, 10, 0);
     header->setSpacing(0);
     for (int column = 0; column < 6; ++column) {
-        QLabel* caption = label(QStringLiteral("ColumnCaption%1").arg(column + 1), ColumnHeader,
-                                DocumentCaptions::Columns[column], PageStyle::FontSizeB);
+        auto* caption = NamedWidget<cells::ColumnLabel>(QStringLiteral("ColumnCaption%1").arg(column + 1), ColumnHeader);
+        caption->setText(DocumentCaptions::Columns[column]);
+        PageStyle::SetFontSize(caption, PageStyle::FontSizeB);
         PageStyle::SetBold(caption);
         // The sixth caption keeps its column's width but is not shown.
         caption->setVisible(column < 5);
@@ -189,12 +190,15 @@ void DocumentListView::InitializeComponent()
     }
     ui::ApplyColumnDefinitions(header, {PageStyle::LengthW1(), PageStyle::LengthW2(), PageStyle::LengthW3(),
                                         PageStyle::LengthW3(), PageStyle::LengthW3()});
-    // Over the rows' button column (the row list's margins included).
-    header->setColumnMinimumWidth(5, DocumentCaptions::ActionsWidth + 11);
+    // Over the rows' button column and the cell's frame (the margin beside
+    // it is the header's own).
+    header->setColumnMinimumWidth(5, DocumentCaptions::ActionsWidth + 1);
     root->AddWidget(ColumnHeader, PageStyle::OptionE);
 
     RowList = list(QStringLiteral("RowList"), this);
-    RowList->setContentsMargins(10, 0, 10, 10);
+    // The rows sit 10 in from either side, under the captions; the list is
+    // exactly as high as its rows.
+    RowList->setViewportMargins(10, 0, 10, 0);
     RowList->SetItemTemplate(DocumentRowTemplate(this));
     RowList->SetRowHeight(int(RowHeight));
     root->AddWidget(RowList);

@@ -59,9 +59,9 @@ void addButtons(QWidget* parent, QBoxLayout* layout, const char* role, const Doc
 }
 
 // The cell-title look: ink, aligned at the start, at the cells' font size.
-QLabel* title(QWidget* parent, const QString& text)
+template<class Label>
+Label* title(Label* label)
 {
-    QLabel* label = cells::Text(parent, text, PageStyle::FontSizeC, "ink", true);
     label->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignTVertical);
     return label;
 }
@@ -79,11 +79,12 @@ ui::ListView::CellTemplate DocumentRowTemplate(DocumentListView* owner)
         frameLayout->addWidget(grid);
         grid->setMinimumHeight(rowGridHeight);
         QGridLayout* layout = cells::Grid(grid, QMargins(10, 10, 0, 0));
-        layout->addWidget(title(grid, item ? item->Title() : QString()), 0, 0);
+        layout->addWidget(title(cells::ColumnText(grid, item ? item->Title() : QString(), PageStyle::FontSizeC, "ink", true)),
+                          0, 0);
         const QString values[] = {item ? item->SecondValue() : QString(), item ? item->ThirdValue() : QString(),
                                   item ? item->FourthValue() : QString(), item ? item->FifthValue() : QString()};
         for (int column = 1; column <= 4; ++column) {
-            QLabel* label = cells::Text(grid, values[column - 1], PageStyle::FontSizeC, column == 3 ? "accent" : "ink");
+            QLabel* label = cells::ColumnText(grid, values[column - 1], PageStyle::FontSizeC, column == 3 ? "accent" : "ink");
             label->setAlignment(PageStyle::AlignTHorizontal | PageStyle::AlignTVertical);
             layout->addWidget(label, 0, column);
         }
@@ -116,7 +117,7 @@ ui::ListView::CellTemplate DocumentTileTemplate(DocumentListView* owner)
         QWidget* strip = cells::Part("strip", frame);
         auto* stripLayout = new QVBoxLayout(strip);
         stripLayout->setContentsMargins(10, 10, 0, 10);
-        QLabel* heading = title(strip, item ? item->Title() : QString());
+        QLabel* heading = title(cells::Text(strip, item ? item->Title() : QString(), PageStyle::FontSizeC, "ink", true));
         PageStyle::SetBold(heading);
         stripLayout->addWidget(heading);
         column->addWidget(strip);

@@ -48,12 +48,18 @@ QWidget* card(QWidget* parent, QWidget** content)
     return cell;
 }
 
-EntryTexts texts(QWidget* parent, const DocumentEntry* entry)
+// The entry's three texts; `inColumns`: each in a column of a row.
+EntryTexts texts(QWidget* parent, const DocumentEntry* entry, bool inColumns)
 {
     const Qt::Alignment alignment = PageStyle::AlignTHorizontal | Qt::AlignVCenter;
-    EntryTexts made{cells::Text(parent, entry ? entry->Text1 : QString(), PageStyle::FontSizeA),
-                    cells::Text(parent, entry ? entry->Text2 : QString(), PageStyle::FontSizeB),
-                    cells::Text(parent, entry ? entry->Text3 : QString(), thirdTextSize)};
+    const auto text = [inColumns](QWidget* within, const QString& shown, double size) -> QLabel* {
+        if (inColumns)
+            return cells::ColumnText(within, shown, size);
+        return cells::Text(within, shown, size);
+    };
+    EntryTexts made{text(parent, entry ? entry->Text1 : QString(), PageStyle::FontSizeA),
+                    text(parent, entry ? entry->Text2 : QString(), PageStyle::FontSizeB),
+                    text(parent, entry ? entry->Text3 : QString(), thirdTextSize)};
     for (QLabel* label : {made.first, made.second, made.third})
         label->setAlignment(alignment);
     // Padding 15 around the second text.
@@ -83,7 +89,7 @@ ui::ListView::CellTemplate EntryRowTemplate(DocumentListPage* owner)
         auto* entry = dynamic_cast<const DocumentEntry*>(item.get());
         QGridLayout* layout = cells::Grid(grid, QMargins(10, 10, 0, 0));
         grid->setMinimumHeight(gridHeight);
-        const EntryTexts shown = texts(grid, entry);
+        const EntryTexts shown = texts(grid, entry, true);
         layout->addWidget(shown.first, 0, 0);
         layout->addWidget(shown.second, 0, 1);
         layout->addWidget(shown.third, 0, 2);
@@ -103,7 +109,7 @@ ui::ListView::CellTemplate EntryTileTemplate(DocumentListPage* owner)
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        const EntryTexts shown = texts(column, entry);
+        const EntryTexts shown = texts(column, entry, false);
         layout->addWidget(shown.first);
         layout->addWidget(shown.second);
         layout->addWidget(shown.third);
