@@ -8,9 +8,13 @@
 #include "app/pages/account/AccountView.h"
 #include "app/pages/lists/DocumentListPage.h"
 #include "app/pages/lists/DocumentListView.h"
+#include "app/shell/App.h"
+#include "platform/ui/NavigationPage.h"
 #include "platform/ui/StackLayout.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace penmark;
 using penmark::test::PageTest;
@@ -177,6 +181,34 @@ TEST_F(RootPageLayout, TheSignInPanelsSitSideBySideInLandscapeAndStackInPortrait
     // starts at the top instead of under an empty half of the page.
     EXPECT_TRUE(test::WaitUntil([&] { return page->AccountPanel->geometry().top() < 40; }))
         << "the sign-in starts " << page->AccountPanel->geometry().top() << " px down";
+}
+
+// Typing starts in the sign-in's first empty entry when the view shows.
+TEST_F(RootPageLayout, TypingStartsInTheFirstEmptyEntryOfTheSignIn)
+{
+    for (const bool nameKept : {false, true}) {
+        DocumentPage* page = ShowPage(QString(), {800, 600});
+        if (nameKept)
+            page->AccountPanel->UserNameEntry->setText(QStringLiteral("ann"));
+        page->ShowAccountView();
+        ASSERT_TRUE(test::WaitUntil([&] { return Shown(page->AccountPanel); }));
+        const QWidget* expected = nameKept ? page->AccountPanel->PasswordEntry : page->AccountPanel->UserNameEntry;
+        EXPECT_EQ(app->Window()->focusWidget(), expected) << "name kept " << nameKept;
+    }
+
+    // Shown while the document list page was on the screen (the session
+    // ended there), and the person goes back with a click on Back.
+    DocumentPage* root = App::RootPage();
+    app->SetMainPage(root);
+    auto* list = new DocumentListPage(false, false);
+    app->SetMainPage(new ui::NavigationPage(list));
+    root->AccountPanel->UserNameEntry->clear();
+    root->ShowAccountView();
+    ASSERT_TRUE(test::WaitUntil([&] { return !root->AccountPanel->isHidden(); }));
+    list->BackButton->setFocus(Qt::MouseFocusReason);
+    App::ShowRootPage(false);
+    ASSERT_EQ(app->MainPage(), root);
+    EXPECT_EQ(app->Window()->focusWidget(), root->AccountPanel->UserNameEntry);
 }
 
 } // namespace

@@ -194,6 +194,14 @@ void AccountView::setWorking(bool value)
     Q_EMIT WorkingChanged(value);
 }
 
+void AccountView::StartTyping()
+{
+    if (SignInSection->isHidden())
+        return;
+    QLineEdit* start = UserNameEntry->text().isEmpty() ? UserNameEntry : PasswordEntry;
+    start->setFocus(Qt::OtherFocusReason);
+}
+
 // ---- Service handlers --------------------------------------------------------------------
 
 void AccountView::OnSignInClicked()

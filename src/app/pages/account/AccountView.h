@@ -55,6 +55,9 @@ public:
 
     CommandViewModel* ViewModel = nullptr;
 
+    // Puts the keyboard in the sign-in's first empty entry, when the sign-in shows.
+    void StartTyping();
+
     // ---- Named elements, in field order ---------------------------------------------
 
     ui::Frame* SignInSection = nullptr;

@@ -245,7 +245,16 @@ void DocumentPage::applyAccountView()
     MessagePanel->hide();
     InfoPanel->show();
     stackOf(ContentPanel)->SetOrientation(Qt::Vertical);
+    // A page that is not on the screen yet starts typing when it appears.
+    if (isVisible())
+        AccountPanel->StartTyping();
     AppLog::Log(QStringLiteral("The sign-in view is shown."));
+}
+
+void DocumentPage::OnAppearing()
+{
+    if (AccountView* account = AccountPanel.IfMade(); account && !account->isHidden())
+        account->StartTyping();
 }
 
 void DocumentPage::RefreshDocumentList()

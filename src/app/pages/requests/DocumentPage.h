@@ -267,6 +267,10 @@ public:
     // The busy overlay's text (also the signing pages' busy text).
     static const QString BusyText;
 
+protected:
+    // Back on the screen with the sign-in showing: typing starts there.
+    void OnAppearing() override;
+
 private:
     void InitializePage(const QString& requestText);
     void InitializeComponent();
