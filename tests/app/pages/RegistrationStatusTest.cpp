@@ -7,6 +7,7 @@
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/account/LoginPage.h"
 #include "app/pages/account/ProxyLoginPage.h"
+#include "app/pages/lists/DocumentListView.h"
 #include "app/pages/requests/RegistrationTexts.h"
 #include "app/pages/requests/WorkflowTexts.h"
 #include "deployment/RequestEndpointTexts.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/NavigationPage.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace penmark;
 using penmark::test::WorkflowPeerTest;
@@ -148,6 +150,25 @@ TEST_F(RequestReports, AStatusRequestReportsExactlyOneCode)
                 << presenter->Alerts().at(0).Request.Message.toStdString();
         }
     }
+}
+
+// A request that ends on the root page leads a signed-in person back to
+// the documents and the header's buttons.
+TEST_F(RequestReports, ASignedInPersonIsLedBackToTheDocumentsOnceTheRequestIsOver)
+{
+    SetUseRequestEndpoint(false);
+    App::SetSignInText(QStringLiteral("token-1"));
+    ASSERT_TRUE(test::WaitUntil([&] { return !page->NewRequestButton->isHidden(); }));
+
+    Process(ReportRequest(QStringLiteral("Status")));
+
+    EXPECT_EQ(Codes(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(app->MainPage(), page);
+    EXPECT_FALSE(page->DocumentListPanel->isHidden());
+    EXPECT_TRUE(page->MessagePanel->isHidden());
+    EXPECT_FALSE(page->NewRequestButton->isHidden());
+    EXPECT_FALSE(page->DocumentsButton->isHidden());
+    App::SetSignInText(QString());
 }
 
 TEST_F(RequestReports, AFailingStatusReportSendsTheErrorCodeOnce)

@@ -94,6 +94,12 @@ void DocumentPage::releaseBusy(const RequestRun& run, RunEnd end)
         SetIsBusy(false);
     if (end == RunEnd::Finished && App::IsBusy())
         App::SetIsBusy(false);
+    // The request is over here: a signed-in person is led back to the
+    // documents (and the header's buttons) that the request view hid.
+    if (end == RunEnd::Finished && !App::SignInText().isEmpty()) {
+        SetBackButtonVisible(true);
+        ShowDocuments(App::SignInText(), App::AccountText(), false);
+    }
 }
 
 QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
