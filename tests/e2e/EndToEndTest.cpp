@@ -365,11 +365,15 @@ SigningPageBase* EndToEndTest::WaitForSigningPage(int timeoutMs) const
     return found;
 }
 
-std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, bool shortStroke) const
+std::optional<SignatureResult> EndToEndTest::signOpenCapture(bool shortStroke)
 {
     // The pad times every point: a few milliseconds between the moves.
-    const std::optional<SignatureResult> result =
-        SignOnPad(OpenCapturePage(), shortStroke ? 3 : 12, 36, 3);
+    return SignOnPad(OpenCapturePage(), shortStroke ? 3 : 12, 36, 3);
+}
+
+std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, bool shortStroke) const
+{
+    const std::optional<SignatureResult> result = signOpenCapture(shortStroke);
     // A page that ends the job can be taken away once it is idle.
     const QPointer<SigningPageBase> shown(page);
     EXPECT_TRUE(WaitUntil([shown] { return !shown || shown->RunningWorkflows() == 0; }, 30000));
@@ -379,7 +383,7 @@ std::optional<SignatureResult> EndToEndTest::SignItem(SigningPageBase* page, boo
 std::optional<SignatureResult> EndToEndTest::SignAndHoldTheNextAlert() const
 {
     alerts->SetHoldUnscripted(true);
-    const std::optional<SignatureResult> result = SignOnPad(OpenCapturePage(), 12, 36, 3);
+    const std::optional<SignatureResult> result = signOpenCapture(false);
     EXPECT_TRUE(WaitUntil([this] { return alerts->PendingCount() > 0; }, 30000));
     alerts->SetHoldUnscripted(false);
     return result;

@@ -178,6 +178,9 @@ protected:
     peer::CommandService commands{QLatin1String(CommandBasePath)};
 
 private:
+    // Draws the stroke on the open capture and presses done; a `short`
+    // stroke fails the check.
+    static std::optional<SignatureResult> signOpenCapture(bool shortStroke);
     void writeDeployment() const;
 
     void expectNoSecretKept();
