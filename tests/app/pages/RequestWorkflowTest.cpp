@@ -177,7 +177,7 @@ TEST_F(SigningRequest, WithoutTheEndpointTheAccountServiceHandsOutTheNextRequest
     const QString first = request.Text();
     Process(first);
     EXPECT_EQ(Titles(), QStringList{T::CommonTitle});
-    EXPECT_EQ(Requests().size(), 1);
+    EXPECT_EQ(RunCalls().size(), 1);
     EXPECT_FALSE(page->IsBusy());
     EXPECT_FALSE(App::IsBusy());
 
@@ -285,7 +285,7 @@ TEST_F(ListRequest, TheListsOpenOnlyWithTheEndpointAndADocumentAccount)
             EXPECT_EQ(page->LastDocumentListPage,
                       qobject_cast<ui::NavigationPage*>(app->MainPage())->CurrentPage());
         }
-        EXPECT_TRUE(Requests().isEmpty());
+        EXPECT_TRUE(RunCalls().isEmpty());
     }
 }
 

@@ -13,6 +13,8 @@
 #include "app/services/ServiceAccess.h"
 #include "app/services/ServicePeerFixture.h"
 #include "app/shell/App.h"
+#include "deployment/CommandTexts.h"
+#include "peer/CommandService.h"
 #include "peer/SoapAnswers.h"
 #include "platform/soap/DefaultWebProxy.h"
 
@@ -63,6 +65,20 @@ protected:
     {
         page->SetRequestText(text);
         RunTask(page->ProcessRequestAsync(), 30000);
+    }
+
+    // The calls the runs made, without the document list that a page with
+    // somebody signed in loads once a run is over: that load goes on in the
+    // background and may reach the peer before or after what a test counts.
+    QList<peer::PeerRequest> RunCalls() const
+    {
+        QList<peer::PeerRequest> calls;
+        for (const peer::PeerRequest& call : Requests()) {
+            const QString name = peer::CommandService::Command(call).value(QStringLiteral("Name")).toString();
+            if (name != deployment::command::QueryDocuments && name != deployment::command::CountDocuments)
+                calls.append(call);
+        }
+        return calls;
     }
 
     QStringList Titles() const
