@@ -14,6 +14,7 @@
 #include "host/FileStore.h"
 #include "host/HostTrace.h"
 #include "host/PlatformServices.h"
+#include "host/WindowPlacement.h"
 #include "host/widget/RegisterSignatureRenderer.h"
 #include "platform/core/Error.h"
 #include "platform/core/FireAndForget.h"
@@ -27,7 +28,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QNetworkProxyFactory>
-#include <QScreen>
 #include <QUrl>
 
 namespace penmark::host {
@@ -59,7 +59,6 @@ QString requestTextOf(const QString& link)
 // Names the signing page mode instead of the window's width (1: the phone
 // layout, 0: the wide one); the demo uses it to show either page.
 constexpr char signingPageModeVariable[] = "PENMARK_SIGNING_PAGE_MODE";
-constexpr QSize defaultWindowSize(800, 600);
 
 } // namespace
 
@@ -91,16 +90,6 @@ AppDelegate::~AppDelegate()
     if (logger && App::Logger() == logger.get())
         App::SetLogger(nullptr);
     SetTaskErrorHandler({});
-}
-
-QSize AppDelegate::InitialWindowSize(const QSize& available)
-{
-    if (available.isEmpty())
-        return defaultWindowSize;
-    // A screen too narrow for the usual window is a phone's: the window takes all of it.
-    if (available.width() < defaultWindowSize.width())
-        return available;
-    return defaultWindowSize.boundedTo(available);
 }
 
 int AppDelegate::SigningPageModeFor(int windowWidth, const QByteArray& override)
@@ -174,13 +163,13 @@ bool AppDelegate::FinishedLaunching()
             log(propertiesMovedAside.arg(aside));
 
         // 6. Show the application's window with its main page, within the
-        //    screen; its width chooses the signing page for this run.
+        //    screen, frame included; its width as placed chooses the signing
+        //    page for this run.
         QWidget* window = app->Window();
         window->setWindowTitle(QStringLiteral("Penmark"));
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        window->resize(InitialWindowSize(screen ? screen->availableSize() : QSize()));
-        App::SetSigningPageMode(SigningPageModeFor(window->width(), qgetenv(signingPageModeVariable)));
-        window->show();
+        WindowPlacement::Show(*window, [](const QSize& content) {
+            App::SetSigningPageMode(SigningPageModeFor(content.width(), qgetenv(signingPageModeVariable)));
+        });
         HostTrace::Write(QStringLiteral("shown"),
                          {{QStringLiteral("rootPage"), App::RootPage() != nullptr &&
                                                            app->MainPage() == App::RootPage()}});

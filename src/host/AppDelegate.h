@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
-#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -71,12 +70,9 @@ public:
 
     void DidRegisterForRemoteNotifications(const QByteArray& token);
 
-    // The window's size at start: 800 x 600 within the screen's available
-    // area (`available`; an empty size when there is no screen), or all of
-    // that area on a screen narrower than 800.
-    static QSize InitialWindowSize(const QSize& available);
     // Which signing page the signing runs open (App::SigningPageMode),
-    // chosen once at start: the phone layout (1) in a window narrower than
+    // chosen at start from the window as placed (WindowPlacement): the
+    // phone layout (1) in a window narrower than
     // PhoneWidthLimit, the wide one (0) otherwise. A whole number in
     // `override` (the PENMARK_SIGNING_PAGE_MODE variable) is taken instead.
     static int SigningPageModeFor(int windowWidth, const QByteArray& override);

@@ -19,6 +19,7 @@
 #include "platform/ui/PopupNavigation.h"
 #include "service_client/contracts/Service1Record22.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -275,6 +276,9 @@ void SignatureCapturePage::showError(const QString& message)
 void SignatureCapturePage::OnAppearing()
 {
     try {
+        // Typing reaches the page (Escape, then Tab to the buttons), not the
+        // popup around it.
+        setFocus(Qt::OtherFocusReason);
         ui::MessagingCenter::Send<ui::ContentPage>(this, CaptureShownMessage);
         SignaturePad->RaiseNotifyA();
     } catch (const std::exception& error) {
@@ -293,6 +297,17 @@ void SignatureCapturePage::OnDisappearing()
     } catch (const std::exception& error) {
         AppLog::Failure(DisappearingFailedLog, error);
     }
+}
+
+void SignatureCapturePage::keyPressEvent(QKeyEvent* event)
+{
+    // Keys no button took; while busy, the busy overlay keeps them away.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        OnCancelClicked();
+        return;
+    }
+    ui::ContentPage::keyPressEvent(event);
 }
 
 void SignatureCapturePage::paintEvent(QPaintEvent*)

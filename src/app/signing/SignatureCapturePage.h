@@ -52,6 +52,10 @@ class Frame;
 // (sender type ui::ContentPage, as the host subscribes); a page that
 // disappears without a result clears the pad first.
 //
+// The keyboard: the page takes the focus when it appears; Tab and Shift+Tab
+// go round its buttons only (the popup keeps the focus from the page below)
+// and Escape is Cancel.
+//
 // Handlers log their failures and leave the page as it was at the point of
 // failure; failures of the certificate mode are shown to the signer too.
 class SignatureCapturePage : public ui::ContentPage
@@ -127,6 +131,7 @@ protected:
     void OnDisappearing() override;
     // The popup's backdrop over the page below.
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void InitializeComponent();

@@ -66,11 +66,13 @@ void Overlay::SetBackground(const QColor& color)
 
 bool Overlay::Blocks(QObject* receiver, const QEvent* event) const
 {
-    if (!isVisible() || !isInputEvent(event->type()))
-        return false;
-    auto* widget = qobject_cast<QWidget*>(receiver);
+    return isInputEvent(event->type()) && Covers(qobject_cast<QWidget*>(receiver));
+}
+
+bool Overlay::Covers(QWidget* widget) const
+{
     QWidget* page = parentWidget();
-    if (!widget || !page || widget == this || isAncestorOf(widget))
+    if (!isVisible() || !widget || !page || widget == this || isAncestorOf(widget))
         return false;
     if (widget == page)
         return true;
@@ -127,6 +129,41 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool Overlay::focusNextPrevChild(bool next)
+{
+    // Hidden (or hiding), the overlay lets the focus go where it would.
+    if (!filtering)
+        return QWidget::focusNextPrevChild(next);
+    // The next (or previous) widget of the window's focus chain that lies
+    // inside the overlay (not the overlay itself) and takes the focus by
+    // Tab; round to the first (or last) at the end. Nothing to go to: the
+    // focus stays.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || (from != this && !isAncestorOf(from)))
+        from = this;
+    const Qt::FocusPolicy tab = Qt::TabFocus;
+    for (QWidget* candidate = next ? from->nextInFocusChain() : from->previousInFocusChain(); candidate != from;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if (candidate != this && isAncestorOf(candidate) && (candidate->focusPolicy() & tab) == tab && !candidate->focusProxy()
+            && candidate->isVisibleTo(this) && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void Overlay::keepFocus(QWidget* old, QWidget* now)
+{
+    if (!Covers(now))
+        return;
+    // Back to where it was inside the overlay, or to the overlay itself.
+    if (old && isAncestorOf(old) && old->isVisibleTo(this) && old->isEnabled())
+        old->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
 void Overlay::paintEvent(QPaintEvent*)
 {
     if (background.alpha() == 0)
@@ -141,14 +178,22 @@ void Overlay::showEvent(QShowEvent* event)
     cover();
     raise();
     setFiltering(true);
-    if (QWidget* focused = QApplication::focusWidget(); !focused || !isAncestorOf(focused))
+    if (QWidget* focused = QApplication::focusWidget(); !focused || !isAncestorOf(focused)) {
+        focusBefore = Covers(focused) ? focused : nullptr;
         setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Overlay::hideEvent(QHideEvent* event)
 {
     setFiltering(false);
     QWidget::hideEvent(event);
+    // The focus goes back to where it was before the overlay showed, rather
+    // than on along the window's focus chain.
+    QWidget* focused = QApplication::focusWidget();
+    if (focusBefore && (!focused || isAncestorOf(focused)) && focusBefore->isVisible() && focusBefore->isEnabled())
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    focusBefore = nullptr;
 }
 
 void Overlay::cover()
@@ -162,10 +207,13 @@ void Overlay::setFiltering(bool on)
     if (on == filtering || !qApp)
         return;
     filtering = on;
-    if (on)
+    if (on) {
         qApp->installEventFilter(this);
-    else
+        connect(qApp, &QApplication::focusChanged, this, &Overlay::keepFocus);
+    } else {
         qApp->removeEventFilter(this);
+        disconnect(qApp, &QApplication::focusChanged, this, &Overlay::keepFocus);
+    }
 }
 
 } // namespace penmark::ui

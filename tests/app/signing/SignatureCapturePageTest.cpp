@@ -3,7 +3,10 @@
 #include "CaptureFixture.h"
 #include "host/widget/PadFixtures.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QSet>
+#include <QWindow>
 
 #include <functional>
 
@@ -102,6 +105,55 @@ TEST_F(CaptureFixture, LeavingWithoutSigningHandsBackNothingAndClearsThePad)
         EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); })) << c.name;
         EXPECT_EQ(hidden, 1) << c.name;
         EXPECT_EQ(pointsWhenHidden, 0) << c.name << ": the pad keeps the ink of a signature not handed back";
+    }
+}
+
+// The keyboard on the open page, as a person uses it: Tab and Shift+Tab go
+// round the page's buttons and never reach the page below (a button stands
+// for its document view), focus given below comes back, and Escape cancels.
+TEST_F(CaptureFixture, TheKeyboardStaysOnTheOpenPageAndEscapeCancels)
+{
+    auto* below = new ui::ContentPage;
+    auto* behind = new QPushButton(QStringLiteral("document view"));
+    below->SetContent(behind);
+    app.SetMainPage(below);
+    QWindow* window = app.Window()->windowHandle();
+    app.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window()));
+    const struct
+    {
+        bool certificateMode;
+        QSet<QString> buttons;
+    } modes[] = {
+        {false, {QStringLiteral("ClearButton"), QStringLiteral("CancelButton"), QStringLiteral("DoneButton")}},
+        // The sign button shows once a certificate was read.
+        {true, {QStringLiteral("ReadCertificateButton"), QStringLiteral("CertificateCancelButton")}},
+    };
+    for (const auto& mode : modes) {
+        senders.clear();
+        results.clear();
+        behind->setFocus();
+        SignatureCapturePage* page = show(mode.certificateMode);
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QSet<QString> visited;
+            for (int press = 1; press <= 7; ++press) {
+                QTest::keyClick(window, Qt::Key_Tab, modifiers);
+                QWidget* focused = QApplication::focusWidget();
+                ASSERT_TRUE(focused && page->isAncestorOf(focused))
+                    << (modifiers ? "Shift+Tab " : "Tab ") << press << " left the page for "
+                    << (focused ? qPrintable(focused->objectName() + QLatin1Char(' ') + focused->metaObject()->className())
+                                : "nothing");
+                visited.insert(focused->objectName());
+            }
+            EXPECT_EQ(visited, mode.buttons) << (modifiers ? "Shift+Tab" : "Tab");
+        }
+        behind->setFocus();
+        EXPECT_TRUE(page->isAncestorOf(QApplication::focusWidget())) << "the page below took the focus";
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_EQ(senders.size(), 1) << mode.certificateMode;
+        EXPECT_FALSE(results.first().has_value());
+        EXPECT_TRUE(WaitUntil([] { return ui::PopupNavigation::PopupStack().isEmpty(); }));
     }
 }
 

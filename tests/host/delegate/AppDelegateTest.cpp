@@ -4,6 +4,7 @@
 #include "app/shell/App.h"
 #include "deployment/ShellTexts.h"
 #include "host/AppDelegate.h"
+#include "host/WindowPlacement.h"
 #include "platform/push/DesktopPushClient.h"
 #include "platform/ui/ContentPage.h"
 #include "platform/ui/MessagingCenter.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,13 @@ TEST_F(Delegate, ColdStartMakesLoggerAndAppAndShowsTheRootPage)
     EXPECT_FALSE(device.isEmpty());
     EXPECT_TRUE(App::RootPage()->FooterLabel->text().endsWith(device));
     EXPECT_TRUE(app->Window()->isVisible());
+    // The window's frame (the offscreen platform draws one) lies inside its
+    // screen's available area, and its width chose the signing page.
+    const QWidget* window = app->Window();
+    const QRect frame = window->geometry().marginsAdded(window->windowHandle()->frameMargins());
+    EXPECT_FALSE(window->windowHandle()->frameMargins().isNull());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(frame));
+    EXPECT_EQ(App::SigningPageMode(), AppDelegate::SigningPageModeFor(window->width(), qgetenv("PENMARK_SIGNING_PAGE_MODE")));
     EXPECT_EQ(delegate.SourceApplication(), QStringLiteral(""));
     EXPECT_FALSE(delegate.MessageFlag());
 }
@@ -154,21 +164,39 @@ TEST(DelegateOrientation, OrientationTable)
     AppDelegate::SetOrientationValue(0);
 }
 
-TEST(DelegateWindow, TheWindowFitsTheScreenAndItsWidthChoosesTheSigningPage)
+TEST(DelegateWindow, TheWindowAndItsFrameFitTheAvailableArea)
 {
+    // The available area of a screen with a panel on top; the frame of a
+    // window manager (borders of 1, a title bar of 20, a bottom edge of 5).
+    const QMargins frame(1, 20, 1, 5);
     const struct
     {
-        QSize available;
-        QSize window;
-    } sizes[] = {
-        {QSize(1280, 800), QSize(800, 600)},
-        {QSize(1280, 500), QSize(800, 500)},
-        {QSize(390, 844), QSize(390, 844)},
-        {QSize(360, 560), QSize(360, 560)},
-        {QSize(), QSize(800, 600)},
+        QRect available;
+        QMargins frame;
+        QRect content;
+    } cases[] = {
+        // The default size, its frame centred in the area.
+        {QRect(0, 30, 1280, 770), frame, QRect(239 + 1, 30 + 72 + 20, 800, 600)},
+        {QRect(0, 0, 1280, 800), QMargins(), QRect(240, 100, 800, 600)},
+        // Too low for the default: the frame takes the area's height.
+        {QRect(0, 30, 1024, 570), frame, QRect(111 + 1, 30 + 20, 800, 570 - 25)},
+        // A phone's screen: the frame fills the area.
+        {QRect(0, 0, 390, 844), frame, QRect(1, 20, 388, 819)},
+        {QRect(0, 24, 390, 820), frame, QRect(1, 24 + 20, 388, 795)},
+        {QRect(0, 0, 390, 844), QMargins(), QRect(0, 0, 390, 844)},
+        // A second screen to the right of the first.
+        {QRect(1280, 0, 800, 600), frame, QRect(1280 + 1, 20, 798, 575)},
+        // No screen.
+        {QRect(), frame, QRect(0, 0, 800, 600)},
     };
-    for (const auto& c : sizes)
-        EXPECT_EQ(AppDelegate::InitialWindowSize(c.available), c.window) << c.available.width();
+    for (const auto& c : cases) {
+        const QRect content = host::WindowPlacement::ContentGeometry(c.available, c.frame);
+        EXPECT_EQ(content, c.content) << c.available.x() << "," << c.available.y() << " " << c.available.width()
+                                      << "x" << c.available.height();
+        if (!c.available.isEmpty()) {
+            EXPECT_TRUE(c.available.contains(content.marginsAdded(c.frame)));
+        }
+    }
 
     const struct
     {
@@ -181,6 +209,38 @@ TEST(DelegateWindow, TheWindowFitsTheScreenAndItsWidthChoosesTheSigningPage)
     };
     for (const auto& c : modes)
         EXPECT_EQ(AppDelegate::SigningPageModeFor(c.width, c.variable), c.mode) << c.width << " " << c.variable.data();
+}
+
+// A window manager tells the frame only once it has framed the shown window:
+// the window is placed again for that frame, once, and what it reports then
+// (its content size) is what the start chooses the signing page from.
+TEST(DelegateWindow, AFrameKnownOnlyOnceShownPlacesTheWindowAgain)
+{
+    QWidget window;
+    QMargins frame;
+    QList<QSize> placed;
+    host::WindowPlacement::Show(
+        window, [&](const QSize& content) { placed.append(content); },
+        [&](const QWidget&) { return frame; });
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(window.geometry(), host::WindowPlacement::ContentGeometry(available, QMargins()));
+
+    // (At least the offscreen platform's own frame, which keeps a frame from
+    // lying off the screen.)
+    frame = QMargins(2, 20, 2, 5);
+    window.move(window.pos() + QPoint(2, 20)); // the window manager frames it
+    QCoreApplication::processEvents();
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(window.geometry(), host::WindowPlacement::ContentGeometry(available, frame));
+    EXPECT_EQ(placed.last(), window.size());
+    EXPECT_TRUE(available.contains(window.geometry().marginsAdded(frame)));
+
+    // Later moves and frames are the person's and the window manager's.
+    frame = QMargins(4, 30, 4, 4);
+    window.move(window.pos() + QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placed.size(), 2);
 }
 
 // Receives the links the desktop is asked to open.

@@ -8,10 +8,12 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -166,6 +168,60 @@ TEST(PopupNavigation, APopupBlocksInputBelowUntilPopped)
     EXPECT_EQ(replaced.clicks, 1);
     test::flushDeletes();
     EXPECT_FALSE(gone);
+}
+
+TEST(PopupNavigation, APopupKeepsTheKeyboardFocusUntilPopped)
+{
+    Application app;
+    PageWithButton below;
+    app.SetMainPage(below.page);
+    QWidget* window = app.Window();
+    window->resize(400, 300);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    below.field->setFocus();
+
+    // Two buttons, with the page below before and after them in the
+    // window's focus chain.
+    auto* popup = new ContentPage;
+    auto* content = new QWidget;
+    auto* row = new QVBoxLayout(content);
+    auto* first = new QPushButton(QStringLiteral("first"));
+    auto* second = new QPushButton(QStringLiteral("second"));
+    row->addWidget(first);
+    row->addWidget(second);
+    popup->SetContent(content);
+    test::RunTask(PopupNavigation::PushAsync(popup));
+    ASSERT_TRUE(popup->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == popup->parentWidget())
+        << "showing the popup took the focus from the page below";
+
+    const auto inPopup = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused == first || focused == second;
+    };
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QSet<QWidget*> visited;
+        for (int press = 0; press < 5; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            ASSERT_TRUE(inPopup()) << "Tab " << press + 1 << (modifiers ? " with Shift" : "") << " reached "
+                                   << qPrintable(QApplication::focusWidget()->metaObject()->className());
+            visited.insert(QApplication::focusWidget());
+        }
+        EXPECT_EQ(visited.size(), 2) << "Tab goes round the popup's buttons";
+    }
+
+    // Focus given to the page below comes back to the popup.
+    below.field->setFocus();
+    EXPECT_TRUE(inPopup());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    EXPECT_TRUE(below.field->text().isEmpty());
+
+    // Popped, the popup gives the focus back to where it was.
+    test::RunTask(PopupNavigation::RemovePageAsync(popup));
+    EXPECT_EQ(QApplication::focusWidget(), below.field);
+    below.button->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), below.button) << "the page below takes the focus again";
 }
 
 TEST(PopupNavigation, RemovingAPageTakesOnlyThatPageAndMayBeRepeated)
