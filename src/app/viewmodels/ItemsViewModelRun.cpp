@@ -494,6 +494,7 @@ QCoro::Task<void> ItemsViewModel::NotifyEndpointAsync(QString identifier, QStrin
 
 QCoro::Task<void> ItemsViewModel::endRunAsync()
 {
+    QPointer<ItemsViewModel> self(this);
     setRunning(false);
     LoadItems();
     try {
@@ -509,7 +510,9 @@ QCoro::Task<void> ItemsViewModel::endRunAsync()
         AppLog::Failure(QStringLiteral("The summary of the run could not be shown."), error);
     }
     AppState::SetIsBusy(false);
-    co_await FinishRunAsync();
+    // The list may have gone while its summary was open (its page closed).
+    if (self)
+        co_await FinishRunAsync();
 }
 
 QString ItemsViewModel::Summary(const QStringList& sent, const QStringList& refused, const QStringList& failures)

@@ -384,6 +384,27 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
     }
 }
 
+// A list that goes away (its page closed) while its summary is open is
+// left alone when the summary closes: nothing more is done for it.
+TEST_F(ItemsRunTest, AListThatGoesWhileItsSummaryIsOpenIsLeftAlone)
+{
+    Store({Stored(QStringLiteral("a"))});
+    services->submitFor.insert(QStringLiteral("a"), [](const StoredRequest&) { return ScriptedRunServices::Accepted(false); });
+    AppState::SetSignInText(QStringLiteral("session"));
+    page.holdAlerts = true;
+    RequestDefinition definition;
+    definition.SetNumber10(-1);
+    auto model = Model(definition);
+    model->RestartProcessing();
+    ASSERT_TRUE(WaitUntil([&] { return page.held.size() == 1; }, 20000)) << qPrintable(logger.AllText());
+
+    model.reset();
+    page.held.first().SetResult(false);
+    ASSERT_TRUE(RunPostedSteps());
+    EXPECT_TRUE(navigator.rootPages.isEmpty());
+    EXPECT_FALSE(AppState::IsBusy());
+}
+
 // The end of a run says what was sent and what was not: the service's
 // refusals and the failures, each with its request; a run with nothing to
 // send says that.
