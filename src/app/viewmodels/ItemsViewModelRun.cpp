@@ -164,11 +164,17 @@ void ItemsViewModel::RestartProcessing()
         return;
     try {
         setRunning(true);
-        for (StoredRequest record : StoredRequestData::Database().GetAll()) {
+        for (StoredRequest record : StoredRequestData::Database().ReadAll()) {
             if (record.SecondFlag() && record.Status() != 2 && record.Status() != 0)
                 SetRecordStatus(record, 0);
         }
         LoadItems();
+        if (!m_items) {
+            // The list could not be read: nothing is sent, and the page says why.
+            AppState::SetIsBusy(false);
+            setRunning(false);
+            return;
+        }
         m_messages.clear();
         m_sent.clear();
         m_refused.clear();
@@ -176,6 +182,10 @@ void ItemsViewModel::RestartProcessing()
         m_queue.reset();
         m_taken.clear();
         StartTask(ProcessNextAsync(), QStringLiteral("Processing the stored signing requests"));
+    } catch (const DatabaseUnavailable& error) {
+        showUnreadable(error);
+        AppState::SetIsBusy(false);
+        setRunning(false);
     } catch (const std::exception& error) {
         AppLog::Failure(RunFailedTitle, error);
         showFailure(RunFailedTitle, error);
