@@ -50,9 +50,9 @@ class Command;
 // the documents is only logged. An HTTP 401 or 407 clears the stored service
 // or proxy credentials and opens the log-in page for the items list, leaving
 // the request in progress. At the end the list is brought up to date, a
-// summary is shown when the request asks for it, and the application
-// returns to the root page or, after the request's delay, to the calling
-// application.
+// summary is shown when the request asks for it (a negative return delay)
+// and there was something to send, and the application returns to the root
+// page or, after the request's delay, to the calling application.
 //
 // Stored requests that cannot be read now (another program holds their
 // file, or it cannot be opened) are never shown as an empty list: the list
@@ -156,10 +156,9 @@ public:
     // and `text` (2 and -2 take it out of the list) and the page is asked to
     // show the list again. Failures are shown on the page.
     void LoadItems(const QString& id, const QString& text, int status);
-    // The page's alert, unless the run ends by handing control back to the
-    // calling application at once or after the request's delay (a request
-    // with a delay of 0 or more, nobody signed in, and a caller to go back
-    // to): then nothing.
+    // The page's alert when the list was opened for a request with a
+    // negative return delay; otherwise (no request, or a delay of 0 or more)
+    // nothing.
     QCoro::Task<void> ShowMessageAsync(QString title, QString message);
     // The end-of-run summary: what the service accepted, what it refused and
     // what failed (one line each); a run that found nothing says so.

@@ -515,7 +515,9 @@ QCoro::Task<void> ItemsViewModel::endRunAsync()
         else
             AppLog::Log(QStringLiteral("The run ends with %1 failures.").arg(m_messages.size() + m_refused.size()));
         AppLog::Log(summary);
-        co_await ShowMessageAsync(allSent ? DoneTitle : SummaryTitle, summary);
+        // A run that had nothing to send has nothing to tell.
+        if (!m_sent.isEmpty() || !allSent)
+            co_await ShowMessageAsync(allSent ? DoneTitle : SummaryTitle, summary);
     } catch (const std::exception& error) {
         AppLog::Failure(QStringLiteral("The summary of the run could not be shown."), error);
     }
@@ -545,11 +547,9 @@ QString ItemsViewModel::Summary(const QStringList& sent, const QStringList& refu
 
 QCoro::Task<void> ItemsViewModel::ShowMessageAsync(QString title, QString message)
 {
-    // A run that hands control back to the caller ends without a word; any
-    // other run says what it did, also after a press of "Send all".
-    const bool returns = m_currentDefinition && m_currentDefinition->Number10() >= 0
-                         && AppState::SignInText().isEmpty() && hasCaller();
-    if (returns)
+    // Only a request that asks for it (a negative return delay) gets the
+    // summary; every other list shows each request's outcome in its row.
+    if (!m_currentDefinition || m_currentDefinition->Number10() >= 0)
         co_return;
     if (IItemsPage* page = Page())
         co_await page->DisplayAlertAsync(title, message, AlertButton);

@@ -113,6 +113,8 @@ TEST_F(ItemsPageTest, TheRunStartsByItselfOnceThePageIsMade)
     EXPECT_TRUE(StoredStatuses().isEmpty());
     EXPECT_FALSE(page.MessageLabel->isHidden());
     EXPECT_TRUE(page.ViewModel()->IsListEnabled());
+    // No request asked for a summary: each outcome shows in the list.
+    EXPECT_EQ(OpenAlerts(page), 0);
 }
 
 // The status and document columns carry the document list's captions of
@@ -128,12 +130,16 @@ TEST_F(ItemsPageTest, TheColumnHeadersShareTheDocumentListsCaptions)
     EXPECT_NE(header(1), header(3));
 }
 
+// Nothing stored: the page says so, and opening it ends in no alert.
 TEST_F(ItemsPageTest, WithoutStoredRequestsTheMessageShows)
 {
     ItemsPage page(new ItemsViewModel);
     ASSERT_TRUE(WaitUntil([&] { return !page.MessageLabel->isHidden(); }));
+    ASSERT_TRUE(RunPostedSteps());
     EXPECT_TRUE(page.ListArea->isHidden());
     EXPECT_EQ(page.MessageLabel->text().toStdString(), ItemsPage::MessageText.toStdString());
+    EXPECT_FALSE(page.ViewModel()->IsBusy());
+    EXPECT_EQ(OpenAlerts(page), 0);
 }
 
 // Another program holds the stored requests' file while the list opens: the
