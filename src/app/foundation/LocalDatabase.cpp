@@ -44,10 +44,25 @@ QString table()
     return QLatin1Char('"') + QString(deployment::database::StoredRequestCollection) + QLatin1Char('"');
 }
 
+// SQLite's result codes for a file another connection holds (the low byte
+// of an extended code).
+bool isBusy(const QSqlError& error)
+{
+    constexpr int Busy = 5;
+    constexpr int Locked = 6;
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    return code == Busy || code == Locked;
+}
+
 [[noreturn]] void throwSql(const QString& what, const QSqlError& error)
 {
-    throw Error(QStringLiteral("%1 (%2)").arg(what, error.text()));
+    const QString message = QStringLiteral("%1 (%2)").arg(what, error.text());
+    if (isBusy(error))
+        throw DatabaseUnavailable(message, true);
+    throw Error(message);
 }
+
+int busyTimeout = 5000;
 
 // A record's document: its JSON text as UTF-8 bytes.
 QByteArray documentOf(const StoredRequest& record)
@@ -210,6 +225,12 @@ int deleteByKey(const QSqlDatabase& db, const QString& key)
 
 } // namespace
 
+DatabaseUnavailable::DatabaseUnavailable(QString message, bool busy)
+    : Error(std::move(message))
+    , m_busy(busy)
+{
+}
+
 LocalDatabase::LocalDatabase(IDataPathProvider& host, Opening opening)
 {
     static QAtomicInteger<quint64> counter;
@@ -218,7 +239,7 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host, Opening opening)
         m_path = host.GetDataFolderPath();
     } catch (const std::exception& error) {
         AppLog::Failure(tr("Could not open the local database."), error);
-        m_opened = true;
+        m_state = State::Failed;
         return;
     }
     if (opening == Opening::Now)
@@ -227,9 +248,8 @@ LocalDatabase::LocalDatabase(IDataPathProvider& host, Opening opening)
 
 void LocalDatabase::Open() const
 {
-    if (m_opened)
+    if (m_state == State::Open || m_state == State::Failed)
         return;
-    m_opened = true;
     try {
         if (m_path.isEmpty())
             throw Error(tr("No database path was given."));
@@ -237,8 +257,13 @@ void LocalDatabase::Open() const
         // file exists, private to the user, before SQLite opens it.
         if (!OwnerOnly::MakeFile(m_path))
             throw Error(tr("Could not create the database file."));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                              ? QSqlDatabase::database(m_connectionName, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(m_path);
+        // From the first statement on (the quick check), a file another
+        // program holds is waited for, within the bound.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout));
         if (!db.open())
             throwSql(tr("Could not open the database file."), db.lastError());
         if (const std::optional<QString> damage = damageOf(db)) {
@@ -256,7 +281,6 @@ void LocalDatabase::Open() const
         }
         run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
         run(db, QStringLiteral("PRAGMA synchronous=FULL"));
-        run(db, QStringLiteral("PRAGMA busy_timeout=5000"));
         // Reading maps the file instead of copying every page through the page cache.
         run(db, QStringLiteral("PRAGMA mmap_size=268435456"));
         Transaction transaction(db);
@@ -265,10 +289,16 @@ void LocalDatabase::Open() const
         run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Key TEXT NOT NULL PRIMARY KEY, Document BLOB NOT NULL)")
                     .arg(table()));
         transaction.Commit();
-        m_open = true;
+        m_state = State::Open;
     } catch (const std::exception& error) {
-        AppLog::Failure(tr("Could not open the local database."), error);
-        m_open = false;
+        // A file another program holds is left as it is and opened on a
+        // later use.
+        const auto* unavailable = dynamic_cast<const DatabaseUnavailable*>(&error);
+        m_state = unavailable && unavailable->Busy() ? State::Busy : State::Failed;
+        AppLog::Failure(m_state == State::Busy
+                            ? tr("The local database is in use by another program; it is opened on its next use.")
+                            : tr("Could not open the local database."),
+                        error);
         if (QSqlDatabase::contains(m_connectionName))
             QSqlDatabase::database(m_connectionName, false).close();
     }
@@ -277,12 +307,13 @@ void LocalDatabase::Open() const
 bool LocalDatabase::HasCollection() const
 {
     Open();
-    return m_open;
+    return m_state == State::Open;
 }
 
 const QString& LocalDatabase::SetAsidePath() const
 {
-    Open();
+    if (m_state == State::NotTried)
+        Open();
     return m_setAsidePath;
 }
 
@@ -303,7 +334,7 @@ void LocalDatabase::requireCollection(const QString& failureText) const
 {
     if (HasCollection())
         return;
-    const Error error(failureText);
+    const DatabaseUnavailable error(failureText, m_state == State::Busy);
     AppLog::Failure(failureText, error);
     throw error;
 }
@@ -322,6 +353,16 @@ void LocalDatabase::SetListLimit(int limit)
     listLimit = limit;
 }
 
+int LocalDatabase::BusyTimeout()
+{
+    return busyTimeout;
+}
+
+void LocalDatabase::SetBusyTimeout(int milliseconds)
+{
+    busyTimeout = std::max(milliseconds, 0);
+}
+
 QList<StoredRequest> LocalDatabase::GetAll() const
 {
     return GetAll(listLimit);
@@ -329,9 +370,22 @@ QList<StoredRequest> LocalDatabase::GetAll() const
 
 QList<StoredRequest> LocalDatabase::GetAll(int limit) const
 {
-    QList<StoredRequest> records;
     if (!HasCollection())
-        return records;
+        return {};
+    return readAll(limit);
+}
+
+QList<StoredRequest> LocalDatabase::ReadAll() const
+{
+    // Its caller says why it has no list; the opening logged the cause.
+    if (!HasCollection())
+        throw DatabaseUnavailable(tr("The local database is not open."), m_state == State::Busy);
+    return readAll(listLimit);
+}
+
+QList<StoredRequest> LocalDatabase::readAll(int limit) const
+{
+    QList<StoredRequest> records;
     const auto full = [&] { return limit > 0 && records.size() >= limit; };
     const auto keep = [&](const QByteArray& document) {
         try {
@@ -364,6 +418,8 @@ QList<StoredRequest> LocalDatabase::GetAll(int limit) const
                 AppLog::Failure(tr("Skipped a stored request that cannot be read."), Error(decoded.error));
         }
     }
+    if (query.lastError().isValid() && isBusy(query.lastError()))
+        throwSql(tr("The stored requests could not be read."), query.lastError());
     if (query.lastError().isValid()) {
         // The scan met a damaged page. The key's index still lists the rows
         // behind it: each is read on its own, and those on the damaged page

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/StoredRequest.h"
+#include "platform/core/Error.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +16,19 @@ namespace penmark {
 class IDataPathProvider;
 class Service1Record17;
 
+// The local database cannot be opened or read now. What it holds is left as
+// it is: Busy() when another program holds the file (it may be free later),
+// otherwise the file could not be opened at all.
+class DatabaseUnavailable : public Error
+{
+public:
+    DatabaseUnavailable(QString message, bool busy);
+    bool Busy() const noexcept { return m_busy; }
+
+private:
+    bool m_busy;
+};
+
 // The local database of prepared signing requests: one SQLite file (WAL
 // journal) with one table per collection. Each StoredRequest is kept as its
 // JSON document next to its Key, which is the record's identity (unique and
@@ -23,14 +37,21 @@ class Service1Record17;
 //
 // Open on the main thread and use it there (one connection per instance).
 // Opening runs SQLite's quick check: a damaged file is moved aside and a new
-// one is made. When the file cannot be opened the instance stays without a
+// one is made. While the file cannot be opened the instance has no
 // collection: GetAll answers nothing, HasRecords false, DeleteByKey and
-// PurgeRecords 0, and Save, UpdateRecord, FindByKey, DeleteRecord and
-// AddEntry throw penmark::Error (logged).
+// PurgeRecords 0, ReadAll throws DatabaseUnavailable, and Save,
+// UpdateRecord, FindByKey, DeleteRecord and AddEntry throw it logged.
 //
-// The file is opened once: when the instance is made, or, made with
+// Another program may hold the file locked. Every statement, the opening's
+// included, waits up to BusyTimeout() for it; a statement still refused
+// then throws DatabaseUnavailable with Busy(). A busy file is never taken
+// for a damaged one.
+//
+// The file is opened when the instance is made, or, made with
 // Opening::OnFirstUse, by Open() or the first member that needs it
-// (everything but Path()), whichever comes first.
+// (everything but Path()), whichever comes first. An opening that found the
+// file busy is tried again by the next member that needs it; any other
+// failure leaves the instance without a collection for good.
 class LocalDatabase
 {
 public:
@@ -47,8 +68,14 @@ public:
     // all). The shared state sets it from its record limit and switch.
     static int ListLimit();
     static void SetListLimit(int limit);
+    // How long a statement waits for a file another program holds, in
+    // milliseconds, for every database the process opens from then on
+    // (5,000 unless set).
+    static int BusyTimeout();
+    static void SetBusyTimeout(int milliseconds);
 
-    // Opens the file unless that was tried already (a failure is logged).
+    // Opens the file unless it is open or an opening failed for good (a
+    // failure is logged).
     void Open() const;
 
     // The database file path the host supplied (empty when it gave none).
@@ -57,7 +84,8 @@ public:
     bool HasCollection() const;
     // Where the damaged file found at opening was moved (its name carries
     // the time), a new file taking its place; empty when the file was sound.
-    // The application tells the person about it.
+    // The application tells the person about it. Opens the file only when
+    // no opening was tried yet.
     const QString& SetAsidePath() const;
 
     // All records in the order they were first saved, limited to the first
@@ -66,6 +94,10 @@ public:
     QList<StoredRequest> GetAll() const;
     // The same with an explicit limit (0 or less: all records).
     QList<StoredRequest> GetAll(int limit) const;
+    // As GetAll(), but a database that cannot be opened or read now throws
+    // DatabaseUnavailable instead of answering nothing, so that a list of
+    // the stored requests never passes for an empty one.
+    QList<StoredRequest> ReadAll() const;
     bool HasRecords() const;
 
     // Inserts the record, or replaces the stored one with the same Key.
@@ -98,16 +130,18 @@ public:
     int PurgeRecords();
 
 private:
+    enum class State { NotTried, Open, Busy, Failed };
+
     QSqlDatabase database() const;
     void requireCollection(const QString& failureText) const;
+    QList<StoredRequest> readAll(int limit) const;
 
     QString m_path;
     QString m_connectionName;
-    // What opening did; opening happens at most once, possibly in a const
-    // member (the first use).
+    // What opening did, possibly in a const member (the first use): open,
+    // not yet tried, busy (tried again on the next use) or failed for good.
     mutable QString m_setAsidePath;
-    mutable bool m_opened = false;
-    mutable bool m_open = false;
+    mutable State m_state = State::NotTried;
 };
 
 } // namespace penmark

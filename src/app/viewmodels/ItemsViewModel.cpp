@@ -32,6 +32,12 @@ const QString DeleteQuestion =
     QStringLiteral("The request asks to delete %1 stored signing requests that have not been sent. Delete them?");
 const QString DeleteAccept = QStringLiteral("Delete");
 const QString DeleteCancel = QStringLiteral("Keep");
+const QString BusyFailure = QStringLiteral("The stored signing requests cannot be read now: another program is using "
+                                           "their file. They stay stored; %1");
+const QString RetryHint = QStringLiteral("press \"Send all\" to try again.");
+const QString ReopenHint = QStringLiteral("they are listed when this page is opened again once the file is free.");
+const QString ClosedFailure = QStringLiteral("The stored signing requests cannot be read: their file could not be "
+                                             "opened. The log says why.");
 
 std::shared_ptr<IFileService> lookUpFileService()
 {
@@ -145,6 +151,15 @@ void ItemsViewModel::SetIsListEnabled(bool enabled)
     SetProperty(m_isListEnabled, enabled, QStringLiteral("IsListEnabled"));
 }
 
+void ItemsViewModel::setReadFailure(const QString& text, bool busy)
+{
+    if (m_readFailure == text && m_readIsBusy == busy)
+        return;
+    m_readFailure = text;
+    m_readIsBusy = busy;
+    OnPropertyChanged(QStringLiteral("ReadFailure"));
+}
+
 ui::Command* ItemsViewModel::ActionCommand()
 {
     if (!m_loadCommand)
@@ -205,6 +220,8 @@ void ItemsViewModel::loadItems(const ItemMatch& match, const QString& text, int 
             }
         }
         showListState();
+    } catch (const DatabaseUnavailable& error) {
+        showUnreadable(error);
     } catch (const std::exception& error) {
         AppLog::Failure(LoadFailedTitle, error);
         showFailure(LoadFailedTitle, error);
@@ -224,14 +241,34 @@ void ItemsViewModel::loadFirst()
         }
     }
     auto list = std::make_shared<ItemList>();
-    for (const StoredRequest& record : StoredRequestData::Database().GetAll()) {
+    for (const StoredRequest& record : StoredRequestData::Database().ReadAll()) {
         if (record.SecondFlag())
             list->append(BuildItem(record));
     }
+    setReadFailure(QString(), false);
     SetItems(list);
     AppLog::Log(QStringLiteral("Listed %1 stored signing requests.").arg(list->size()));
     if (!deletionList.isEmpty())
         askToDelete(deletionList);
+}
+
+// The stored requests stay where they are; the list is shown no longer (it
+// may be out of date) and is read anew by the next load.
+void ItemsViewModel::showUnreadable(const DatabaseUnavailable& error)
+{
+    AppLog::Failure(QStringLiteral("The stored signing requests cannot be read now."), error);
+    const bool online = [] {
+        try {
+            return Connectivity::IsOnline();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }();
+    setReadFailure(error.Busy() ? BusyFailure.arg(online ? RetryHint : ReopenHint) : ClosedFailure, error.Busy());
+    if (m_items)
+        SetItems(nullptr);
+    SetIsListVisible(false);
+    SetIsMessageVisible(true);
 }
 
 void ItemsViewModel::showListState()

@@ -20,6 +20,7 @@
 
 namespace penmark {
 
+class DatabaseUnavailable;
 class IFileService;
 class ItemsRunServices;
 
@@ -49,8 +50,14 @@ class Command;
 // the documents is only logged. An HTTP 401 or 407 clears the stored service
 // or proxy credentials and opens the log-in page for the items list, leaving
 // the request in progress. At the end the list is brought up to date, a
-// summary is shown when the request asks for it, and the application returns
-// to the root page or, after the request's delay, to the calling application.
+// summary is shown when the request asks for it (a negative return delay)
+// and there was something to send, and the application returns to the root
+// page or, after the request's delay, to the calling application.
+//
+// Stored requests that cannot be read now (another program holds their
+// file, or it cannot be opened) are never shown as an empty list: the list
+// is not shown, ReadFailure says why, and no run starts. The next load or
+// RestartProcessing reads them again.
 //
 // Main thread only. Work started without waiting holds the view model through
 // a QPointer.
@@ -73,8 +80,8 @@ public:
     void SetPage(IItemsPage* page);
 
     // These three raise PropertyChanged on every set. Only one of the first
-    // two is true after a load: the message when the list is empty, else the
-    // list.
+    // two is true after a load: the message when the list is empty or cannot
+    // be read, else the list.
     bool IsMessageVisible() const { return m_isMessageVisible; }
     void SetIsMessageVisible(bool visible);
     bool IsListVisible() const { return m_isListVisible; }
@@ -97,6 +104,13 @@ public:
     // False while a run is active.
     bool IsListEnabled() const { return m_isListEnabled; }
     void SetIsListEnabled(bool enabled);
+    // Why the stored requests cannot be read now, as the page shows it in
+    // place of the list; empty while they can be. ReadIsBusy: the failure
+    // is another program holding their file, so that reading them again
+    // (RestartProcessing) may succeed. Both raise PropertyChanged
+    // ("ReadFailure") when they change.
+    const QString& ReadFailure() const { return m_readFailure; }
+    bool ReadIsBusy() const { return m_readIsBusy; }
 
     // Runs RestartProcessing. LoadCommand is null unless the request
     // constructor made it; ActionCommand makes it on first use.
@@ -137,15 +151,14 @@ public:
     static void SetRecordStatus(StoredRequest& record, int status);
     // The page's load: LoadItems with no identifier.
     void LoadItems();
-    // Loads the list the first time. Later, with an identifier, the item of
-    // that identifier takes `status` and `text` (2 and -2 take it out of the
-    // list) and the page is asked to show the list again. Failures are shown
-    // on the page.
+    // Loads the list the first time (again after it could not be read).
+    // Later, with an identifier, the item of that identifier takes `status`
+    // and `text` (2 and -2 take it out of the list) and the page is asked to
+    // show the list again. Failures are shown on the page.
     void LoadItems(const QString& id, const QString& text, int status);
-    // The page's alert, unless the run ends by handing control back to the
-    // calling application at once or after the request's delay (a request
-    // with a delay of 0 or more, nobody signed in, and a caller to go back
-    // to): then nothing.
+    // The page's alert when the list was opened for a request with a
+    // negative return delay; otherwise (no request, or a delay of 0 or more)
+    // nothing.
     QCoro::Task<void> ShowMessageAsync(QString title, QString message);
     // The end-of-run summary: what the service accepted, what it refused and
     // what failed (one line each); a run that found nothing says so.
@@ -184,6 +197,8 @@ private:
     QCoro::Task<void> confirmDeletionAsync(ItemList candidates);
     void deleteByRequest(const ItemRecord& item);
     void showFailure(const QString& title, const std::exception& error);
+    void showUnreadable(const DatabaseUnavailable& error);
+    void setReadFailure(const QString& text, bool busy);
 
     std::optional<StoredRequest> takeNextRecord();
     std::optional<StoredRequest> nextPending();
@@ -206,6 +221,8 @@ private:
     bool m_flag3 = false;
     QVariant m_selectedEntry;
     bool m_isListEnabled = true;
+    QString m_readFailure;
+    bool m_readIsBusy = false;
     ui::Command* m_loadCommand = nullptr;
 
     std::shared_ptr<IFileService> m_fileService;

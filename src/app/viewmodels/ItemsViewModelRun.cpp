@@ -164,11 +164,17 @@ void ItemsViewModel::RestartProcessing()
         return;
     try {
         setRunning(true);
-        for (StoredRequest record : StoredRequestData::Database().GetAll()) {
+        for (StoredRequest record : StoredRequestData::Database().ReadAll()) {
             if (record.SecondFlag() && record.Status() != 2 && record.Status() != 0)
                 SetRecordStatus(record, 0);
         }
         LoadItems();
+        if (!m_items) {
+            // The list could not be read: nothing is sent, and the page says why.
+            AppState::SetIsBusy(false);
+            setRunning(false);
+            return;
+        }
         m_messages.clear();
         m_sent.clear();
         m_refused.clear();
@@ -176,6 +182,10 @@ void ItemsViewModel::RestartProcessing()
         m_queue.reset();
         m_taken.clear();
         StartTask(ProcessNextAsync(), QStringLiteral("Processing the stored signing requests"));
+    } catch (const DatabaseUnavailable& error) {
+        showUnreadable(error);
+        AppState::SetIsBusy(false);
+        setRunning(false);
     } catch (const std::exception& error) {
         AppLog::Failure(RunFailedTitle, error);
         showFailure(RunFailedTitle, error);
@@ -494,6 +504,7 @@ QCoro::Task<void> ItemsViewModel::NotifyEndpointAsync(QString identifier, QStrin
 
 QCoro::Task<void> ItemsViewModel::endRunAsync()
 {
+    QPointer<ItemsViewModel> self(this);
     setRunning(false);
     LoadItems();
     try {
@@ -504,12 +515,16 @@ QCoro::Task<void> ItemsViewModel::endRunAsync()
         else
             AppLog::Log(QStringLiteral("The run ends with %1 failures.").arg(m_messages.size() + m_refused.size()));
         AppLog::Log(summary);
-        co_await ShowMessageAsync(allSent ? DoneTitle : SummaryTitle, summary);
+        // A run that had nothing to send has nothing to tell.
+        if (!m_sent.isEmpty() || !allSent)
+            co_await ShowMessageAsync(allSent ? DoneTitle : SummaryTitle, summary);
     } catch (const std::exception& error) {
         AppLog::Failure(QStringLiteral("The summary of the run could not be shown."), error);
     }
     AppState::SetIsBusy(false);
-    co_await FinishRunAsync();
+    // The list may have gone while its summary was open (its page closed).
+    if (self)
+        co_await FinishRunAsync();
 }
 
 QString ItemsViewModel::Summary(const QStringList& sent, const QStringList& refused, const QStringList& failures)
@@ -532,11 +547,9 @@ QString ItemsViewModel::Summary(const QStringList& sent, const QStringList& refu
 
 QCoro::Task<void> ItemsViewModel::ShowMessageAsync(QString title, QString message)
 {
-    // A run that hands control back to the caller ends without a word; any
-    // other run says what it did, also after a press of "Send all".
-    const bool returns = m_currentDefinition && m_currentDefinition->Number10() >= 0
-                         && AppState::SignInText().isEmpty() && hasCaller();
-    if (returns)
+    // Only a request that asks for it (a negative return delay) gets the
+    // summary; every other list shows each request's outcome in its row.
+    if (!m_currentDefinition || m_currentDefinition->Number10() >= 0)
         co_return;
     if (IItemsPage* page = Page())
         co_await page->DisplayAlertAsync(title, message, AlertButton);

@@ -3,6 +3,7 @@
 
 #include "app/crypto/OpensslTool.h"
 #include "app/foundation/CryptoService.h"
+#include "app/foundation/DatabaseHolder.h"
 #include "app/foundation/IDataPathProvider.h"
 #include "support/FixedDataPath.h"
 #include "support/RecordingLogger.h"
@@ -16,6 +17,8 @@
 #include "service_client/contracts/Service1Record20.h"
 #include "support/TempDataDir.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +132,7 @@ TEST_F(LocalDatabaseTest, WithoutADatabaseReadsAreEmptyAndWritesFail)
     EXPECT_FALSE(db.HasCollection());
     EXPECT_EQ(logger.lines.size(), 1);
     EXPECT_TRUE(db.GetAll().isEmpty());
+    EXPECT_THROW(db.ReadAll(), DatabaseUnavailable) << "a list that cannot be read is not an empty one";
     EXPECT_FALSE(db.HasRecords());
     EXPECT_THROW(db.Save(record("k")), Error);
     EXPECT_THROW(db.UpdateRecord(record("k")), Error);
@@ -342,6 +346,99 @@ TEST_F(LocalDatabaseTest, OpenedOnFirstUseItTouchesNoFileUntilItIsUsed)
     EXPECT_FALSE(QFileInfo::exists(elsewhere.path));
     EXPECT_FALSE(later.HasRecords());
     EXPECT_TRUE(QFileInfo::exists(elsewhere.path));
+}
+
+// ---- A database file another program holds --------------------------------------------------
+
+namespace {
+
+// Every file beside the database whose name says it was set aside as damaged.
+QStringList setAsideFiles(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.dir().entryList({file.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+}
+
+class BusyDatabaseTest : public LocalDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalDatabaseTest::SetUp();
+        LocalDatabase made(host);
+        for (const QString& key : stored)
+            made.Save(record(key));
+    }
+    void TearDown() override
+    {
+        LocalDatabase::SetBusyTimeout(defaultTimeout);
+        LocalDatabaseTest::TearDown();
+    }
+
+    static void ExpectBusy(const std::function<void()>& use)
+    {
+        try {
+            use();
+            ADD_FAILURE() << "a busy database answered";
+        } catch (const DatabaseUnavailable& error) {
+            EXPECT_TRUE(error.Busy()) << error.what();
+        }
+    }
+
+    const int defaultTimeout = LocalDatabase::BusyTimeout();
+    const QStringList stored{"k1", "k2", "k3", "k4", "k5"};
+};
+
+} // namespace
+
+// Held while it is opened: every use waits the bound, then finds the file
+// busy, which is neither an empty list nor a damaged file; once it is free
+// the next use opens it, every record there.
+TEST_F(BusyDatabaseTest, AFileHeldAtOpeningIsOpenedByTheFirstUseOnceItIsFree)
+{
+    constexpr int bound = 200;
+    LocalDatabase::SetBusyTimeout(bound);
+    test::DatabaseHolder holder(host.path);
+    ASSERT_TRUE(holder.Held());
+
+    LocalDatabase db(host, LocalDatabase::Opening::OnFirstUse);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(db.HasCollection());
+    EXPECT_GE(waited.elapsed(), bound) << "a busy file is waited for";
+    ExpectBusy([&] { db.ReadAll(); });
+    ExpectBusy([&] { db.Save(record("new")); });
+    ExpectBusy([&] { db.FindByKey("k1"); });
+    EXPECT_TRUE(db.GetAll().isEmpty());
+    EXPECT_EQ(db.DeleteByKey("k1"), 0);
+    EXPECT_TRUE(db.SetAsidePath().isEmpty());
+    EXPECT_TRUE(setAsideFiles(host.path).isEmpty());
+    EXPECT_TRUE(logger.Contains("in use by another program"));
+
+    holder.Release();
+    EXPECT_TRUE(db.HasCollection());
+    EXPECT_EQ(keys(db.ReadAll()), stored);
+    EXPECT_TRUE(db.SetAsidePath().isEmpty());
+    EXPECT_TRUE(setAsideFiles(host.path).isEmpty());
+}
+
+// Written by another program while it is open: the list is read as before,
+// writes wait the bound and are refused as busy, and go on once it is free.
+TEST_F(BusyDatabaseTest, WritesRefusedWhileAnotherProgramWritesSayTheFileIsBusy)
+{
+    LocalDatabase::SetBusyTimeout(20);
+    LocalDatabase db(host);
+    {
+        test::DatabaseHolder writer(host.path, test::DatabaseHolder::Hold::Writer);
+        ASSERT_TRUE(writer.Held());
+        EXPECT_EQ(keys(db.ReadAll()), stored);
+        ExpectBusy([&] { db.UpdateRecord(record("k1", -1)); });
+        ExpectBusy([&] { db.Save(record("new")); });
+    }
+    db.Save(record("new"));
+    EXPECT_EQ(keys(db.ReadAll()), stored + QStringList{"new"});
+    EXPECT_EQ(db.FindByKey("k1")->Status(), 0);
+    EXPECT_TRUE(setAsideFiles(host.path).isEmpty());
 }
 
 // ---- A damaged database file ---------------------------------------------------------------

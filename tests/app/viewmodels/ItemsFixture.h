@@ -22,6 +22,7 @@
 #include "deployment/DatabaseTexts.h"
 #include "platform/core/Error.h"
 #include "platform/soap/DataContractJson.h"
+#include "platform/ui/Completion.h"
 #include "platform/ui/DependencyService.h"
 #include "service_client/contracts/Service1Record17.h"
 #include "service_client/contracts/Service1Record20.h"
@@ -37,7 +38,8 @@
 namespace penmark::test {
 
 // A page that records what it is asked: every rebind (null for "nothing"),
-// every alert, and every question, answered with `confirm`.
+// every alert, and every question, answered with `confirm`. With
+// `holdAlerts` an alert stays open until its completion in `held` is set.
 class RecordingPage : public IItemsPage
 {
 public:
@@ -45,7 +47,11 @@ public:
     QCoro::Task<void> DisplayAlertAsync(QString title, QString message, QString) override
     {
         alerts.append({title, message});
-        co_return;
+        if (holdAlerts) {
+            ui::Completion<bool> dismissed;
+            held.append(dismissed);
+            co_await dismissed;
+        }
     }
     QCoro::Task<bool> DisplayConfirmAsync(QString title, QString message, QString, QString) override
     {
@@ -57,6 +63,8 @@ public:
     QList<QStringList> alerts;
     QList<QStringList> questions;
     bool confirm = false;
+    bool holdAlerts = false;
+    QList<ui::Completion<bool>> held;
 };
 
 // The run's service operations, answered per request identifier: by default

@@ -338,14 +338,15 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
         int rootPages;
         int returns;
     };
-    // Only a run that hands control back to a caller ends without a word;
-    // without a caller nothing is returned to.
+    // Only a request with a negative delay asks for the summary; without a
+    // caller nothing is returned to.
     const QList<Case> cases = {
-        {"no request", std::nullopt, false, false, true, 0, 0},
+        {"no request", std::nullopt, false, false, false, 0, 0},
         {"negative delay", -1, false, false, true, 0, 0},
+        {"negative delay, signed in", -1, true, false, true, 1, 0},
         {"delay 0", 0, false, false, false, 0, 1},
-        {"delay 0, no caller", 0, false, true, true, 0, 0},
-        {"signed in", 0, true, false, true, 1, 0},
+        {"delay 0, no caller", 0, false, true, false, 0, 0},
+        {"signed in", 0, true, false, false, 1, 0},
     };
     for (const Case& c : cases) {
         SetUpItems();
@@ -384,6 +385,70 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
     }
 }
 
+// For a request that asks for the summary, a run with nothing to send ends
+// without one, and only a run that sent everything it had is titled "Sent".
+TEST_F(ItemsRunTest, TheSummaryIsShownOnlyWhenThereWasSomethingToSend)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList stored;
+        QStringList refused;
+        QString title; // empty: no summary
+    };
+    const QList<Case> cases = {
+        {"nothing stored", {}, {}, QString()},
+        {"all sent", {"a", "b"}, {}, QStringLiteral("Sent")},
+        {"one refused", {"a", "b"}, {"b"}, QStringLiteral("Not all stored signing requests were sent")},
+        {"all refused", {"a"}, {"a"}, QStringLiteral("Not all stored signing requests were sent")},
+    };
+    for (const Case& c : cases) {
+        SetUpItems();
+        page = RecordingPage();
+        logger.lines.clear();
+        services = std::make_shared<ScriptedRunServices>();
+        for (const QString& id : c.refused)
+            services->submitFor.insert(id, [](const StoredRequest&) { return ScriptedRunServices::Accepted(false); });
+        for (const QString& id : c.stored)
+            Store({Stored(id)});
+        RequestDefinition definition;
+        definition.SetNumber10(-1);
+        const auto model = Model(definition);
+        model->RestartProcessing();
+
+        ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")) && !model->IsBusy(); },
+                              20000))
+            << c.name;
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(page.alerts.isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(page.alerts.size(), 1) << c.name;
+            EXPECT_EQ(page.alerts.first().at(0), c.title) << c.name;
+        }
+    }
+}
+
+// A list that goes away (its page closed) while its summary is open is
+// left alone when the summary closes: nothing more is done for it.
+TEST_F(ItemsRunTest, AListThatGoesWhileItsSummaryIsOpenIsLeftAlone)
+{
+    Store({Stored(QStringLiteral("a"))});
+    services->submitFor.insert(QStringLiteral("a"), [](const StoredRequest&) { return ScriptedRunServices::Accepted(false); });
+    AppState::SetSignInText(QStringLiteral("session"));
+    page.holdAlerts = true;
+    RequestDefinition definition;
+    definition.SetNumber10(-1);
+    auto model = Model(definition);
+    model->RestartProcessing();
+    ASSERT_TRUE(WaitUntil([&] { return page.held.size() == 1; }, 20000)) << qPrintable(logger.AllText());
+
+    model.reset();
+    page.held.first().SetResult(false);
+    ASSERT_TRUE(RunPostedSteps());
+    EXPECT_TRUE(navigator.rootPages.isEmpty());
+    EXPECT_FALSE(AppState::IsBusy());
+}
+
 // The end of a run says what was sent and what was not: the service's
 // refusals and the failures, each with its request; a run with nothing to
 // send says that.
@@ -394,7 +459,9 @@ TEST_F(ItemsRunTest, TheSummarySaysWhatWasSentAndWhatWasNot)
     services->submitFor.insert(QStringLiteral("c"), [](const StoredRequest&) -> std::shared_ptr<Service1Record45> {
         throw Error(QStringLiteral("SVC1: locked"));
     });
-    const auto model = Model();
+    RequestDefinition definition;
+    definition.SetNumber10(-1);
+    const auto model = Model(definition);
 
     RunToEnd(*model, 3);
 

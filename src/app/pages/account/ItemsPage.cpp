@@ -291,8 +291,10 @@ void ItemsPage::bindViewModel()
     connect(model, &NotifyPropertyChanged::PropertyChanged, this, [this, model](const QString& name) {
         if (name == QLatin1String("Items") && model->Items())
             RebindItems(model->Items());
-        if (name == QLatin1String("Items") || name == QLatin1String("IsBusy"))
+        if (name == QLatin1String("Items") || name == QLatin1String("IsBusy") || name == QLatin1String("ReadFailure"))
             updateButtons();
+        if (name == QLatin1String("ReadFailure"))
+            updateMessage();
     });
     if (model->Items())
         RebindItems(model->Items());
@@ -305,19 +307,32 @@ void ItemsPage::bindViewModel()
         });
     }
     updateButtons();
+    updateMessage();
 }
 
-// "Send all" only with something to send and no run going; the way back
-// only while no run is going.
+// The message in place of the list: nothing stored, or why the stored
+// requests cannot be read now.
+void ItemsPage::updateMessage()
+{
+    ItemsViewModel* model = viewModel.data();
+    if (!MessageLabel)
+        return;
+    MessageLabel->setText(model && !model->ReadFailure().isEmpty() ? model->ReadFailure() : MessageText);
+}
+
+// "Send all" only with something to send, or to read the stored requests
+// again once another program lets go of their file, and no run going; the
+// way back only while no run is going.
 void ItemsPage::updateButtons()
 {
     ItemsViewModel* model = viewModel.data();
     ui::Command* action = model ? model->ActionCommand() : nullptr;
     const bool busy = model && model->IsBusy();
     const bool hasItems = model && model->Items() && !model->Items()->isEmpty();
+    const bool retry = model && model->ReadIsBusy();
     if (!ActionButton || !BackButton)
         return;
-    ActionButton->setEnabled(action && action->CanExecute() && hasItems && !busy);
+    ActionButton->setEnabled(action && action->CanExecute() && (hasItems || retry) && !busy);
     BackButton->setEnabled(!busy);
 }
 

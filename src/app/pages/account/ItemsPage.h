@@ -23,9 +23,12 @@ class RecordListSource;
 // the list a title, an activity indicator and either a message or the column
 // headers with the list; below it BottomBar, whose button runs the view
 // model's ActionCommand, shown only when the device was online when the page
-// was made. The button is on only while the list holds a request and no run
-// is going. The header's back button leads to the root page (off while a
-// run is going), so that the page is never a dead end.
+// was made. The button is on only while the list holds a request, or while
+// the stored requests cannot be read because another program holds their
+// file (it tries again), and no run is going. When they cannot be read the
+// message says so in place of the list. The header's back button leads to
+// the root page (off while a run is going), so that the page is never a
+// dead end.
 //
 // The page is always the root of a navigation page that becomes the main
 // page. It owns its view model, binds to it, starts its run
@@ -64,7 +67,9 @@ public:
     QCoro::Task<void> DisplayAlertAsync(QString title, QString message, QString cancel) override;
     QCoro::Task<bool> DisplayConfirmAsync(QString title, QString message, QString accept, QString cancel) override;
 
-    // The page's fixed texts.
+    // The page's fixed texts. MessageText shows when nothing is stored; when
+    // the stored requests cannot be read, the view model's ReadFailure shows
+    // instead.
     static const QString TitleText;
     static const QString MessageText;
     // The column headers: the file, the status and the document; the last
@@ -83,6 +88,7 @@ private:
     QWidget* buildBottomBar();
     void bindViewModel();
     void updateButtons();
+    void updateMessage();
 
     QPointer<ItemsViewModel> viewModel;
     RecordListSource* rows = nullptr;

@@ -1,3 +1,4 @@
+#include "app/foundation/DatabaseHolder.h"
 #include "app/pages/account/ItemGroupCell.h"
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/PageStyle.h"
@@ -9,6 +10,9 @@
 #include "platform/ui/ListView.h"
 #include "support/RunTask.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -25,12 +29,24 @@ protected:
     void SetUp() override { SetUpItems(); }
     void TearDown() override
     {
+        LocalDatabase::SetBusyTimeout(defaultBusyTimeout);
         Connectivity::SetNetworkAccessOverride(std::nullopt);
         ui::Device::SetRuntimePlatformOverride(std::nullopt);
         TearDownItems();
     }
 
     std::shared_ptr<ScriptedRunServices> services = Refusing();
+    const int defaultBusyTimeout = LocalDatabase::BusyTimeout();
+
+    // Alerts the page has open (a message box is a dialog of its window).
+    static qsizetype OpenAlerts(const ItemsPage& page) { return page.findChildren<QDialog*>().size(); }
+
+    // The database as the application makes it: opened on its first use.
+    void OpenOnFirstUse()
+    {
+        database = std::make_shared<LocalDatabase>(dataPath, LocalDatabase::Opening::OnFirstUse);
+        AppState::SetDatabase(database);
+    }
 
     // The page's run goes to the scripted services; by default the service
     // refuses every request, so what is listed stays listed.
@@ -97,6 +113,8 @@ TEST_F(ItemsPageTest, TheRunStartsByItselfOnceThePageIsMade)
     EXPECT_TRUE(StoredStatuses().isEmpty());
     EXPECT_FALSE(page.MessageLabel->isHidden());
     EXPECT_TRUE(page.ViewModel()->IsListEnabled());
+    // No request asked for a summary: each outcome shows in the list.
+    EXPECT_EQ(OpenAlerts(page), 0);
 }
 
 // The status and document columns carry the document list's captions of
@@ -112,11 +130,66 @@ TEST_F(ItemsPageTest, TheColumnHeadersShareTheDocumentListsCaptions)
     EXPECT_NE(header(1), header(3));
 }
 
+// Nothing stored: the page says so, and opening it ends in no alert.
 TEST_F(ItemsPageTest, WithoutStoredRequestsTheMessageShows)
 {
     ItemsPage page(new ItemsViewModel);
     ASSERT_TRUE(WaitUntil([&] { return !page.MessageLabel->isHidden(); }));
+    ASSERT_TRUE(RunPostedSteps());
     EXPECT_TRUE(page.ListArea->isHidden());
+    EXPECT_EQ(page.MessageLabel->text().toStdString(), ItemsPage::MessageText.toStdString());
+    EXPECT_FALSE(page.ViewModel()->IsBusy());
+    EXPECT_EQ(OpenAlerts(page), 0);
+}
+
+// Another program holds the stored requests' file while the list opens: the
+// page says they cannot be read now (never that there are none) and sends
+// nothing; once the file is free, "Send all" or a page opened again lists
+// every one of them.
+TEST_F(ItemsPageTest, StoredRequestsHeldByAnotherProgramAreListedOnceTheFileIsFree)
+{
+    Connectivity::SetNetworkAccessOverride(4);
+    LocalDatabase::SetBusyTimeout(20);
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "page opened again" : "Send all");
+        SetUpItems();
+        Store({Stored(QStringLiteral("r1")), Stored(QStringLiteral("r2"))});
+        OpenOnFirstUse();
+        auto holder = std::make_unique<DatabaseHolder>(dataPath.GetDataFolderPath());
+        ASSERT_TRUE(holder->Held());
+
+        auto page = std::make_unique<ItemsPage>(new ItemsViewModel);
+        Script(*page);
+        ASSERT_TRUE(RunPostedSteps());
+        ItemsViewModel& model = *page->ViewModel();
+        EXPECT_FALSE(model.IsBusy());
+        EXPECT_FALSE(page->MessageLabel->isHidden());
+        EXPECT_TRUE(page->ListArea->isHidden());
+        EXPECT_NE(page->MessageLabel->text().toStdString(), ItemsPage::MessageText.toStdString());
+        EXPECT_TRUE(page->MessageLabel->text().contains(QStringLiteral("cannot be read now")))
+            << page->MessageLabel->text().toStdString();
+        EXPECT_TRUE(services->uploads.isEmpty());
+        EXPECT_EQ(OpenAlerts(*page), 0);
+        EXPECT_TRUE(page->ActionButton->isEnabled()) << "Send all tries again";
+
+        holder.reset();
+        if (reopen) {
+            page = std::make_unique<ItemsPage>(new ItemsViewModel);
+            Script(*page);
+        } else {
+            page->ActionButton->click();
+        }
+        // Both are sent (and refused: they stay stored and listed).
+        ASSERT_TRUE(WaitUntil([&] { return services->submissions.size() == 2 && !page->ViewModel()->IsBusy(); }));
+        EXPECT_EQ(Groups(*page).size(), 2);
+        EXPECT_TRUE(page->MessageLabel->isHidden());
+        EXPECT_FALSE(page->ListArea->isHidden());
+        EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("r1"), -1}, {QStringLiteral("r2"), -1}}));
+        const QFileInfo file(dataPath.GetDataFolderPath());
+        EXPECT_TRUE(file.dir().entryList({file.fileName() + QStringLiteral(".damaged-*")}).isEmpty());
+        page.reset();
+        services = Refusing();
+    }
 }
 
 TEST_F(ItemsPageTest, TheBottomBarShowsOnlyWhenOnlineOrOnTheEmulator)
