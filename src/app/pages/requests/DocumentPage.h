@@ -175,7 +175,8 @@ public:
     void SetInteractiveMode(bool interactive);
 
     // Shows the sign-in view: posted to the main thread, so it takes effect
-    // after the caller has returned.
+    // after the caller has returned. Its panels are laid out for the page's
+    // size as they show (side by side on a wide page).
     virtual void ShowAccountView();
 
     // Lays DocumentListPanel out again.
