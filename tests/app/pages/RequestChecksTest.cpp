@@ -6,6 +6,8 @@
 #include "app/pages/requests/WorkflowTexts.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
+#include "app/pages/lists/DocumentListPage.h"
+#include "deployment/RequestKindTexts.h"
 
 using namespace penmark;
 using penmark::test::PageTest;
@@ -134,6 +136,68 @@ TEST_F(RequestChecks, AnUnknownKindIsNamedInTheLogOnly)
     ASSERT_EQ(presenter->Alerts().size(), 1);
     EXPECT_FALSE(presenter->Alerts().at(0).Request.Message.contains(QStringLiteral("Secret-Kind")));
     EXPECT_TRUE(logger.lines.filter(QStringLiteral("unknown kind")).join(u' ').contains(QStringLiteral("Secret-Kind")));
+}
+
+// A flood of links that cannot be used holds one alert, not one each: the
+// links refused while it is open are logged and counted, and once it is
+// dismissed one more alert says how many. A good link is handled meanwhile.
+TEST_F(RequestChecks, AFloodOfUnreadableLinksHoldsOneAlertAndTheNextGoodLinkIsHandled)
+{
+    constexpr int links = 2000;
+    DocumentPage* page = ShowPage();
+    presenter->SetHoldUnscripted(true);
+    const int idle = page->RunningWorkflows();
+    const auto refused = [&] {
+        return logger.lines.filter(QStringLiteral("The request could not be read.")).size() +
+               logger.lines.filter(QStringLiteral("The request names no kind.")).size();
+    };
+    for (int i = 0; i < links; ++i) {
+        if (i % 2 == 0) {
+            app->OpenRequest(QStringLiteral("%%% not a request %1").arg(i));
+        } else {
+            TestRequest noKind;
+            noKind.Kind = std::nullopt;
+            noKind.Endpoint = address;
+            app->OpenRequest(noKind.Text());
+        }
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return refused() == links; })) << refused();
+    // What is left of them: the one open alert and the run that awaits it.
+    EXPECT_EQ(presenter->Alerts().size(), 1);
+    EXPECT_EQ(presenter->PendingCount(), 1);
+    EXPECT_EQ(presenter->Alerts().first().Request.Title, T::UnreadableTitle);
+    ASSERT_TRUE(test::WaitUntil([&] { return page->RunningWorkflows() <= idle + 2; })) << page->RunningWorkflows();
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(App::IsBusy());
+
+    // A good link is handled while the alert is open.
+    TestRequest documents;
+    documents.Kind = QString(deployment::kind::DocumentListKind);
+    documents.Endpoint = address;
+    documents.Configuration = QStringLiteral("<ServerConfiguration><Server Name=\"s\"><Option Key=\"AccountText\">"
+                                             "acc-7</Option></Server></ServerConfiguration>");
+    documents.Session = QStringLiteral("token-7");
+    app->OpenRequest(documents.Text());
+    ASSERT_TRUE(test::WaitUntil([&] { return app->MainPage() != page; }));
+    EXPECT_NE(page->LastDocumentListPage, nullptr);
+    EXPECT_EQ(App::AccountText(), QStringLiteral("acc-7"));
+
+    // Dismissed: one more alert counts the others.
+    ASSERT_TRUE(presenter->Answer(false));
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() == 2; }));
+    EXPECT_EQ(presenter->Alerts().at(1).Request.Title, T::MoreRefusedTitle);
+    EXPECT_TRUE(presenter->Alerts().at(1).Request.Message.contains(QString::number(links - 1)))
+        << presenter->Alerts().at(1).Request.Message.toStdString();
+    ASSERT_TRUE(presenter->Answer(false));
+    ASSERT_TRUE(test::WaitUntil([&] { return page->RunningWorkflows() <= idle; }));
+    EXPECT_EQ(presenter->Alerts().size(), 2);
+
+    // The next refused link has an alert of its own again.
+    app->SetMainPage(page);
+    app->OpenRequest(QStringLiteral("%%% not a request either"));
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() == 3; }));
+    EXPECT_EQ(presenter->Alerts().at(2).Request.Title, T::UnreadableTitle);
+    ASSERT_TRUE(presenter->Answer(false));
 }
 
 // A request whose server configuration is taken switches the root page to
