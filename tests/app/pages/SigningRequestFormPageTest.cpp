@@ -143,23 +143,17 @@ TEST_F(FormPageTest, APageTheDocumentDoesNotHaveIsRefusedWithItsPageCount)
         EXPECT_TRUE(form->MessageBarLabel->text().contains(c.says)) << form->MessageBarLabel->text().toStdString();
         EXPECT_EQ(app->MainPage(), form) << name.toStdString();
 
-        // The preview of such a page is not asked for either; it says the same.
-        form->OnCloseMessageClicked();
+        // The preview of such a page is not asked for either.
         test::RunTask(form->LoadPreviewAsync());
-        EXPECT_EQ(test::Shown(form->MessageBar), !c.page.isEmpty()) << name.toStdString();
         EXPECT_TRUE(form->PagePreviewImage->pixmap().isNull()) << name.toStdString();
     }
     EXPECT_TRUE(Sent(cmd::SendSigningRequest).isEmpty());
     EXPECT_TRUE(Sent(cmd::PageImage).isEmpty());
 
-    // A page of the document: the preview loads, the message goes, and the send is made.
+    // A page of the document: the preview loads and the send is made.
     form->DocumentPageCount = 2;
-    form->PageNumberEntry->setText(QStringLiteral("9"));
-    test::RunTask(form->LoadPreviewAsync());
-    ASSERT_TRUE(test::Shown(form->MessageBar));
     form->PageNumberEntry->setText(QStringLiteral("2"));
     test::RunTask(form->LoadPreviewAsync());
-    EXPECT_FALSE(test::Shown(form->MessageBar));
     EXPECT_EQ(centreOf(form->PagePreviewImage), QColor(Qt::red));
     test::RunTask(form->SendSigningRequestAsync());
     ASSERT_EQ(Sent(cmd::SendSigningRequest).size(), 1);
@@ -170,7 +164,9 @@ TEST_F(FormPageTest, APageTheDocumentDoesNotHaveIsRefusedWithItsPageCount)
 
 // Typing the page number and then pressing Send request: the press that
 // takes the focus from the entry (and so asks for that page's preview) is
-// not lost to the preview, with the mouse as with the keyboard.
+// not lost to the preview, with the mouse as with the keyboard, also when a
+// message from an earlier press is open. The page lays itself out between
+// the mouse's press and its release, as it does when a person clicks.
 TEST_F(FormPageTest, ThePressThatLeavesThePageNumberIsNotLost)
 {
     QWidget* window = app->Window();
@@ -178,7 +174,13 @@ TEST_F(FormPageTest, ThePressThatLeavesThePageNumberIsNotLost)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    for (const bool mouse : {true, false}) {
+    struct Case
+    {
+        bool mouse;
+        bool refusedFirst; // a press with a page the document lacks came first
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+        const std::string name = std::string(c.mouse ? "mouse" : "keyboard") + (c.refusedFirst ? ", refused first" : "");
         form = new SigningRequestFormPage();
         app->SetMainPage(form);
         form->DocumentId = 5;
@@ -193,23 +195,32 @@ TEST_F(FormPageTest, ThePressThatLeavesThePageNumberIsNotLost)
         form->OnSignersTabClicked();
         ASSERT_TRUE(test::WaitUntil([&] {
             return form->PageNumberEntry->isVisible() && !form->PagePreviewImage->pixmap().isNull();
-        }));
+        })) << name;
+        if (c.refusedFirst) {
+            form->PageNumberEntry->setText(QStringLiteral("9"));
+            test::RunTask(form->SendSigningRequestAsync());
+            ASSERT_TRUE(test::Shown(form->MessageBar)) << name;
+            ASSERT_TRUE(test::RunPostedSteps());
+        }
         Peer().ClearRequests();
 
         form->PageNumberEntry->setFocus(Qt::MouseFocusReason);
         form->PageNumberEntry->selectAll();
         QTest::keyClicks(form->PageNumberEntry, QStringLiteral("2"));
-        if (mouse) {
-            QTest::mouseClick(form->SendRequestButton, Qt::LeftButton);
+        if (c.mouse) {
+            const QPoint at = form->SendRequestButton->mapTo(window, form->SendRequestButton->rect().center());
+            QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            ASSERT_TRUE(test::RunPostedSteps());
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         } else {
             QTest::keyClick(form->PageNumberEntry, Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), form->SendRequestButton);
+            ASSERT_EQ(QApplication::focusWidget(), form->SendRequestButton) << name;
             QTest::keyClick(form->SendRequestButton, Qt::Key_Space);
         }
         ASSERT_TRUE(test::WaitUntil([&] { return Sent(cmd::SendSigningRequest).size() == 1; }))
-            << "mouse " << mouse << ": " << form->MessageBarLabel->text().toStdString();
-        EXPECT_EQ(Sent(cmd::PageImage).size(), 1) << "mouse " << mouse;
-        ASSERT_TRUE(test::WaitUntil([&] { return app->MainPage() == root; })) << "mouse " << mouse;
+            << name << ": " << form->MessageBarLabel->text().toStdString();
+        EXPECT_EQ(Sent(cmd::PageImage).size(), 1) << name;
+        ASSERT_TRUE(test::WaitUntil([&] { return app->MainPage() == root; })) << name;
     }
 }
 

@@ -458,14 +458,15 @@ QCoro::Task<void> SigningRequestFormPage::LoadPreviewAsync()
     if (DocumentId <= 0 || pageText.isEmpty())
         co_return;
     const int asked = ++m_previewAsked;
-    if (const QString problem = pageProblem(pageText, DocumentPageCount); !problem.isEmpty()) {
+    // A page the document lacks is not asked for. The message bar is left
+    // as it is: the preview is asked as the focus leaves the page number,
+    // often by the press of a button, and showing or hiding the bar then
+    // would move that button away before the press is released. The send
+    // says why it refuses such a page.
+    if (!SigningRequestBuilder::IsPageOf(pageText, DocumentPageCount)) {
         showPreview(QImage());
-        showMessage(problem);
         co_return;
     }
-    // A page of the document: a message that said it was none is over.
-    if (!MessageBar->isHidden() && MessageBarLabel->text() == pageProblem(QString(), DocumentPageCount))
-        MessageBar->hide();
     // The page may be gone by the time the image comes.
     QPointer<SigningRequestFormPage> self = this;
     try {

@@ -50,8 +50,9 @@ class SigningRequestFormViewModel;
 // answered with nothing, is shown: in MessageBar for the send and the
 // person load, in the form's message for a new person, in an alert for the
 // upload. A preview that fails clears the image. A page that the uploaded
-// document does not have is refused in MessageBar, naming how many pages it
-// has, before anything is asked or sent.
+// document does not have is not previewed, and the send refuses it in
+// MessageBar, naming how many pages the document has, before anything is
+// sent.
 //
 // Main thread only. Work started by a click keeps the page alive until it
 // ends.
@@ -181,8 +182,8 @@ public:
     QCoro::Task<void> SubmitPersonAsync();
     QCoro::Task<void> SendSigningRequestAsync();
     // Nothing without an upload; clears the image when PageNumberEntry
-    // names no page of the document (and says so in MessageBar) or the
-    // image cannot be had.
+    // names no page of the document or the image cannot be had. Leaves
+    // MessageBar alone (see the source).
     QCoro::Task<void> LoadPreviewAsync();
 
     // ---- Fixed texts ----------------------------------------------------------------
