@@ -180,7 +180,8 @@ TEST_F(FormPageTest, ThePressThatLeavesThePageNumberIsNotLost)
         bool refusedFirst; // a press with a page the document lacks came first
     };
     for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
-        const std::string name = std::string(c.mouse ? "mouse" : "keyboard") + (c.refusedFirst ? ", refused first" : "");
+        const std::string name =
+            std::string(c.mouse ? "mouse" : "keyboard") + (c.refusedFirst ? ", refused first" : "");
         form = new SigningRequestFormPage();
         app->SetMainPage(form);
         form->DocumentId = 5;

@@ -178,7 +178,7 @@ QCoro::Task<RunEnd> DocumentPage::checkFailedAsync(RequestRun& run, QString logT
     // while that one is open in one more).
     while (self && refusedWhileAlertOpen > 0) {
         const qint64 more = std::exchange(refusedWhileAlertOpen, 0);
-        co_await showErrorAsync(T::MoreRefusedTitle, std::nullopt, T::MoreRefusedMessage(more), T::ResendAdvice);
+        co_await showErrorAsync(T::MoreRefusedTitle, std::nullopt, T::MoreRefusedMessage(more), T::MoreRefusedAdvice);
     }
     // One failure, one alert: a refused return is only logged.
     returnToCallerIfAny();

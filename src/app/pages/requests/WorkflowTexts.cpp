@@ -37,6 +37,8 @@ QString WorkflowTexts::MoreRefusedMessage(qint64 count)
         .arg(count);
 }
 
+const QString WorkflowTexts::MoreRefusedAdvice =
+    QStringLiteral("Links can be cut short or damaged on their way. Ask whoever sent them to send them again.");
 const QString WorkflowTexts::RetryAdvice =
     QStringLiteral("Please open the link again later. If it keeps failing, tell whoever sent it what this "
                    "message says.");

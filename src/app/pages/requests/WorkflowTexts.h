@@ -32,6 +32,7 @@ struct WorkflowTexts
     // could not be used while it was open.
     static const QString MoreRefusedTitle;
     static QString MoreRefusedMessage(qint64 count);
+    static const QString MoreRefusedAdvice;
     // Beneath a failure of the run itself.
     static const QString RetryAdvice;
 
