@@ -18,6 +18,13 @@ namespace {
 using T = WorkflowTexts;
 const QString address = QStringLiteral("https://127.0.0.1:9/endpoint");
 
+// Awaits `task`, then sets `done`.
+QCoro::Task<void> markWhenDone(QCoro::Task<void> task, bool* done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
 QStringList titles(const test::ScriptedAlertPresenter& presenter)
 {
     QStringList result;
@@ -198,6 +205,41 @@ TEST_F(RequestChecks, AFloodOfUnreadableLinksHoldsOneAlertAndTheNextGoodLinkIsHa
     ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() == 3; }));
     EXPECT_EQ(presenter->Alerts().at(2).Request.Title, T::UnreadableTitle);
     ASSERT_TRUE(presenter->Answer(false));
+}
+
+// The application may go while a run's alert is open (closing the window
+// cancels the alert as the page goes): the run ends without touching the
+// page that is gone.
+TEST_F(RequestChecks, ARunWhosePageWentUnderItsAlertEndsWithoutTouchingIt)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<QString> kind;
+        QString title;
+    } cases[] = {
+        {"unknown kind", QStringLiteral("Print"), T::UnknownKindTitle},
+        {"no kind", std::nullopt, T::MissingKindTitle},
+    };
+    // Signed in: a run that ends on the page would lead back to the documents.
+    App::SetSignInText(QStringLiteral("session-1"));
+    for (const auto& c : cases) {
+        auto* page = new DocumentPage;
+        app->SetMainPage(page);
+        presenter = test::ScriptedAlertPresenter::Install();
+        presenter->SetHoldUnscripted(true);
+        TestRequest request;
+        request.Kind = c.kind;
+        request.Endpoint = address;
+        page->SetRequestText(request.Text());
+        bool ended = false;
+        QCoro::Task<void> run = markWhenDone(page->ProcessRequestAsync(), &ended);
+        ASSERT_TRUE(test::WaitUntil([&] { return presenter->PendingCount() == 1; })) << c.name;
+        EXPECT_EQ(presenter->Alerts().first().Request.Title, c.title) << c.name;
+        delete page;
+        ASSERT_TRUE(presenter->Answer(false)) << c.name;
+        EXPECT_TRUE(test::WaitUntil([&] { return ended; })) << c.name;
+    }
 }
 
 // A request whose server configuration is taken switches the root page to

@@ -79,6 +79,10 @@ QCoro::Task<void> DocumentPage::ProcessRequestAsync()
     } catch (...) {
         failure = std::current_exception();
     }
+    // Nor under an alert of the run: closing the window cancels the alert
+    // as the page goes.
+    if (!self)
+        co_return;
     if (failure)
         co_await finalFailureAsync(run, failure);
     else
