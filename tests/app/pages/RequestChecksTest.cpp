@@ -154,21 +154,12 @@ TEST_F(RequestChecks, AFloodOfUnreadableLinksHoldsOneAlertAndTheNextGoodLinkIsHa
     DocumentPage* page = ShowPage();
     presenter->SetHoldUnscripted(true);
     const int idle = page->RunningWorkflows();
-    const auto refused = [&] {
-        return logger.lines.filter(QStringLiteral("The request could not be read.")).size() +
-               logger.lines.filter(QStringLiteral("The request names no kind.")).size();
-    };
-    for (int i = 0; i < links; ++i) {
-        if (i % 2 == 0) {
-            app->OpenRequest(QStringLiteral("%%% not a request %1").arg(i));
-        } else {
-            TestRequest noKind;
-            noKind.Kind = std::nullopt;
-            noKind.Endpoint = address;
-            app->OpenRequest(noKind.Text());
-        }
-    }
-    ASSERT_TRUE(test::WaitUntil([&] { return refused() == links; })) << refused();
+    const auto refused = [&] { return logger.lines.filter(QStringLiteral("Not shown:")).size(); };
+    const QString cut = QString::fromLatin1(QByteArray("<?xml version=\"1.0\"?><SigningRequest><Kind>Sig").toBase64());
+    for (int i = 0; i < links; ++i)
+        app->OpenRequest(i % 2 == 0 ? QStringLiteral("%%% not a request %1").arg(i) : cut);
+    // All read and refused but the one whose alert is open.
+    ASSERT_TRUE(test::WaitUntil([&] { return refused() == links - 1; })) << refused();
     // What is left of them: the one open alert and the run that awaits it.
     EXPECT_EQ(presenter->Alerts().size(), 1);
     EXPECT_EQ(presenter->PendingCount(), 1);
@@ -176,6 +167,14 @@ TEST_F(RequestChecks, AFloodOfUnreadableLinksHoldsOneAlertAndTheNextGoodLinkIsHa
     ASSERT_TRUE(test::WaitUntil([&] { return page->RunningWorkflows() <= idle + 2; })) << page->RunningWorkflows();
     EXPECT_FALSE(page->IsBusy());
     EXPECT_FALSE(App::IsBusy());
+
+    // A link that fails another start check meanwhile is counted with them.
+    TestRequest noKind;
+    noKind.Kind = std::nullopt;
+    noKind.Endpoint = address;
+    app->OpenRequest(noKind.Text());
+    ASSERT_TRUE(test::WaitUntil([&] { return refused() == links; }));
+    EXPECT_EQ(presenter->Alerts().size(), 1);
 
     // A good link is handled while the alert is open.
     TestRequest documents;
@@ -193,7 +192,7 @@ TEST_F(RequestChecks, AFloodOfUnreadableLinksHoldsOneAlertAndTheNextGoodLinkIsHa
     ASSERT_TRUE(presenter->Answer(false));
     ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() == 2; }));
     EXPECT_EQ(presenter->Alerts().at(1).Request.Title, T::MoreRefusedTitle);
-    EXPECT_TRUE(presenter->Alerts().at(1).Request.Message.contains(QString::number(links - 1)))
+    EXPECT_TRUE(presenter->Alerts().at(1).Request.Message.contains(QString::number(links)))
         << presenter->Alerts().at(1).Request.Message.toStdString();
     ASSERT_TRUE(presenter->Answer(false));
     ASSERT_TRUE(test::WaitUntil([&] { return page->RunningWorkflows() <= idle; }));
