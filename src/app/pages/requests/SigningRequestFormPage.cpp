@@ -89,8 +89,8 @@ QByteArray readDocument(const QString& path, const QString& fileName)
 
 } // namespace
 
-// Keeps the page and App::IsBusy on while a command runs (counted, so that
-// overlapping previews end it only once all are done).
+// Keeps the page and App::IsBusy on while a command runs (counted; the
+// page preview takes none).
 class SigningRequestFormPage::BusyScope
 {
 public:
