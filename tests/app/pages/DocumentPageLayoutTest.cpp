@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdlib>
+
 using namespace penmark;
 using penmark::test::PageTest;
 using penmark::test::Shown;
@@ -143,44 +145,54 @@ TEST_F(RootPageLayout, TheSignInViewAndTheDocumentListAreMadeOnFirstUseInTheirPl
     }
 }
 
-// In a real window: the size-changed event drives the layout, and the panels
-// that ShowAccountView shows share the width in landscape and stack in
-// portrait. The information panel, collapsed value and all, shows at its
+// In a real window: the panels that ShowAccountView shows are laid out for
+// the window's size as they show (side by side in a wide window, stacked in
+// a narrow one), and the size-changed event switches them when the window
+// turns. The information panel, collapsed value and all, shows at its
 // content's height.
-TEST_F(RootPageLayout, TheSignInPanelsSitSideBySideInLandscapeAndStackInPortrait)
+TEST_F(RootPageLayout, TheSignInPanelsSitSideBySideInAWideWindowAndStackInANarrowOne)
 {
+    const auto sideBySide = [](DocumentPage* page) {
+        const QRect info = page->InfoPanel->geometry();
+        const QRect account = page->AccountPanel->geometry();
+        return ui::StackLayout::Of(page->ContentPanel)->Orientation() == Qt::Horizontal && info.height() > 0 &&
+               info.right() <= account.left() && info.top() == account.top() &&
+               std::abs(info.width() - account.width()) <= 1;
+    };
+    const auto stacked = [](DocumentPage* page) {
+        return ui::StackLayout::Of(page->ContentPanel)->Orientation() == Qt::Vertical &&
+               page->AccountPanel->geometry().top() >= page->InfoPanel->geometry().bottom() &&
+               page->AccountPanel->width() == page->ContentPanel->width();
+    };
+
     DocumentPage* page = ShowPage(QString(), {900, 600});
     // An earlier session's list is on the page: the sign-in does not stand over it.
     page->DocumentListPanel->show();
     page->ShowAccountView();
     ASSERT_TRUE(test::WaitUntil([&] { return Shown(page->AccountPanel); }));
     EXPECT_TRUE(page->DocumentListPanel->isHidden());
-
-    app->Window()->resize(1000, 600);
-    ASSERT_TRUE(test::WaitUntil([&] {
-        return ui::StackLayout::Of(page->ContentPanel)->Orientation() == Qt::Horizontal && page->width() == 1000;
-    }));
-    QCoreApplication::processEvents();
-    const QRect info = page->InfoPanel->geometry();
-    const QRect account = page->AccountPanel->geometry();
+    // Side by side as they show, without the window changing its size.
+    EXPECT_EQ(ui::StackLayout::Of(page->ContentPanel)->Orientation(), Qt::Horizontal);
+    EXPECT_TRUE(test::WaitUntil([&] { return sideBySide(page); }));
     EXPECT_TRUE(page->InfoTitleLabel->isVisible());
     EXPECT_GT(page->InfoTitleLabel->height(), 0);
-    EXPECT_GT(info.height(), 0);
-    EXPECT_LE(info.right(), account.left()) << "side by side";
-    EXPECT_EQ(info.top(), account.top());
-    EXPECT_NEAR(info.width(), account.width(), 1) << "sharing the width";
 
     app->Window()->resize(500, 900);
-    ASSERT_TRUE(test::WaitUntil([&] {
-        return ui::StackLayout::Of(page->ContentPanel)->Orientation() == Qt::Vertical && page->height() == 900;
-    }));
-    QCoreApplication::processEvents();
-    EXPECT_GE(page->AccountPanel->geometry().top(), page->InfoPanel->geometry().bottom()) << "stacked";
-    EXPECT_EQ(page->AccountPanel->width(), page->ContentPanel->width());
+    ASSERT_TRUE(test::WaitUntil([&] { return page->height() == 900 && stacked(page); }));
     // The information panel's texts are hidden in portrait: the sign-in
     // starts at the top instead of under an empty half of the page.
     EXPECT_TRUE(test::WaitUntil([&] { return page->AccountPanel->geometry().top() < 40; }))
         << "the sign-in starts " << page->AccountPanel->geometry().top() << " px down";
+
+    app->Window()->resize(1000, 600);
+    EXPECT_TRUE(test::WaitUntil([&] { return page->width() == 1000 && sideBySide(page); }));
+
+    // A narrow window: stacked as they show.
+    DocumentPage* narrow = ShowPage(QString(), {390, 844});
+    narrow->ShowAccountView();
+    ASSERT_TRUE(test::WaitUntil([&] { return Shown(narrow->AccountPanel); }));
+    EXPECT_EQ(ui::StackLayout::Of(narrow->ContentPanel)->Orientation(), Qt::Vertical);
+    EXPECT_TRUE(test::WaitUntil([&] { return stacked(narrow); }));
 }
 
 // Typing starts in the sign-in's first empty entry when the view shows.

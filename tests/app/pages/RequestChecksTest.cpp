@@ -6,6 +6,8 @@
 #include "app/pages/requests/WorkflowTexts.h"
 #include "app/services/HeaderHttpClient.h"
 #include "app/services/ServiceAccess.h"
+#include "app/pages/lists/DocumentListPage.h"
+#include "deployment/RequestKindTexts.h"
 
 using namespace penmark;
 using penmark::test::PageTest;
@@ -15,6 +17,13 @@ namespace {
 
 using T = WorkflowTexts;
 const QString address = QStringLiteral("https://127.0.0.1:9/endpoint");
+
+// Awaits `task`, then sets `done`.
+QCoro::Task<void> markWhenDone(QCoro::Task<void> task, bool* done)
+{
+    co_await std::move(task);
+    *done = true;
+}
 
 QStringList titles(const test::ScriptedAlertPresenter& presenter)
 {
@@ -134,6 +143,102 @@ TEST_F(RequestChecks, AnUnknownKindIsNamedInTheLogOnly)
     ASSERT_EQ(presenter->Alerts().size(), 1);
     EXPECT_FALSE(presenter->Alerts().at(0).Request.Message.contains(QStringLiteral("Secret-Kind")));
     EXPECT_TRUE(logger.lines.filter(QStringLiteral("unknown kind")).join(u' ').contains(QStringLiteral("Secret-Kind")));
+}
+
+// A flood of links that cannot be used holds one alert, not one each: the
+// links refused while it is open are logged and counted, and once it is
+// dismissed one more alert says how many. A good link is handled meanwhile.
+TEST_F(RequestChecks, AFloodOfUnreadableLinksHoldsOneAlertAndTheNextGoodLinkIsHandled)
+{
+    constexpr int links = 2000;
+    DocumentPage* page = ShowPage();
+    presenter->SetHoldUnscripted(true);
+    const int idle = page->RunningWorkflows();
+    const auto refused = [&] { return logger.lines.filter(QStringLiteral("Not shown:")).size(); };
+    const QString cut = QString::fromLatin1(QByteArray("<?xml version=\"1.0\"?><SigningRequest><Kind>Sig").toBase64());
+    for (int i = 0; i < links; ++i)
+        app->OpenRequest(i % 2 == 0 ? QStringLiteral("%%% not a request %1").arg(i) : cut);
+    // All read and refused but the one whose alert is open.
+    ASSERT_TRUE(test::WaitUntil([&] { return refused() == links - 1; })) << refused();
+    // What is left of them: the one open alert and the run that awaits it.
+    EXPECT_EQ(presenter->Alerts().size(), 1);
+    EXPECT_EQ(presenter->PendingCount(), 1);
+    EXPECT_EQ(presenter->Alerts().first().Request.Title, T::UnreadableTitle);
+    ASSERT_TRUE(test::WaitUntil([&] { return page->RunningWorkflows() <= idle + 2; })) << page->RunningWorkflows();
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(App::IsBusy());
+
+    // A link that fails another start check meanwhile is counted with them.
+    TestRequest noKind;
+    noKind.Kind = std::nullopt;
+    noKind.Endpoint = address;
+    app->OpenRequest(noKind.Text());
+    ASSERT_TRUE(test::WaitUntil([&] { return refused() == links; }));
+    EXPECT_EQ(presenter->Alerts().size(), 1);
+
+    // A good link is handled while the alert is open.
+    TestRequest documents;
+    documents.Kind = QString(deployment::kind::DocumentListKind);
+    documents.Endpoint = address;
+    documents.Configuration = QStringLiteral("<ServerConfiguration><Server Name=\"s\"><Option Key=\"AccountText\">"
+                                             "acc-7</Option></Server></ServerConfiguration>");
+    documents.Session = QStringLiteral("token-7");
+    app->OpenRequest(documents.Text());
+    ASSERT_TRUE(test::WaitUntil([&] { return app->MainPage() != page; }));
+    EXPECT_NE(page->LastDocumentListPage, nullptr);
+    EXPECT_EQ(App::AccountText(), QStringLiteral("acc-7"));
+
+    // Dismissed: one more alert counts the others.
+    ASSERT_TRUE(presenter->Answer(false));
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() == 2; }));
+    EXPECT_EQ(presenter->Alerts().at(1).Request.Title, T::MoreRefusedTitle);
+    EXPECT_TRUE(presenter->Alerts().at(1).Request.Message.contains(QString::number(links)))
+        << presenter->Alerts().at(1).Request.Message.toStdString();
+    ASSERT_TRUE(presenter->Answer(false));
+    ASSERT_TRUE(test::WaitUntil([&] { return page->RunningWorkflows() <= idle; }));
+    EXPECT_EQ(presenter->Alerts().size(), 2);
+
+    // The next refused link has an alert of its own again.
+    app->SetMainPage(page);
+    app->OpenRequest(QStringLiteral("%%% not a request either"));
+    ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() == 3; }));
+    EXPECT_EQ(presenter->Alerts().at(2).Request.Title, T::UnreadableTitle);
+    ASSERT_TRUE(presenter->Answer(false));
+}
+
+// The application may go while a run's alert is open (closing the window
+// cancels the alert as the page goes): the run ends without touching the
+// page that is gone.
+TEST_F(RequestChecks, ARunWhosePageWentUnderItsAlertEndsWithoutTouchingIt)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<QString> kind;
+        QString title;
+    } cases[] = {
+        {"unknown kind", QStringLiteral("Print"), T::UnknownKindTitle},
+        {"no kind", std::nullopt, T::MissingKindTitle},
+    };
+    // Signed in: a run that ends on the page would lead back to the documents.
+    App::SetSignInText(QStringLiteral("session-1"));
+    for (const auto& c : cases) {
+        auto* page = new DocumentPage;
+        app->SetMainPage(page);
+        presenter = test::ScriptedAlertPresenter::Install();
+        presenter->SetHoldUnscripted(true);
+        TestRequest request;
+        request.Kind = c.kind;
+        request.Endpoint = address;
+        page->SetRequestText(request.Text());
+        bool ended = false;
+        QCoro::Task<void> run = markWhenDone(page->ProcessRequestAsync(), &ended);
+        ASSERT_TRUE(test::WaitUntil([&] { return presenter->PendingCount() == 1; })) << c.name;
+        EXPECT_EQ(presenter->Alerts().first().Request.Title, c.title) << c.name;
+        delete page;
+        ASSERT_TRUE(presenter->Answer(false)) << c.name;
+        EXPECT_TRUE(test::WaitUntil([&] { return ended; })) << c.name;
+    }
 }
 
 // A request whose server configuration is taken switches the root page to

@@ -7,7 +7,10 @@
 #include "platform/ui/ListView.h"
 #include "support/TempDataDir.h"
 
+#include "PdfBuilder.h"
+
 #include <QPointer>
+#include <QApplication>
 #include <QBuffer>
 #include <QDateEdit>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace penmark {
 namespace {
@@ -70,20 +74,21 @@ TEST_F(FormPageTest, SendsOneSignerEntryPerFilledSlotOnTheChosenPage)
         QString first;
         QString second;
         QString page;
+        std::optional<int> pages; // none: the document's pages are not known
         QList<int> xs;
         int expectedPage;
     };
     const QString none;
     const QList<Case> cases = {
-        {none, QStringLiteral("Bea"), QStringLiteral("3"), {440}, 3},
-        {QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("x"), {90, 440}, 1},
-        {QStringLiteral("Ada"), none, QString(""), {90}, 1},
-        {QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("0"), {90, 440}, 1},
+        {none, QStringLiteral("Bea"), QStringLiteral("3"), std::nullopt, {440}, 3},
+        {QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral(" 2 "), 2, {90, 440}, 2},
+        {QStringLiteral("Ada"), none, QStringLiteral("1"), 1, {90}, 1},
     };
     commands.Script(cmd::SendSigningRequest, {CommandService::Data(QStringLiteral("Not yet"))});
     for (const Case& c : cases) {
         Peer().ClearRequests();
         FillSlots(c.first, c.second);
+        form->DocumentPageCount = c.pages;
         form->PageNumberEntry->setText(c.page);
         test::RunTask(form->SendSigningRequestAsync());
         const QList<QJsonObject> sent = Sent(cmd::SendSigningRequest);
@@ -100,6 +105,123 @@ TEST_F(FormPageTest, SendsOneSignerEntryPerFilledSlotOnTheChosenPage)
         const QString firstName = signers.at(0).toObject().value(QStringLiteral("Person")).toObject()
                                       .value(QStringLiteral("Member17")).toString();
         EXPECT_EQ(firstName, c.first.isNull() ? c.second : c.first);
+    }
+}
+
+// A page the document does not have is refused in the message bar, which
+// names how many pages it has; nothing is sent, and no preview is asked.
+TEST_F(FormPageTest, APageTheDocumentDoesNotHaveIsRefusedWithItsPageCount)
+{
+    struct Case
+    {
+        QString page;
+        std::optional<int> pages;
+        QString says;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("9"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral("3"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral("0"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral("-1"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral("x"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral(""), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral("2"), 1, QStringLiteral("has 1 page: the signature boxes can only go on page 1")},
+        {QStringLiteral("1.5"), std::nullopt, QStringLiteral("as a whole number, 1 or more")},
+        {QStringLiteral("0"), std::nullopt, QStringLiteral("as a whole number, 1 or more")},
+    };
+    commands.Script(cmd::SendSigningRequest, {CommandService::Data(QString(cmd::SigningRequestAccepted))});
+    commands.Script(cmd::PageImage, {CommandService::Base64Data(png(Qt::red))});
+    form->DocumentId = 42;
+    FillSlots(QStringLiteral("Ada"), QString());
+    for (const Case& c : cases) {
+        const QString name = c.page + QStringLiteral(" of ") + QString::number(c.pages.value_or(-1));
+        form->OnCloseMessageClicked();
+        form->DocumentPageCount = c.pages;
+        form->PageNumberEntry->setText(c.page);
+        test::RunTask(form->SendSigningRequestAsync());
+        EXPECT_TRUE(test::Shown(form->MessageBar)) << name.toStdString();
+        EXPECT_TRUE(form->MessageBarLabel->text().contains(c.says)) << form->MessageBarLabel->text().toStdString();
+        EXPECT_EQ(app->MainPage(), form) << name.toStdString();
+
+        // The preview of such a page is not asked for either.
+        test::RunTask(form->LoadPreviewAsync());
+        EXPECT_TRUE(form->PagePreviewImage->pixmap().isNull()) << name.toStdString();
+    }
+    EXPECT_TRUE(Sent(cmd::SendSigningRequest).isEmpty());
+    EXPECT_TRUE(Sent(cmd::PageImage).isEmpty());
+
+    // A page of the document: the preview loads and the send is made.
+    form->DocumentPageCount = 2;
+    form->PageNumberEntry->setText(QStringLiteral("2"));
+    test::RunTask(form->LoadPreviewAsync());
+    EXPECT_EQ(centreOf(form->PagePreviewImage), QColor(Qt::red));
+    test::RunTask(form->SendSigningRequestAsync());
+    ASSERT_EQ(Sent(cmd::SendSigningRequest).size(), 1);
+    EXPECT_EQ(boxOf(signersOf(Sent(cmd::SendSigningRequest).at(0)).at(0)).value(QStringLiteral("PageNumber")).toInt(),
+              2);
+    EXPECT_EQ(app->MainPage(), root);
+}
+
+// Typing the page number and then pressing Send request: the press that
+// takes the focus from the entry (and so asks for that page's preview) is
+// not lost to the preview, with the mouse as with the keyboard, also when a
+// message from an earlier press is open. The page lays itself out between
+// the mouse's press and its release, as it does when a person clicks.
+TEST_F(FormPageTest, ThePressThatLeavesThePageNumberIsNotLost)
+{
+    QWidget* window = app->Window();
+    window->resize(800, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    struct Case
+    {
+        bool mouse;
+        bool refusedFirst; // a press with a page the document lacks came first
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+        const std::string name =
+            std::string(c.mouse ? "mouse" : "keyboard") + (c.refusedFirst ? ", refused first" : "");
+        form = new SigningRequestFormPage();
+        app->SetMainPage(form);
+        form->DocumentId = 5;
+        form->DocumentPageCount = 2;
+        FillSlots(QStringLiteral("Ada"), QString());
+        // The signer tab shows the first page; the preview of the page typed
+        // answers only long after the press.
+        peer::PeerResponse late = CommandService::Base64Data(png(Qt::white));
+        late.DelayMs = 60000;
+        commands.Script(cmd::PageImage, {CommandService::Base64Data(png(Qt::white)), late});
+        commands.Script(cmd::SendSigningRequest, {CommandService::Data(QString(cmd::SigningRequestAccepted))});
+        form->OnSignersTabClicked();
+        ASSERT_TRUE(test::WaitUntil([&] {
+            return form->PageNumberEntry->isVisible() && !form->PagePreviewImage->pixmap().isNull();
+        })) << name;
+        if (c.refusedFirst) {
+            form->PageNumberEntry->setText(QStringLiteral("9"));
+            test::RunTask(form->SendSigningRequestAsync());
+            ASSERT_TRUE(test::Shown(form->MessageBar)) << name;
+            ASSERT_TRUE(test::RunPostedSteps());
+        }
+        Peer().ClearRequests();
+
+        form->PageNumberEntry->setFocus(Qt::MouseFocusReason);
+        form->PageNumberEntry->selectAll();
+        QTest::keyClicks(form->PageNumberEntry, QStringLiteral("2"));
+        if (c.mouse) {
+            const QPoint at = form->SendRequestButton->mapTo(window, form->SendRequestButton->rect().center());
+            QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            ASSERT_TRUE(test::RunPostedSteps());
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::keyClick(form->PageNumberEntry, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), form->SendRequestButton) << name;
+            QTest::keyClick(form->SendRequestButton, Qt::Key_Space);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return Sent(cmd::SendSigningRequest).size() == 1; }))
+            << name << ": " << form->MessageBarLabel->text().toStdString();
+        EXPECT_EQ(Sent(cmd::PageImage).size(), 1) << name;
+        ASSERT_TRUE(test::WaitUntil([&] { return app->MainPage() == root; })) << name;
     }
 }
 
@@ -161,6 +283,8 @@ TEST_F(FormPageTest, ASecondSendWhileTheFirstRunsSendsNothing)
     ASSERT_TRUE(test::WaitUntil([&] { return form->IsBusy(); }));
     EXPECT_TRUE(App::IsBusy());
     test::RunTask(form->SendSigningRequestAsync());
+    // The second press says why it did nothing.
+    EXPECT_EQ(form->MessageBarLabel->text(), SigningRequestFormPage::StillWorkingMessage);
     ASSERT_TRUE(test::WaitUntil([&] { return firstDone; }));
     EXPECT_EQ(Sent(cmd::SendSigningRequest).size(), 1);
     EXPECT_FALSE(form->IsBusy());
@@ -321,6 +445,8 @@ TEST_F(FormPageTest, AnUploadSendsTheFileNameAndBytesAndMovesToTheDateTab)
 
     EXPECT_EQ(form->DocumentId, 42);
     EXPECT_EQ(form->DocumentNumber, 7);
+    // Not a PDF document that can be read: its pages are not known.
+    EXPECT_EQ(form->DocumentPageCount, std::nullopt);
     EXPECT_EQ(form->DocumentName, QStringLiteral("contract-42.pdf"));
     EXPECT_EQ(form->DocumentNameLabel->text(), QStringLiteral("contract.pdf"));
     EXPECT_FALSE(test::Shown(form->NoDocumentLabel));
@@ -329,11 +455,21 @@ TEST_F(FormPageTest, AnUploadSendsTheFileNameAndBytesAndMovesToTheDateTab)
     EXPECT_EQ(form->DateTabButton->property("background").value<QColor>(), Palette::HighlightColor);
     EXPECT_TRUE(presenter->Alerts().isEmpty());
 
-    // The service gave no number: the document's number is 1.
+    // The service gave no number: the document's number is 1. A PDF
+    // document's pages are counted from the file.
+    files->Picked = writeFile(QStringLiteral("three.pdf"), test::MakePdf({{}, {}, {}}));
     commands.Script(cmd::UploadDocument, {CommandService::Data(QJsonObject{{QStringLiteral("Member01"), 43}})});
     test::RunTask(form->ChooseDocumentAsync());
     EXPECT_EQ(form->DocumentId, 43);
     EXPECT_EQ(form->DocumentNumber, 1);
+    EXPECT_EQ(form->DocumentPageCount, 3);
+
+    // An upload that fails keeps what the last one gave.
+    files->Picked = writeFile(QStringLiteral("one.pdf"), test::MakePdf({{}}));
+    commands.Script(cmd::UploadDocument, {CommandService::ErrorText(QStringLiteral("Storage full"))});
+    test::RunTask(form->ChooseDocumentAsync());
+    EXPECT_EQ(form->DocumentId, 43);
+    EXPECT_EQ(form->DocumentPageCount, 3);
 }
 
 TEST_F(FormPageTest, ACancelledPickDoesNothing)

@@ -244,7 +244,11 @@ void DocumentPage::applyAccountView()
     DocumentsButton->hide();
     MessagePanel->hide();
     InfoPanel->show();
-    stackOf(ContentPanel)->SetOrientation(Qt::Vertical);
+    // Laid out for the page's size as it shows: side by side on a wide page,
+    // stacked on a narrow one or on one that has no size yet.
+    OnPageSizeChanged();
+    if (!laidOutInRows.value_or(false))
+        stackOf(ContentPanel)->SetOrientation(Qt::Vertical);
     // A page that is not on the screen yet starts typing when it appears.
     if (isVisible())
         AccountPanel->StartTyping();

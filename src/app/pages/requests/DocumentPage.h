@@ -175,7 +175,8 @@ public:
     void SetInteractiveMode(bool interactive);
 
     // Shows the sign-in view: posted to the main thread, so it takes effect
-    // after the caller has returned.
+    // after the caller has returned. Its panels are laid out for the page's
+    // size as they show (side by side on a wide page).
     virtual void ShowAccountView();
 
     // Lays DocumentListPanel out again.
@@ -302,6 +303,8 @@ private:
     void releaseBusy(const RequestRun& run, RunEnd end);
     QCoro::Task<RunEnd> startRunAsync(RequestRun& run);
     // A request that fails a start check: an alert, then back to the caller.
+    // While that alert is open, further refused links are only logged and
+    // counted; once it closes, one more alert says how many.
     QCoro::Task<RunEnd> checkFailedAsync(RequestRun& run, QString logText, QString title, QString message);
     QCoro::Task<RunEnd> dispatchAsync(RequestRun& run);
     QCoro::Task<RunEnd> signingKindAsync(RequestRun& run);
@@ -366,6 +369,10 @@ private:
     std::optional<bool> laidOutInRows;
     // The serial of the latest request run.
     quint64 latestRun = 0;
+    // Whether the alert of a link refused by the start checks is open, and
+    // how many links were refused since it opened.
+    bool refusedLinkAlertOpen = false;
+    qint64 refusedWhileAlertOpen = 0;
 };
 
 } // namespace penmark

@@ -29,6 +29,10 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationPage.h"
 
+#include <QScopeGuard>
+
+#include <utility>
+
 namespace penmark {
 
 namespace {
@@ -75,6 +79,10 @@ QCoro::Task<void> DocumentPage::ProcessRequestAsync()
     } catch (...) {
         failure = std::current_exception();
     }
+    // Nor under an alert of the run: closing the window cancels the alert
+    // as the page goes.
+    if (!self)
+        co_return;
     if (failure)
         co_await finalFailureAsync(run, failure);
     else
@@ -151,8 +159,31 @@ QCoro::Task<RunEnd> DocumentPage::startRunAsync(RequestRun& run)
 QCoro::Task<RunEnd> DocumentPage::checkFailedAsync(RequestRun& run, QString logText, QString title, QString message)
 {
     releaseBusy(run, RunEnd::Finished);
+    // One such alert at a time: a link refused while it is open is logged
+    // and counted, so that a flood of bad links holds one alert, not one
+    // each.
+    if (refusedLinkAlertOpen) {
+        ++refusedWhileAlertOpen;
+        AppLog::Warn(logText + QStringLiteral(" Not shown: the alert of an earlier link is open (%1 more since).")
+                                   .arg(refusedWhileAlertOpen));
+        co_return RunEnd::Finished;
+    }
     AppLog::Warn(logText);
+    QPointer<DocumentPage> self = this;
+    refusedLinkAlertOpen = true;
+    const auto closed = qScopeGuard([self] {
+        if (self) {
+            self->refusedLinkAlertOpen = false;
+            self->refusedWhileAlertOpen = 0;
+        }
+    });
     co_await showErrorAsync(title, std::nullopt, message);
+    // Those refused meanwhile are told of in one alert (and any refused
+    // while that one is open in one more).
+    while (self && refusedWhileAlertOpen > 0) {
+        const qint64 more = std::exchange(refusedWhileAlertOpen, 0);
+        co_await showErrorAsync(T::MoreRefusedTitle, std::nullopt, T::MoreRefusedMessage(more), T::MoreRefusedAdvice);
+    }
     // One failure, one alert: a refused return is only logged.
     returnToCallerIfAny();
     co_return RunEnd::Finished;

@@ -5,6 +5,7 @@
 #include "app/models/SignatureBoxRecord.h"
 #include "deployment/CommandRecordTexts.h"
 #include "deployment/CommandTexts.h"
+#include "platform/pdf/Document.h"
 
 #include <QUuid>
 
@@ -43,6 +44,21 @@ bool SigningRequestBuilder::IsPageNumber(const QString& text)
     bool whole = false;
     const int number = text.trimmed().toInt(&whole);
     return whole && number >= 1;
+}
+
+bool SigningRequestBuilder::IsPageOf(const QString& text, std::optional<int> pageCount)
+{
+    return IsPageNumber(text) && (!pageCount || text.trimmed().toInt() <= *pageCount);
+}
+
+std::optional<int> SigningRequestBuilder::PageCount(const QByteArray& document)
+{
+    try {
+        const pdf::Document pdf(document);
+        return pdf.Pages().Count();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 int SigningRequestBuilder::PageNumber(const QString& text)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace penmark {
 
@@ -50,6 +51,13 @@ public:
     static int PageNumber(const QString& text);
     // Whether `text` names a page (a whole number of at least 1).
     static bool IsPageNumber(const QString& text);
+    // Whether `text` names a page of a document of `pageCount` pages: a
+    // whole number from 1 to the count (from 1 up when the count is not
+    // known).
+    static bool IsPageOf(const QString& text, std::optional<int> pageCount);
+    // How many pages `document` has, read from its bytes; none when they
+    // are not a PDF document that can be read.
+    static std::optional<int> PageCount(const QByteArray& document);
 
     // When a request picked for `selected` is due: the first moment of the
     // following calendar day in local time, carrying its offset from UTC

@@ -38,6 +38,8 @@ const QString SigningRequestFormPage::PersonRequiredMessage =
     QStringLiteral("Enter the e-mail address of the new person.");
 const QString SigningRequestFormPage::UploadFailedTitle = QStringLiteral("Upload failed");
 const QString SigningRequestFormPage::UploadFailedPrefix = QStringLiteral("The document could not be uploaded: ");
+const QString SigningRequestFormPage::StillWorkingMessage =
+    QStringLiteral("The previous step has not finished yet. Try again once it has.");
 
 namespace {
 
@@ -49,6 +51,19 @@ const QString noPersonAnswer = QStringLiteral("The service did not confirm the n
 const QString noViewModel = QStringLiteral("The form could not be set up.");
 const QString noFileService = QStringLiteral("There is no file service to choose a document with.");
 const QString noUploadAnswer = QStringLiteral("The service did not answer the upload.");
+
+// Why a page text names no page of the document.
+QString pageProblem(const QString& text, std::optional<int> pageCount)
+{
+    if (SigningRequestBuilder::IsPageOf(text, pageCount))
+        return QString();
+    if (!pageCount)
+        return QStringLiteral("Enter the page for the signature boxes as a whole number, 1 or more.");
+    if (*pageCount == 1)
+        return QStringLiteral("The document has 1 page: the signature boxes can only go on page 1.");
+    return QStringLiteral("The document has %1 pages: enter a page from 1 to %1 for the signature boxes.")
+        .arg(*pageCount);
+}
 
 // The whole file, refused when it cannot be read or is larger than the
 // deployment's upload bound.
@@ -74,8 +89,8 @@ QByteArray readDocument(const QString& path, const QString& fileName)
 
 } // namespace
 
-// Keeps the page and App::IsBusy on while a command runs (counted, so that
-// overlapping previews end it only once all are done).
+// Keeps the page and App::IsBusy on while a command runs (counted; the
+// page preview takes none).
 class SigningRequestFormPage::BusyScope
 {
 public:
@@ -174,7 +189,7 @@ void SigningRequestFormPage::OnChooseDocumentClicked()
 
 QCoro::Task<void> SigningRequestFormPage::ChooseDocumentAsync()
 {
-    if (m_busy > 0)
+    if (refuseWhileWorking())
         co_return;
     try {
         BusyScope busy(this);
@@ -187,6 +202,7 @@ QCoro::Task<void> SigningRequestFormPage::ChooseDocumentAsync()
         const QString fileName = QFileInfo(path).fileName();
         DocumentNameLabel->setText(fileName);
         const QByteArray bytes = readDocument(path, fileName);
+        const std::optional<int> pageCount = SigningRequestBuilder::PageCount(bytes);
         const CommandRecord command = CommandSend::WithRecord(
             cmd::UploadDocument, SigningRequestBuilder::UploadRecord(fileName, bytes, QDateTime::currentDateTime()));
         const QString token = App::SignInText();
@@ -197,6 +213,7 @@ QCoro::Task<void> SigningRequestFormPage::ChooseDocumentAsync()
         DocumentName = answer->Member08();
         DocumentId = answer->Member01();
         DocumentNumber = answer->Member14().value_or(1);
+        DocumentPageCount = pageCount;
         NoDocumentLabel->hide();
         selectTab(DateTabButton, DateSection);
     } catch (const std::exception& error) {
@@ -256,7 +273,7 @@ QCoro::Task<SigningRequestFormPage::PersonLoad> SigningRequestFormPage::loadPers
 
 QCoro::Task<void> SigningRequestFormPage::OpenPickerAsync(int slot)
 {
-    if (m_busy > 0)
+    if (refuseWhileWorking())
         co_return;
     // The slot is chosen as the picker opens, so that a person picked after
     // a failed load still lands in it.
@@ -291,7 +308,7 @@ void SigningRequestFormPage::LoadPersons()
 
 QCoro::Task<void> SigningRequestFormPage::LoadPersonsAsync()
 {
-    if (m_busy > 0)
+    if (refuseWhileWorking())
         co_return;
     try {
         BusyScope busy(this);
@@ -377,7 +394,7 @@ void SigningRequestFormPage::showFormMessage(const QString& text)
 
 QCoro::Task<void> SigningRequestFormPage::SubmitPersonAsync()
 {
-    if (m_busy > 0)
+    if (refuseWhileWorking())
         co_return;
     if (PersonEntry2->text().isEmpty()) {
         showFormMessage(PersonRequiredMessage);
@@ -441,22 +458,31 @@ QCoro::Task<void> SigningRequestFormPage::LoadPreviewAsync()
     if (DocumentId <= 0 || pageText.isEmpty())
         co_return;
     const int asked = ++m_previewAsked;
-    if (!SigningRequestBuilder::IsPageNumber(pageText)) {
+    // A page the document lacks is not asked for. The message bar is left
+    // as it is: the preview is asked as the focus leaves the page number,
+    // often by the press of a button, and showing or hiding the bar then
+    // would move that button away before the press is released. The send
+    // says why it refuses such a page.
+    if (!SigningRequestBuilder::IsPageOf(pageText, DocumentPageCount)) {
         showPreview(QImage());
         co_return;
     }
+    // The page may be gone by the time the image comes.
+    QPointer<SigningRequestFormPage> self = this;
     try {
         PageImageQuery query;
         query.SetDocumentId(DocumentId);
         query.SetPageNumber(SigningRequestBuilder::PageNumber(pageText));
         query.SetDocumentNumber(DocumentNumber);
         const CommandRecord command = CommandSend::WithRecord(cmd::PageImage, query.ToJson());
-        BusyScope busy(this);
+        // Not a busy command: the page stays usable while the image loads,
+        // so that the press that took the focus from the page number (and
+        // asked for this preview) still reaches its button.
         const QString token = App::SignInText();
         const std::optional<QString> answer =
             co_await CommandSend::SendAsync<QString>(App::RestClient(), token, command);
         // Only the page asked last is shown.
-        if (asked != m_previewAsked)
+        if (!self || asked != m_previewAsked)
             co_return;
         QImage image;
         if (answer) {
@@ -467,7 +493,7 @@ QCoro::Task<void> SigningRequestFormPage::LoadPreviewAsync()
         }
         showPreview(image);
     } catch (const std::exception&) {
-        if (asked == m_previewAsked)
+        if (self && asked == m_previewAsked)
             showPreview(QImage());
     }
 }
@@ -490,12 +516,29 @@ void SigningRequestFormPage::OnCloseMessageClicked()
     MessageBar->hide();
 }
 
+bool SigningRequestFormPage::refuseWhileWorking()
+{
+    if (m_busy == 0)
+        return false;
+    showMessage(StillWorkingMessage);
+    return true;
+}
+
+QString SigningRequestFormPage::PageProblem() const
+{
+    return pageProblem(PageNumberEntry->text(), DocumentPageCount);
+}
+
 QCoro::Task<void> SigningRequestFormPage::SendSigningRequestAsync()
 {
-    if (m_busy > 0)
+    if (refuseWhileWorking())
         co_return;
     if (!Signer1 && !Signer2) {
         showMessage(NoSignerMessage);
+        co_return;
+    }
+    if (const QString problem = PageProblem(); !problem.isEmpty()) {
+        showMessage(problem);
         co_return;
     }
     try {

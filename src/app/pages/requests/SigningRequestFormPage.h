@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QDateEdit;
 class QImage;
@@ -42,11 +43,16 @@ class SigningRequestFormViewModel;
 // Every command goes to the JSON command service (App::RestClient()), with
 // the session of App::SignInText(). While one runs the page is busy (its
 // overlay swallows input, and App::IsBusy is on), so a second click cannot
-// send a second command; only the page preview may be asked again meanwhile,
-// and the page asked last is the one shown. What a command fails with, and a
-// command answered with nothing, is shown: in MessageBar for the send and
-// the person load, in the form's message for a new person, in an alert for
-// the upload. A preview that fails clears the image.
+// send a second command. The page preview is no such command: it loads
+// behind the page, which stays usable (it is asked when the page number
+// entry loses the focus, often to the button pressed next), and of several
+// the page asked last is shown. What a command fails with, and a command
+// answered with nothing, is shown: in MessageBar for the send and the
+// person load, in the form's message for a new person, in an alert for the
+// upload. A preview that fails clears the image. A page that the uploaded
+// document does not have is not previewed, and the send refuses it in
+// MessageBar, naming how many pages the document has, before anything is
+// sent.
 //
 // Main thread only. Work started by a click keeps the page alive until it
 // ends.
@@ -76,6 +82,10 @@ public:
     QString DocumentName;
     int DocumentId = 0;
     int DocumentNumber = 0;
+    // How many pages the uploaded document has, read from the file that
+    // was uploaded; none before an upload, or when the file is not a PDF
+    // document that can be read (then any page from 1 up is taken).
+    std::optional<int> DocumentPageCount;
     // The date picked in DueDatePicker (today at start).
     QDateTime SelectedDate;
     // The category of every person the form creates.
@@ -172,7 +182,8 @@ public:
     QCoro::Task<void> SubmitPersonAsync();
     QCoro::Task<void> SendSigningRequestAsync();
     // Nothing without an upload; clears the image when PageNumberEntry
-    // names no page or the image cannot be had.
+    // names no page of the document or the image cannot be had. Leaves
+    // MessageBar alone (see the source).
     QCoro::Task<void> LoadPreviewAsync();
 
     // ---- Fixed texts ----------------------------------------------------------------
@@ -184,6 +195,12 @@ public:
     static const QString PersonRequiredMessage;
     static const QString UploadFailedTitle;
     static const QString UploadFailedPrefix;
+    // A command is asked for while another one runs.
+    static const QString StillWorkingMessage;
+
+    // Why PageNumberEntry's text names no page of the uploaded document;
+    // empty when it names one.
+    QString PageProblem() const;
 
 protected:
     // PageNumberEntry's focus-lost event calls OnPageNumberChanged.
@@ -204,12 +221,15 @@ private:
     void placePerson(const SharedRecord16& person);
     void showSignerSection();
     void showMessage(const QString& text);
+    // Shows StillWorkingMessage when a command runs; answers whether one does.
+    bool refuseWhileWorking();
     void showFormMessage(const QString& text);
     void showPreview(const QImage& image);
     void setListHeight(double height);
     QCoro::Task<PersonLoad> loadPersonsAsync();
 
     PersonListSource* m_personSource = nullptr;
+    // Commands running (each keeps the page busy).
     int m_busy = 0;
     int m_previewAsked = 0;
 };

@@ -25,6 +25,20 @@ const QString WorkflowTexts::UnknownKindMessage =
 const QString WorkflowTexts::FinalTitle = QStringLiteral("The request could not be processed");
 const QString WorkflowTexts::ResendAdvice =
     QStringLiteral("The link may be cut short or damaged. Ask whoever sent it to send it again.");
+const QString WorkflowTexts::MoreRefusedTitle = QStringLiteral("More links could not be used");
+
+QString WorkflowTexts::MoreRefusedMessage(qint64 count)
+{
+    if (count == 1)
+        return QStringLiteral("While the previous message was open, 1 more link arrived that could not be used (it "
+                              "could not be read or was incomplete). It was not processed.");
+    return QStringLiteral("While the previous message was open, %1 more links arrived that could not be used (they "
+                          "could not be read or were incomplete). None of them was processed.")
+        .arg(count);
+}
+
+const QString WorkflowTexts::MoreRefusedAdvice =
+    QStringLiteral("Links can be cut short or damaged on their way. Ask whoever sent them to send them again.");
 const QString WorkflowTexts::RetryAdvice =
     QStringLiteral("Please open the link again later. If it keeps failing, tell whoever sent it what this "
                    "message says.");

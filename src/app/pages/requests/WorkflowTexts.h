@@ -28,6 +28,11 @@ struct WorkflowTexts
     static const QString FinalTitle;
     // Beneath a request that cannot be used: what the person can do.
     static const QString ResendAdvice;
+    // After the alert of a link that could not be used: how many more
+    // could not be used while it was open.
+    static const QString MoreRefusedTitle;
+    static QString MoreRefusedMessage(qint64 count);
+    static const QString MoreRefusedAdvice;
     // Beneath a failure of the run itself.
     static const QString RetryAdvice;
 

@@ -1,10 +1,13 @@
 #include "app/pages/account/AccountPeerTest.h"
 
 #include "app/foundation/ServerConfiguration.h"
+#include "app/pages/lists/DocumentListView.h"
 #include "platform/ui/ListView.h"
 
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace penmark::test {
 namespace {
@@ -179,6 +182,67 @@ TEST_F(AccountViewSignInTest, TheRequestTextIsFetchedOnlyWithoutTheRequestEndpoi
         EXPECT_TRUE(view->isHidden());
         // An empty request text is not handed to the root page.
         EXPECT_TRUE(root->RequestText().isNull());
+    }
+}
+
+// However a person comes to a session for an account, the root page's
+// header is the same: New request and Documents (and no Back, as nobody
+// waits to be returned to). The document list's road sets the account and
+// then the session; the sign-in view and the registration's servers set
+// the session and then the account.
+TEST_F(AccountViewSignInTest, EveryRoadToASessionShowsTheSameHeader)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void()> signIn;
+    };
+    const QList<Road> roads = {
+        {"the document list's request",
+         [] {
+             App::SetAccountText(QStringLiteral("acc-1"));
+             App::SetSignInText(QStringLiteral("token-1"));
+             // Back from the list page it opens.
+             App::ShowRootPage(false);
+         }},
+        {"the sign-in view",
+         [this] {
+             commands.Script(QStringLiteral("SignIn"), {Cmd::Data(Accounts({QStringLiteral("acc-1")}))});
+             commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+             SignInWith(QStringLiteral("ann"), QStringLiteral("secret"));
+         }},
+        {"the registration's servers",
+         [this] {
+             commands.Script(QStringLiteral("AccountSignIn"), {Session(QStringLiteral("token-1"))});
+             AccountView::SetServerList(QList<RegistrationResult>{{QStringLiteral("acc-1"), QStringLiteral("First"),
+                                                                  QStringLiteral("")}});
+             view->RegUserNameEntry->setText(QStringLiteral("ann"));
+             view->RegPasswordEntry->setText(QStringLiteral("secret"));
+             view->SetServiceCheck([]() -> QCoro::Task<bool> { co_return true; });
+             RunTask(view->TryServerListAsync());
+         }},
+    };
+    app->Window()->show();
+    const int idle = root->RunningWorkflows();
+    for (const Road& road : roads) {
+        // Signed out: the sign-in view, with neither button.
+        App::SetAccountText(App::InitialAccountText);
+        App::SetSignInText(QString());
+        ASSERT_TRUE(WaitUntil([&] { return !root->InfoPanel->isHidden() && root->RunningWorkflows() == idle; }));
+        ASSERT_FALSE(root->AccountPanel->isHidden());
+        view->SignInSection->show();
+        ASSERT_TRUE(root->NewRequestButton->isHidden()) << road.name;
+
+        road.signIn();
+        ASSERT_EQ(App::SignInText(), QStringLiteral("token-1")) << road.name;
+        ASSERT_EQ(App::AccountText(), QStringLiteral("acc-1")) << road.name;
+        EXPECT_FALSE(root->NewRequestButton->isHidden()) << road.name;
+        EXPECT_FALSE(root->DocumentsButton->isHidden()) << road.name;
+        EXPECT_TRUE(root->BackButton->isHidden()) << road.name;
+        EXPECT_TRUE(root->ActionButtonsVisible()) << road.name;
+        // The documents the session shows are asked for and counted.
+        EXPECT_TRUE(WaitUntil([&] { return root->RunningWorkflows() == idle; })) << road.name;
+        EXPECT_FALSE(root->DocumentListPanel->isHidden()) << road.name;
     }
 }
 
