@@ -153,7 +153,10 @@ public:
         DocumentPage* root = RootPage();
         if (!root)
             return;
-        if (text != InitialAccountText)
+        // Another account's buttons wait for its session; with a session
+        // already in place they stay, so one account shows one header
+        // whether its session came before or after it.
+        if (text != InitialAccountText && SignInText().isEmpty())
             root->SetActionButtonsVisible(false);
         if (!SignInText().isEmpty())
             root->ShowDocuments(SignInText(), text, false);

@@ -386,13 +386,18 @@ TEST_F(RootPage, TheApplicationsTextsReachTheRootPage)
         EXPECT_EQ(page->HeaderLabel->text(), header.shown) << header.text.toStdString();
     }
 
+    // Another account without a session: the action buttons wait for one.
+    App::SetAccountText(QStringLiteral("other"));
+    EXPECT_FALSE(page->ActionButtonsVisible());
+
     App::SetSignInText(QStringLiteral("token"));
     EXPECT_FALSE(page->BackButtonVisible());
     EXPECT_TRUE(page->ActionButtonsVisible());
 
-    // Another account: the action buttons go, and the signed-in user's documents show.
+    // Another account once signed in: the buttons stay, as when the session
+    // comes after the account, and the signed-in user's documents show.
     App::SetAccountText(QStringLiteral("team"));
-    EXPECT_FALSE(page->ActionButtonsVisible());
+    EXPECT_TRUE(page->ActionButtonsVisible());
     EXPECT_TRUE(Shown(page->DocumentListPanel));
     EXPECT_FALSE(Shown(page->MessagePanel));
 

@@ -95,17 +95,6 @@ bool sameAccounts(const QList<SharedRecord04>& first, const QList<SharedRecord04
     return true;
 }
 
-// The account is in place after its session: the root page's header
-// offers New request and Documents, as on the roads that set the session
-// after the account (the account's own setting hides them only until the
-// account has a session). So one account shows one header, however the
-// person signed in.
-void showSignedInHeader()
-{
-    if (DocumentPage* root = App::RootPage())
-        root->SetActionButtonsVisible(true);
-}
-
 QString messageOf(const std::exception& error)
 {
     if (const auto* ours = dynamic_cast<const Error*>(&error))
@@ -280,7 +269,6 @@ QCoro::Task<void> AccountView::SignInAsync()
 
         hide();
         App::SetAccountText(chosen->Member01());
-        showSignedInHeader();
         if (!AppSettings::UseRequestEndpoint()) {
             const std::optional<QString> text = co_await ViewModel->SendCommand6Async(session);
             if (text && !text->isEmpty())
@@ -423,7 +411,6 @@ QCoro::Task<void> AccountView::tryServerListBodyAsync()
             SignInSection->show();
         }
         App::SetAccountText(found->AccountId);
-        showSignedInHeader();
         App::SetHeaderText(found->Title);
     } catch (const std::exception& error) {
         showAlert(NoticeTitle, messageOf(error));
