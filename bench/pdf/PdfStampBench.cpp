@@ -1,7 +1,7 @@
 // Stamping one signature into a generated 50 MB, 500-page document the way the
 // signing pages do (through the desktop file service: the file checked to be
 // the document shown, which the page holds in memory, stamped, written back
-// with an atomic replace), three ways:
+// with an atomic replace and read back into memory of its own), three ways:
 // - BM_IncrementalStamp: our incremental update (SignatureStamper);
 // - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
 //   writes the whole document;

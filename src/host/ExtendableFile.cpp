@@ -5,7 +5,6 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,25 +71,21 @@ bool copyFront(int in, int out, qint64 size)
     return true;
 }
 
-// The first `size` bytes of the open file `fd`, mapped where it can be (then
-// `mapping` is set) and read otherwise.
-std::optional<QByteArray> readBack(int fd, qint64 size, void** mapping)
+// The first `size` bytes of the open file `fd`, read into memory of their
+// own: never a mapping of the file, which another program could shorten
+// (the process would crash on the next look) or change under the reader.
+std::optional<QByteArray> readBack(int fd, qint64 size)
 {
-    *mapping = nullptr;
-    if (size == 0)
-        return QByteArray();
-    void* mapped = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped != MAP_FAILED) {
-        *mapping = mapped;
-        return QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(size));
-    }
     QByteArray content(qsizetype(size), Qt::Uninitialized);
     for (qint64 done = 0; done < size;) {
         const ssize_t got = ::pread(fd, content.data() + done, size_t(size - done), done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0) {
+            if (got == 0)
+                errno = 0;
             return std::nullopt;
+        }
         done += got;
     }
     return content;
@@ -149,17 +144,11 @@ std::optional<QByteArray> ExtendableFile::WriteExtended(const QString& target, c
         return cancel(file.errorString());
     if (::fsync(file.handle()) != 0)
         return cancel(systemError());
-    void* mapping = nullptr;
-    std::optional<QByteArray> content = readBack(file.handle(), size + appended.size(), &mapping);
+    std::optional<QByteArray> content = readBack(file.handle(), size + appended.size());
     if (!content)
-        return cancel(systemError());
-    if (!file.commit()) {
-        // Nobody has seen the bytes yet: the mapping can go.
-        if (mapping)
-            ::munmap(mapping, size_t(content->size()));
+        return cancel(errno ? systemError() : QStringLiteral("the new file ended early"));
+    if (!file.commit())
         return fail(file.errorString());
-    }
-    // From here on the mapping is kept for the life of the process.
     return content;
 }
 

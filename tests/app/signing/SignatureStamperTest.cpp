@@ -324,4 +324,47 @@ TEST_P(ChangedSinceShown, IsRefusedAndTheFileLeftAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(StampSignature, ChangedSinceShown, testing::ValuesIn(DocumentChanges), DocumentChangeName);
 
+// The stamped bytes answered are the application's own: another program that
+// shortens or rewrites the stamped file afterwards changes none of them.
+TEST(StampSignature, AnsweredBytesStayWhateverHappensToTheFileLater)
+{
+    const std::pair<const char*, std::function<void(const QString&, qint64)>> changes[] = {
+        {"truncated to nothing", [](const QString& path, qint64) { ASSERT_TRUE(QFile::resize(path, 0)); }},
+        {"rewritten in place",
+         [](const QString& path, qint64 size) { WriteDocumentFile(path, QByteArray(size, 'x'), QIODevice::ReadWrite); }},
+    };
+    for (const auto& [name, change] : changes) {
+        StoredJob stored;
+        const QByteArray stamped = stored.stamp(stored.original);
+        const QByteArray kept(stamped.constData(), stamped.size());
+        change(stored.path, stamped.size());
+        // Every byte is looked at.
+        EXPECT_EQ(stamped, kept) << name;
+        EXPECT_TRUE(stamped.startsWith(stored.original)) << name;
+    }
+}
+
+// The number of mappings of files in `folder` this process holds.
+int mappingsIn(const QString& folder)
+{
+    const QByteArray prefix = QFile::encodeName(QDir(folder).canonicalPath()) + '/';
+    int count = 0;
+    for (const QByteArray& line : ReadDocumentFile(QStringLiteral("/proc/self/maps")).split('\n'))
+        count += line.contains(prefix) ? 1 : 0;
+    return count;
+}
+
+// A document stamped again and again, as a signing page does with one item
+// after the other: only the version in hand is held, none of the files that
+// later versions replaced.
+TEST(StampSignature, OnlyTheLatestStampedVersionIsHeld)
+{
+    StoredJob stored;
+    QByteArray shown = stored.original;
+    for (int i = 0; i < 20; ++i)
+        shown = stored.stamp(shown);
+    EXPECT_EQ(ReadDocumentFile(stored.path), shown);
+    EXPECT_LE(mappingsIn(host::AppDataFiles::FilesFolder()), 1);
+}
+
 } // namespace
