@@ -5,9 +5,11 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -71,12 +73,29 @@ bool copyFront(int in, int out, qint64 size)
     return true;
 }
 
+// Asks the kernel to back the untouched memory of `buffer` with large pages
+// where it can: a document of tens of MiB is then filled without a page
+// fault for every 4 KiB, which can cost more than the copy itself. Only a
+// hint; nothing changes where it is not taken.
+void preferLargePages(QByteArray& buffer)
+{
+    constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
+    if (buffer.size() < qsizetype(2 * LargePage))
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t last = (begin + std::uintptr_t(buffer.size())) & ~(LargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // The first `size` bytes of the open file `fd`, read into memory of their
 // own: never a mapping of the file, which another program could shorten
 // (the process would crash on the next look) or change under the reader.
 std::optional<QByteArray> readBack(int fd, qint64 size)
 {
     QByteArray content(qsizetype(size), Qt::Uninitialized);
+    preferLargePages(content);
     for (qint64 done = 0; done < size;) {
         const ssize_t got = ::pread(fd, content.data() + done, size_t(size - done), done);
         if (got < 0 && errno == EINTR)
