@@ -51,7 +51,7 @@ PENMARK_FUZZ_TARGET(pdf_stamp)
     item.SetStampY(10);
 
     const QByteArray stamped =
-        SignatureStamper::StampSignature(job, item, signatureImage(), &files, StampSizeRule::GivenSize);
+        SignatureStamper::StampSignature(job, item, signatureImage(), input, &files, StampSizeRule::GivenSize);
     try {
         pdf::Document again(stamped);
     } catch (const std::exception& error) {

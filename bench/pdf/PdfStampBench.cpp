@@ -1,6 +1,7 @@
 // Stamping one signature into a generated 50 MB, 500-page document the way the
-// signing pages do (through the desktop file service, stamp, write back with
-// an atomic replace), three ways:
+// signing pages do (through the desktop file service: the file checked to be
+// the document shown, which the page holds in memory, stamped, written back
+// with an atomic replace and read back into memory of its own), three ways:
 // - BM_IncrementalStamp: our incremental update (SignatureStamper);
 // - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
 //   writes the whole document;
@@ -11,7 +12,8 @@
 // them alike), and the report takes their medians.
 // BM_PeakResident stamps once in a fresh child process and reads its peak
 // resident size (VmHWM), against the size of the document; a child that only
-// starts up and one that does qpdf's rewrite are measured beside it.
+// starts up, one that only reads the document as the signing page holds it
+// and one that does qpdf's rewrite are measured beside it.
 #include "LargeDocument.h"
 
 #include "app/signing/SignatureStamper.h"
@@ -61,6 +63,14 @@ QByteArray signaturePng()
     return png;
 }
 
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("read");
+    return file.readAll();
+}
+
 // Copies `from` into a new file beside `to` in the kernel, appends `extra`,
 // flushes it to disk and renames it over `to`.
 void copyReplace(const QString& from, const QString& to, const QByteArray& extra)
@@ -103,11 +113,12 @@ struct StampJob
         item->SetStampY(80);
     }
 
-    // Through the desktop file service, from and to the data folder.
-    QByteArray Stamp() const
+    // Through the desktop file service, from and to the data folder; `shown`
+    // is the document as the signing page read it.
+    QByteArray Stamp(const QByteArray& shown) const
     {
         host::AppDataFiles files;
-        return SignatureStamper::StampSignature(job, *item, png, &files, StampSizeRule::GivenSize);
+        return SignatureStamper::StampSignature(job, *item, png, shown, &files, StampSizeRule::GivenSize);
     }
 
     // The same stamp, in user space, for the qpdf rewrite (page 792 high).
@@ -120,6 +131,7 @@ struct Setup
     QString original; // generated once, never changed
     QString stored;   // the job's document in the file service's folder
     StampJob stamp;
+    QByteArray shown; // the original, as the signing page holds it
     qint64 documentSize = 0;
     qint64 appended = 0; // what one incremental stamp adds
 
@@ -136,8 +148,9 @@ struct Setup
         std::fprintf(stderr, "Generating a %d-page document in %s ...\n", PageCount, qPrintable(folder.path()));
         bench::WriteLargeDocument(original, PageCount, BytesPerPage);
         documentSize = QFileInfo(original).size();
+        shown = readWhole(original);
         Restore();
-        appended = stamp.Stamp().size() - documentSize;
+        appended = stamp.Stamp(shown).size() - documentSize;
         Restore();
     }
 
@@ -153,7 +166,7 @@ void BM_IncrementalStamp(benchmark::State& state)
         state.PauseTiming();
         setup->Restore();
         state.ResumeTiming();
-        QByteArray stamped = setup->stamp.Stamp();
+        QByteArray stamped = setup->stamp.Stamp(setup->shown);
         benchmark::DoNotOptimize(stamped.constData());
     }
     state.counters["appended_bytes"] = double(setup->appended);
@@ -207,8 +220,11 @@ int stampOnce(const char* mode)
 {
     const StampJob once;
     const QString stored = QDir(host::AppDataFiles::FilesFolder()).filePath(DocumentName);
+    QByteArray shown;
+    if (std::strcmp(mode, "shown") == 0 || std::strcmp(mode, "incremental") == 0)
+        shown = readWhole(stored);
     if (std::strcmp(mode, "incremental") == 0)
-        once.Stamp();
+        once.Stamp(shown);
     else if (std::strcmp(mode, "qpdf") == 0)
         bench::StampWithQpdfRewrite(stored, StampedPage - 1, once.png, StampJob::UserRect());
     std::printf("%ld\n", peakKiB());
@@ -217,25 +233,28 @@ int stampOnce(const char* mode)
 
 // The peak resident size of one stamping in a fresh process, per byte of the
 // document; the same for a process that only starts up (what the program
-// costs before it reads anything) and for qpdf's rewrite.
+// costs before it reads anything), for one that only holds the document as
+// the signing page does before it stamps, and for qpdf's rewrite.
 void BM_PeakResident(benchmark::State& state)
 {
-    long idle = -1, stamp = -1, qpdf = -1;
+    long idle = -1, shown = -1, stamp = -1, qpdf = -1;
     for (auto _ : state) {
         setup->Restore();
         idle = childPeakKiB("none");
+        shown = childPeakKiB("shown");
         stamp = childPeakKiB("incremental");
         setup->Restore();
         qpdf = childPeakKiB("qpdf");
     }
     const double documentKiB = double(setup->documentSize) / 1024.0;
-    if (idle < 0 || stamp < 0 || qpdf < 0) {
+    if (idle < 0 || shown < 0 || stamp < 0 || qpdf < 0) {
         state.SkipWithError("a child process failed");
         return;
     }
     state.counters["stamp_per_size"] = double(stamp) / documentKiB;
     state.counters["stamp_beyond_startup_per_size"] = double(stamp - idle) / documentKiB;
     state.counters["startup_per_size"] = double(idle) / documentKiB;
+    state.counters["stamp_beyond_shown_per_size"] = double(stamp - shown) / documentKiB;
     state.counters["qpdf_per_size"] = double(qpdf) / documentKiB;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -72,25 +73,38 @@ bool copyFront(int in, int out, qint64 size)
     return true;
 }
 
-// The first `size` bytes of the open file `fd`, mapped where it can be (then
-// `mapping` is set) and read otherwise.
-std::optional<QByteArray> readBack(int fd, qint64 size, void** mapping)
+// Asks the kernel to back the untouched memory of `buffer` with large pages
+// where it can: a document of tens of MiB is then filled without a page
+// fault for every 4 KiB, which can cost more than the copy itself. Only a
+// hint; nothing changes where it is not taken.
+void preferLargePages(QByteArray& buffer)
 {
-    *mapping = nullptr;
-    if (size == 0)
-        return QByteArray();
-    void* mapped = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped != MAP_FAILED) {
-        *mapping = mapped;
-        return QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(size));
-    }
+    constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
+    if (buffer.size() < qsizetype(2 * LargePage))
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
+    const std::uintptr_t last = (begin + std::uintptr_t(buffer.size())) & ~(LargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// The first `size` bytes of the open file `fd`, read into memory of their
+// own: never a mapping of the file, which another program could shorten
+// (the process would crash on the next look) or change under the reader.
+std::optional<QByteArray> readBack(int fd, qint64 size)
+{
     QByteArray content(qsizetype(size), Qt::Uninitialized);
+    preferLargePages(content);
     for (qint64 done = 0; done < size;) {
         const ssize_t got = ::pread(fd, content.data() + done, size_t(size - done), done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0) {
+            if (got == 0)
+                errno = 0;
             return std::nullopt;
+        }
         done += got;
     }
     return content;
@@ -149,17 +163,11 @@ std::optional<QByteArray> ExtendableFile::WriteExtended(const QString& target, c
         return cancel(file.errorString());
     if (::fsync(file.handle()) != 0)
         return cancel(systemError());
-    void* mapping = nullptr;
-    std::optional<QByteArray> content = readBack(file.handle(), size + appended.size(), &mapping);
+    std::optional<QByteArray> content = readBack(file.handle(), size + appended.size());
     if (!content)
-        return cancel(systemError());
-    if (!file.commit()) {
-        // Nobody has seen the bytes yet: the mapping can go.
-        if (mapping)
-            ::munmap(mapping, size_t(content->size()));
+        return cancel(errno ? systemError() : QStringLiteral("the new file ended early"));
+    if (!file.commit())
         return fail(file.errorString());
-    }
-    // From here on the mapping is kept for the life of the process.
     return content;
 }
 

@@ -41,13 +41,10 @@ public:
     // new content, or nothing (the old file untouched, no temporary file
     // left; `error` says why).
     //
-    // The content answered is a read-only mapping of the new file that stays
-    // for the life of the process (pages are read only when they are looked
-    // at, so a large document costs no memory here). It is never unmapped
-    // because the answered bytes may be copied anywhere; the cost is that
-    // the disk space of a stamped version stays taken until the process
-    // ends, also once a later version has replaced it. Where the file cannot
-    // be mapped, it is read whole instead.
+    // The content answered is read back from the new file before it takes
+    // the old one's place, into memory of its own (never a mapping of the
+    // file): another program that shortens or rewrites the file later
+    // changes nothing of it, and it goes when its last copy does.
     std::optional<QByteArray> WriteExtended(const QString& target, const QByteArray& appended,
                                             QString* error = nullptr);
 

@@ -76,7 +76,7 @@ std::optional<QByteArray> LocalSubmitRoute::KeepItem(const Item& item, bool rebu
         return std::nullopt;
 
     try {
-        return SignatureStamper::StampSignature(*item.Job, *item.SigningItem, *item.Image,
+        return SignatureStamper::StampSignature(*item.Job, *item.SigningItem, *item.Image, item.ShownDocument,
                                                 AppState::FileService().get(), rule);
     } catch (const std::exception& stampError) {
         AppLog::Failure(QStringLiteral("Local route: the signature could not be stamped:"), stampError);

@@ -41,6 +41,8 @@ public:
         // marked as such).
         std::optional<QByteArray> Image;
         std::optional<QByteArray> Data;
+        // The document the signer was shown: a stamp goes onto it only.
+        QByteArray ShownDocument;
     };
 
     // The job's record: Key, JobData and PageData are Base64 of the UTF-8
@@ -56,7 +58,8 @@ public:
     // `record` and saved first; then the item's entry is appended to
     // `record` (updated to what is stored). When the job stamps on the
     // device and the item has an image, the image is stamped into the job's
-    // document (by `rule`) and the stamped document is returned.
+    // document (by `rule`, onto the item's ShownDocument only: see
+    // SignatureStamper) and the stamped document is returned.
     //
     // Throws on any failure; an item is kept whole or not at all: when the
     // stamping fails, the entry is taken out of the stored record again and

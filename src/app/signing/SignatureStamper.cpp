@@ -6,6 +6,11 @@
 #include "platform/pdf/Document.h"
 #include "service_client/contracts/Service1Record17.h"
 
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstring>
+
 namespace penmark {
 
 namespace {
@@ -16,13 +21,39 @@ const QString NotWrittenText = QStringLiteral("Stamped document could not be sav
 const QString WriteFailedText = QStringLiteral("Saving the stamped document failed: ");
 const QString RewrittenText = QStringLiteral("The document was rewritten whole to stamp it (%1): %2");
 const QString SizeIgnoredText = QStringLiteral("The signing item's stamp size %1 x %2 is not usable; ignored.");
+const QString ChangedLogText = QStringLiteral("The document file is not the document that was shown; not stamped: ");
 
 QString failedText(const QString& path)
 {
     return QStringLiteral("The signature could not be stamped into the document %1.").arg(path);
 }
 
+// True when `device` holds exactly `expected`, read from its start.
+bool holdsExactly(QIODevice& device, const QByteArray& expected)
+{
+    if (device.size() != expected.size() || !device.seek(0))
+        return false;
+    constexpr qint64 Block = qint64(1) << 20;
+    QByteArray buffer(qsizetype(std::clamp<qint64>(expected.size(), 1, Block)), Qt::Uninitialized);
+    for (qint64 done = 0; done < expected.size();) {
+        const qint64 got = device.read(buffer.data(), std::min<qint64>(buffer.size(), expected.size() - done));
+        if (got <= 0 || std::memcmp(buffer.constData(), expected.constData() + done, size_t(got)) != 0)
+            return false;
+        done += got;
+    }
+    // Nothing more: a file that grew while it was read is not the one shown.
+    char more = 0;
+    return device.read(&more, 1) == 0;
+}
+
 } // namespace
+
+QString SignatureStamper::ChangedText(const QString& path)
+{
+    return QStringLiteral("The document %1 has changed since it was shown, so the signature was not put on it. "
+                          "Open the request again to see the document as it is now.")
+        .arg(path);
+}
 
 QRectF SignatureStamper::Placement(const Service1Record06& item, QSize bitmapPixels, double pageHeight,
                                    StampSizeRule rule)
@@ -54,7 +85,8 @@ QRectF SignatureStamper::Placement(const Service1Record06& item, QSize bitmapPix
 }
 
 QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const Service1Record06& item,
-                                            const QByteArray& image, IFileService* files, StampSizeRule rule)
+                                            const QByteArray& image, const QByteArray& shown, IFileService* files,
+                                            StampSizeRule rule)
 {
     const QString path = job.Document() ? job.Document()->FileName() : QString();
     if (!files)
@@ -64,11 +96,20 @@ QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const S
     const std::unique_ptr<QIODevice> original = files->OpenToExtend(path);
     if (!original)
         throw StampError(failedText(path) + QStringLiteral(" The document cannot be read."));
+    // Only the document the signer saw is signed: the file must hold it now,
+    // and the update is made from the bytes that were shown.
+    if (!holdsExactly(*original, shown)) {
+        AppLog::Log(ChangedLogText + path);
+        throw DocumentChangedError(ChangedText(path));
+    }
+    QBuffer shownDocument;
+    shownDocument.setData(shown);
+    shownDocument.open(QIODevice::ReadOnly);
 
     QByteArray changes;
     bool rewritten = false;
     try {
-        pdf::Document document(original.get());
+        pdf::Document document(&shownDocument);
         pdf::Page page = document.Pages().At(item.PageNumber() - 1);
         const pdf::Bitmap bitmap(image);
         pdf::Graphics graphics = page.Graphics();

@@ -31,6 +31,14 @@ public:
     using Error::Error;
 };
 
+// The document file no longer holds the document the signer was shown (it
+// was replaced, extended or rewritten since): nothing was stamped.
+class DocumentChangedError : public StampError
+{
+public:
+    using StampError::StampError;
+};
+
 // Stamps a captured signature image onto a page of the job's PDF document
 // and writes the document back to its file; both signing page variants call
 // it on the local route.
@@ -55,22 +63,34 @@ public:
     // (PageNumber, counted from 1), writes the stamped document back to the
     // same file, replacing it atomically, and returns the stamped bytes.
     //
+    // `shown` is the document the signer was shown (the bytes read for the
+    // signing page, or what an earlier stamping returned): the stamp goes
+    // onto those bytes only. The file must hold exactly them when it is
+    // opened for stamping; a file replaced, extended or rewritten since is
+    // refused with DocumentChangedError and left as it is. The update is
+    // made from `shown`, so it fits them whatever happens to the file later;
+    // the file service refuses to write it after a file that changed while
+    // it was stamped.
+    //
     // The stamp is added as an incremental update: the document's earlier
     // bytes, and so any signature over them, stay as they are. The document
-    // is opened with IFileService::OpenToExtend and only what the update
-    // needs is read of it; IFileService::WriteExtended writes the original
-    // and the update, so the stamping costs the stamp rather than the
-    // document where the file service can copy files itself. A document that
-    // cannot take an update (encrypted, damaged) is rewritten whole and
-    // written with WriteStream; that is logged.
+    // is opened with IFileService::OpenToExtend; IFileService::WriteExtended
+    // writes the original and the update, so the file is not written whole
+    // where the file service can copy files itself. A document that cannot
+    // take an update (encrypted, damaged) is rewritten whole and written
+    // with WriteStream; that is logged.
     //
     // Throws StampError when the document cannot be read or stamped (no file
-    // service, missing file, not a PDF, no such page, unreadable image, a
-    // stamp that lies off the page or is too large to be written) or the
-    // stamped document cannot be written back; the file then keeps its old
-    // content.
+    // service, missing file, not the shown document, not a PDF, no such
+    // page, unreadable image, a stamp that lies off the page or is too large
+    // to be written) or the stamped document cannot be written back; the
+    // file then keeps its old content.
     static QByteArray StampSignature(const Service1Record17& job, const Service1Record06& item,
-                                     const QByteArray& image, IFileService* files, StampSizeRule rule);
+                                     const QByteArray& image, const QByteArray& shown, IFileService* files,
+                                     StampSizeRule rule);
+
+    // The message of DocumentChangedError, for the document at `path`.
+    static QString ChangedText(const QString& path);
 };
 
 } // namespace penmark

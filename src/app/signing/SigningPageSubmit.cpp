@@ -199,7 +199,9 @@ QCoro::Task<void> SigningPageBase::keepItemLocally(const std::optional<QByteArra
                                                    const std::optional<QByteArray>& data)
 {
     AppLog::Log(QStringLiteral("Signing page: keeping the signature on this device."));
-    const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, image, data};
+    // The document on the page is the one the signer saw: the stamp goes onto it.
+    const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, image, data,
+                                      documentBytes};
     const std::optional<QByteArray> stamped = LocalSubmitRoute::KeepItem(item, keepLocally, localRecord, rules.StampRule);
     if (stamped) {
         documentBytes = *stamped;
@@ -316,7 +318,8 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
         SetIsBusy(true);
         if (keepLocally) {
             AppLog::Log(QStringLiteral("Signing page: keeping the item without signature on this device."));
-            const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, {}, {}};
+            const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, {}, {},
+                                              documentBytes};
             LocalSubmitRoute::KeepItem(item, true, localRecord, rules.StampRule);
             ShowFailedState();
             SetIsBusy(false);

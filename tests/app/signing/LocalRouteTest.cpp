@@ -1,11 +1,14 @@
 // The local route: a job kept on the device as one stored request with one
 // prepared entry per item, its document stamped when the job asks for it,
 // resumed from a stored record, and what a failure leaves behind.
+#include "DocumentChanges.h"
 #include "SigningPageFixture.h"
 
 #include "app/signing/PdfView.h"
 #include "app/signing/SignatureBinaryFormat.h"
 #include "app/signing/SignatureSerializer.h"
+#include "app/signing/SignatureStamper.h"
+#include "host/AppDataFiles.h"
 #include "platform/ui/Overlay.h"
 
 #include <QJsonDocument>
@@ -271,5 +274,51 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         FailureCase{"stored_route_without_record", [](FakeFileService&, Service1Record17&) {}, -1, true}),
     CaseName<FailureCase>);
+
+// ---- The document changed after it was shown -----------------------------------------------
+
+class LocalRouteChangedDocument : public LocalRouteFixture, public testing::WithParamInterface<DocumentChange>
+{
+};
+
+// The job's document is a file of the desktop file service, read for showing
+// as the request workflow reads it; another program changes the file before
+// the signer signs. The signature goes on nothing: the file stays as the
+// other program left it, the item's entry is taken back, and nothing says
+// "signed" or tells the request endpoint that the job is done.
+TEST_P(LocalRouteChangedDocument, IsNotStampedAndNothingIsReportedAsSigned)
+{
+    auto desktop = std::make_shared<host::AppDataFiles>();
+    ASSERT_TRUE(desktop->WriteStream(DocumentFile, files->files.value(DocumentFile)));
+    AppState::SetFileService(desktop);
+    const QString path = *desktop->GetFullPath(DocumentFile);
+    const QByteArray shown = *desktop->OpenStream(DocumentFile, 0);
+    SigningPageBase* page = Open(TabletPage, MakeJob({QString()}, false, 4), MakeRequest(-1));
+    ASSERT_EQ(page->DocumentBytes(), shown);
+    GetParam().change(path, shown);
+    const QByteArray changed = ReadDocumentFile(path);
+    ASSERT_NE(changed, shown);
+
+    Answer(page, Handwriting());
+
+    EXPECT_EQ(ReadDocumentFile(path), changed);
+    ASSERT_TRUE(WaitUntil([this] { return !alerts->Alerts().isEmpty(); }));
+    ASSERT_EQ(alerts->Alerts().size(), 1) << alerts->Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(alerts->Alerts().first().Request.Message.contains(
+        SignatureStamper::ChangedText(QString::fromLatin1(DocumentFile))))
+        << alerts->Alerts().first().Request.Message.toStdString();
+    EXPECT_EQ(page->CurrentIndex(), 0);
+    EXPECT_NE(page->MessageLabel->text(), SigningPageBase::CompletedText);
+    EXPECT_EQ(page->DocumentBytes(), shown);
+    EXPECT_EQ(page->DocumentView->Document(), shown);
+    EXPECT_TRUE(Outcomes().isEmpty());
+    EXPECT_TRUE(Submissions().isEmpty());
+    EXPECT_TRUE(navigator.calls.isEmpty());
+    EXPECT_EQ(onlyRecord().Entries().value_or(QStringList()).size(), 0);
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(AppState::IsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LocalRouteChangedDocument, testing::ValuesIn(DocumentChanges), DocumentChangeName);
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "app/services/FakeFileService.h"
 #include "app/signing/SignatureStamper.h"
+#include "DocumentChanges.h"
 #include "host/AppDataFiles.h"
 #include "PdfBuilder.h"
 #include "PdfChecks.h"
 #include "SignedPdf.h"
 #include "service_client/contracts/Service1Record17.h"
 #include "support/RecordingLogger.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -129,9 +133,11 @@ struct Job
         files.files.insert(DocumentPath, original);
     }
 
+    // Stamps the document as the file holds it now (the document shown).
     QByteArray stamp(const Service1Record06& signingItem, const QByteArray& image = TestImagePng())
     {
-        return SignatureStamper::StampSignature(record, signingItem, image, &files, StampSizeRule::GivenSize);
+        return SignatureStamper::StampSignature(record, signingItem, image, files.files.value(DocumentPath), &files,
+                                                StampSizeRule::GivenSize);
     }
 };
 
@@ -182,8 +188,8 @@ TEST(StampSignature, ThroughTheDesktopFileServiceKeepsAnEarlierSignature)
     document->SetFileName(DocumentPath);
     job.SetDocument(document);
 
-    const QByteArray stamped =
-        SignatureStamper::StampSignature(job, *item(1, 0, 100, 60), TestImagePng(), &files, StampSizeRule::GivenSize);
+    const QByteArray stamped = SignatureStamper::StampSignature(job, *item(1, 0, 100, 60), TestImagePng(), original,
+                                                                &files, StampSizeRule::GivenSize);
 
     EXPECT_TRUE(stamped.startsWith(original));
     EXPECT_EQ(files.OpenStream(DocumentPath, 0), stamped);
@@ -258,9 +264,107 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StampSignature, WithoutAFileServiceIsReported)
 {
     Job job;
-    EXPECT_THROW(SignatureStamper::StampSignature(job.record, *item(1, 0, 10, 10), TestImagePng(), nullptr,
-                                                  StampSizeRule::FitWidth),
+    EXPECT_THROW(SignatureStamper::StampSignature(job.record, *item(1, 0, 10, 10), TestImagePng(), job.original,
+                                                  nullptr, StampSizeRule::FitWidth),
                  StampError);
+}
+
+// ---- Through the desktop file service ------------------------------------------
+
+// The job's document as a file of the desktop file service.
+struct StoredJob
+{
+    host::AppDataFiles files;
+    Service1Record17 job;
+    QByteArray original = MakePdf({FixturePage{}, FixturePage{}});
+    QString path;
+
+    StoredJob()
+    {
+        auto document = std::make_shared<Service1Record03>();
+        document->SetFileName(DocumentPath);
+        job.SetDocument(document);
+        EXPECT_TRUE(files.WriteStream(DocumentPath, original));
+        path = *files.GetFullPath(DocumentPath);
+    }
+
+    QByteArray stamp(const QByteArray& shown)
+    {
+        return SignatureStamper::StampSignature(job, *item(1, 0, 10, 10), TestImagePng(), shown, &files,
+                                                StampSizeRule::GivenSize);
+    }
+
+    QStringList folderFiles() const { return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+class ChangedSinceShown : public testing::TestWithParam<DocumentChange>
+{
+};
+
+// Another program changes the document file after the signing page has read
+// it for showing: the signature is not put on whatever the file holds now.
+TEST_P(ChangedSinceShown, IsRefusedAndTheFileLeftAsItIs)
+{
+    RecordingLogger logger;
+    StoredJob stored;
+    const QByteArray shown = *stored.files.OpenStream(DocumentPath, 0);
+    GetParam().change(stored.path, shown);
+    const QByteArray changed = ReadDocumentFile(stored.path);
+    ASSERT_NE(changed, shown);
+
+    try {
+        stored.stamp(shown);
+        ADD_FAILURE() << "the changed document was stamped";
+    } catch (const DocumentChangedError& error) {
+        EXPECT_EQ(ErrorText(error), SignatureStamper::ChangedText(DocumentPath));
+    }
+    EXPECT_EQ(ReadDocumentFile(stored.path), changed);
+    EXPECT_EQ(stored.folderFiles(), QStringList{QFileInfo(stored.path).fileName()});
+}
+
+INSTANTIATE_TEST_SUITE_P(StampSignature, ChangedSinceShown, testing::ValuesIn(DocumentChanges), DocumentChangeName);
+
+// The stamped bytes answered are the application's own: another program that
+// shortens or rewrites the stamped file afterwards changes none of them.
+TEST(StampSignature, AnsweredBytesStayWhateverHappensToTheFileLater)
+{
+    const std::pair<const char*, std::function<void(const QString&, qint64)>> changes[] = {
+        {"truncated to nothing", [](const QString& path, qint64) { ASSERT_TRUE(QFile::resize(path, 0)); }},
+        {"rewritten in place",
+         [](const QString& path, qint64 size) { WriteDocumentFile(path, QByteArray(size, 'x'), QIODevice::ReadWrite); }},
+    };
+    for (const auto& [name, change] : changes) {
+        StoredJob stored;
+        const QByteArray stamped = stored.stamp(stored.original);
+        const QByteArray kept(stamped.constData(), stamped.size());
+        change(stored.path, stamped.size());
+        // Every byte is looked at.
+        EXPECT_EQ(stamped, kept) << name;
+        EXPECT_TRUE(stamped.startsWith(stored.original)) << name;
+    }
+}
+
+// The number of mappings of files in `folder` this process holds.
+int mappingsIn(const QString& folder)
+{
+    const QByteArray prefix = QFile::encodeName(QDir(folder).canonicalPath()) + '/';
+    int count = 0;
+    for (const QByteArray& line : ReadDocumentFile(QStringLiteral("/proc/self/maps")).split('\n'))
+        count += line.contains(prefix) ? 1 : 0;
+    return count;
+}
+
+// A document stamped again and again, as a signing page does with one item
+// after the other: only the version in hand is held, none of the files that
+// later versions replaced.
+TEST(StampSignature, OnlyTheLatestStampedVersionIsHeld)
+{
+    StoredJob stored;
+    QByteArray shown = stored.original;
+    for (int i = 0; i < 20; ++i)
+        shown = stored.stamp(shown);
+    EXPECT_EQ(ReadDocumentFile(stored.path), shown);
+    EXPECT_LE(mappingsIn(host::AppDataFiles::FilesFolder()), 1);
 }
 
 } // namespace
