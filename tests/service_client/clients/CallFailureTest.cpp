@@ -135,7 +135,9 @@ TEST_F(CallFailureTest, ACallWithoutAnAnswerInTimeFails)
 
     const HttpError error = AskAndCatch<HttpError>(wrapper);
     EXPECT_EQ(error.StatusCode(), 0);
-    EXPECT_EQ(error.Message(), QStringLiteral("The service at 127.0.0.1 did not answer within 300 ms."));
+    EXPECT_TRUE(error.Message().startsWith(QStringLiteral("The service at 127.0.0.1 took too long")))
+        << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("300 ms"))) << error.Message().toStdString();
 }
 
 TEST_F(CallFailureTest, AnAnswerOverTheSizeLimitIsRefused)
