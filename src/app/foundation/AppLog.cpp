@@ -66,4 +66,21 @@ void SetRequestTag(const QString& kind, const QString& identifier)
         logger->SetRequestTag(kind, identifier);
 }
 
+RequestTag CurrentRequestTag()
+{
+    const IAppLogger* logger = Logger();
+    return logger ? RequestTag{logger->TagKind(), logger->Tag()} : RequestTag{};
+}
+
+void FailureUnder(const RequestTag& tag, const QString& text, const std::exception& error)
+{
+    IAppLogger* logger = Logger();
+    if (!logger)
+        return;
+    const RequestTag inForce = CurrentRequestTag();
+    logger->SetRequestTag(tag.Kind, tag.Identifier);
+    Failure(text, error);
+    logger->SetRequestTag(inForce.Kind, inForce.Identifier);
+}
+
 } // namespace penmark::AppLog

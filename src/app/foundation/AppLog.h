@@ -33,4 +33,16 @@ void SetTag(const QString& tag);
 // its kind and identifier); Tag() becomes the identifier.
 void SetRequestTag(const QString& kind, const QString& identifier);
 
+// The request tag in force, kept by work that may end after another request
+// took over the log (a network call), so that its entries still name the
+// request it was started for.
+struct RequestTag
+{
+    QString Kind;
+    QString Identifier;
+};
+RequestTag CurrentRequestTag();
+// Failure(text, error) written under `tag`; the tag in force stays.
+void FailureUnder(const RequestTag& tag, const QString& text, const std::exception& error);
+
 } // namespace penmark::AppLog

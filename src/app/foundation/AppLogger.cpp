@@ -104,6 +104,12 @@ void AppLogger::SetRequestTag(const QString& kind, const QString& identifier)
     m_kind = kind;
 }
 
+QString AppLogger::TagKind() const
+{
+    std::lock_guard guard(m_lock);
+    return m_kind;
+}
+
 QString AppLogger::CombinePath(const QString& name) const
 {
     return QDir(m_dataFolder).filePath(name);

@@ -48,6 +48,7 @@ public:
     void SetTag(const QString& tag) override;
     // Lines show "[kind identifier]"; Tag() is the identifier.
     void SetRequestTag(const QString& kind, const QString& identifier) override;
+    QString TagKind() const override;
 
     // The data folder combined with `name`.
     QString CombinePath(const QString& name) const;

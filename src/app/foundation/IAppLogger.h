@@ -22,6 +22,8 @@ public:
     // The request the entries that follow belong to: each line names its
     // kind and identifier once; Tag() is the identifier.
     virtual void SetRequestTag(const QString& /*kind*/, const QString& identifier) { SetTag(identifier); }
+    // The kind of the request in hand (empty after SetTag).
+    virtual QString TagKind() const { return QString(); }
 
     virtual void Log(const QString& text) = 0;
     virtual void Info(const QString& text) = 0;

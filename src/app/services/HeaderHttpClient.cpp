@@ -40,6 +40,12 @@ std::shared_ptr<HeaderHttpClient>& current()
     return instance;
 }
 
+std::chrono::milliseconds& defaultTimeout()
+{
+    static std::chrono::milliseconds timeout{100000};
+    return timeout;
+}
+
 bool isControl(QChar c)
 {
     return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
@@ -110,9 +116,20 @@ void HeaderHttpClient::SetCurrent(std::shared_ptr<HeaderHttpClient> client)
     current() = std::move(client);
 }
 
+std::chrono::milliseconds HeaderHttpClient::DefaultTimeout()
+{
+    return defaultTimeout();
+}
+
+void HeaderHttpClient::SetDefaultTimeout(std::chrono::milliseconds timeout)
+{
+    defaultTimeout() = timeout;
+}
+
 HeaderHttpClient::HeaderHttpClient(QString baseAddress, QString contextText)
     : m_baseAddress(std::move(baseAddress))
     , m_contextText(std::move(contextText))
+    , m_timeout(defaultTimeout())
 {
     try {
         // The process's default proxy (which the service clients use as well)
@@ -166,19 +183,22 @@ std::shared_ptr<IFileService> HeaderHttpClient::LookUpFileService()
     return files;
 }
 
-void HeaderHttpClient::HandleError(const std::exception& error, const QString& operation)
+void HeaderHttpClient::HandleError(const std::exception& error, const QString& operation,
+                                   const AppLog::RequestTag& tag)
 {
     if (const auto* http = dynamic_cast<const HttpError*>(&error)) {
         if (http->StatusCode() == 401 || http->StatusCode() == 407)
             return;
     }
-    AppLog::Failure(operation + QStringLiteral(" failed:"), error);
+    AppLog::FailureUnder(tag, operation + QStringLiteral(" failed:"), error);
 }
 
 QCoro::Task<QString> HeaderHttpClient::SendAsync(Call call)
 {
     // Keeps the client alive while the call runs, when it is shared.
     const std::shared_ptr<HeaderHttpClient> self = weak_from_this().lock();
+    // The request this call is for, while another may begin before it ends.
+    const AppLog::RequestTag tag = AppLog::CurrentRequestTag();
     try {
         TrustedHttp::CheckAddress(QUrl(m_baseAddress), EndpointName);
         for (Call::Header& header : call.Headers) {
@@ -207,7 +227,7 @@ QCoro::Task<QString> HeaderHttpClient::SendAsync(Call call)
         m_requestPending = false;
         co_return text.trimmed() == ep::SuccessAnswer ? QString(QLatin1String("")) : text;
     } catch (const std::exception& error) {
-        HandleError(error, call.Operation);
+        HandleError(error, call.Operation, tag);
         throw;
     }
 }
@@ -219,7 +239,7 @@ QCoro::Task<QString> HeaderHttpClient::GetAsync(const Call& call)
     const QList<QSslCertificate> authorities = TrustedHttp::Authorities();
     const std::shared_ptr<QNetworkAccessManager> manager = TrustedHttp::SharedManager(true, authorities);
     m_manager = manager;
-    QNetworkRequest request = TrustedHttp::NewRequest(url, timeout, authorities);
+    QNetworkRequest request = TrustedHttp::NewRequest(url, authorities);
     for (const Call::Header& header : call.Headers)
         request.setRawHeader(QByteArray(header.Name.data(), header.Name.size()), header.Value.toUtf8());
     manager->setProxy(TrustedHttp::DefaultProxy());

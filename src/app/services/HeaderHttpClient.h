@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/foundation/AppLog.h"
+
 #include <QCoroTask>
 #include <QLatin1String>
 #include <QString>
@@ -38,11 +40,14 @@ class IFileService;
 // Failures: a call that got no acceptable answer fails, it never answers the
 // empty text ("accepted" to the callers). HttpError with the status for an
 // HTTP error status (401 and 407 included) and with status 0 for a failed
-// connection, a failed TLS handshake or a time-out; penmark::Error for an
+// connection, a failed TLS handshake, an answer whose body did not arrive
+// whole and a call past its Timeout(); penmark::Error for an
 // answer longer than MaxAnswerBytes (refused from its announced length, or
 // once that much was read), for a refused address, an identifier that is not one printable line of at most
 // MaxHeaderValueLength characters, or a missing file service where the call
-// needs one. Every failure but 401 and 407 is logged with the call's name.
+// needs one. Every failure but 401 and 407 is logged with the call's name,
+// under the log tag that was in force when the call started (a request that
+// began meanwhile does not take it over).
 //
 // Records: some calls hand a record (identifier, record key, value, status)
 // to the file service (IFileService::WriteFormattedFile) before they send,
@@ -94,9 +99,15 @@ public:
     // on the old one), and true. Otherwise false and nothing changes.
     bool ResetClient();
 
-    // How long a GET may wait for data before it fails (default 100 s).
+    // How long a call may take from sending its GET until the last byte of
+    // the answer (default 100 s), however slowly the answer comes; past it
+    // the call fails with HttpError 0 saying it took too long.
     std::chrono::milliseconds Timeout() const { return m_timeout; }
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // The Timeout() a new client starts with (100 s unless set otherwise
+    // for the process).
+    static std::chrono::milliseconds DefaultTimeout();
+    static void SetDefaultTimeout(std::chrono::milliseconds timeout);
 
     // ---- The calls ------------------------------------------------------------
     // Header names and values are those of deployment::endpoint. `contextText`
@@ -163,8 +174,9 @@ private:
                                          QString status, QString context);
     QCoro::Task<QString> GetAsync(const Call& call);
     // The failure path of every call: 401 and 407 go up unchanged, anything
-    // else is logged with the call's name first (and goes up as well).
-    static void HandleError(const std::exception& error, const QString& operation);
+    // else is logged with the call's name under `tag` (the call's request)
+    // first, and goes up as well.
+    static void HandleError(const std::exception& error, const QString& operation, const AppLog::RequestTag& tag);
     std::shared_ptr<IFileService> LookUpFileService();
 
     QString m_baseAddress;
@@ -174,7 +186,7 @@ private:
     std::weak_ptr<QNetworkAccessManager> m_manager;
     QString m_responseText;
     bool m_requestPending = false;
-    std::chrono::milliseconds m_timeout{100000};
+    std::chrono::milliseconds m_timeout;
 };
 
 } // namespace penmark

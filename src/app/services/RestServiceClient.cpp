@@ -223,6 +223,8 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
     // Everything the command needs is taken now: the client may change (or
     // go) while the command waits for its answer.
     const QString name = command.Name();
+    // The request in hand when the command went out names its log entry.
+    const AppLog::RequestTag tag = AppLog::CurrentRequestTag();
     const QByteArray body = QJsonDocument(command.ToJson()).toJson(QJsonDocument::Compact);
     if (token.isEmpty() && !IsOpenCommand(name))
         throw Error(QStringLiteral("The command %1 needs a signed-in session.").arg(name));
@@ -238,7 +240,7 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
     const std::chrono::milliseconds timeout = m_timeout;
     const qint64 maxBytes = m_maxAnswerBytes;
 
-    QNetworkRequest request = TrustedHttp::NewRequest(url, timeout, authorities);
+    QNetworkRequest request = TrustedHttp::NewRequest(url, authorities);
     const QByteArray mediaType(cmd::MediaType.data(), cmd::MediaType.size());
     request.setRawHeader("Accept", mediaType);
     request.setHeader(QNetworkRequest::ContentTypeHeader, mediaType + "; charset=utf-8");
@@ -273,7 +275,7 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
         if (errorText.contains(cmd::SessionExpiredText) || errorText.contains(cmd::TokenInvalidText))
             AppState::SetSignInText(QString());
         const Error failure(errorText);
-        AppLog::Error(name + QStringLiteral(" was refused by the command service: ") + errorText, failure);
+        AppLog::FailureUnder(tag, name + QStringLiteral(" was refused by the command service:"), failure);
         throw failure;
     }
     const CommandEntry* entry = findCommand(name);

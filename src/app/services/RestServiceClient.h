@@ -66,7 +66,9 @@ public:
     QString OptionText() const;
     void SetOptionText(const QString& text);
 
-    // How long a command may wait for its answer (default 100 seconds).
+    // How long a command may take from sending its POST until the last byte
+    // of the answer (default 100 seconds), however slowly the answer comes;
+    // past it the command fails with HttpError 0 saying it took too long.
     std::chrono::milliseconds Timeout() const { return m_timeout; }
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
@@ -91,7 +93,8 @@ public:
     // address is not https or its host is not one of the deployment's trusted
     // hosts, or when the token is not a single line of printable text.
     // Fails with HttpError for any status but 200 (its message ends with the
-    // command's name) and for a failed exchange (status 0); with
+    // command's name) and for a failed exchange (status 0: no answer, one
+    // whose body did not arrive whole, or past Timeout()); with
     // penmark::Error for an answer longer than MaxAnswerBytes(), for an
     // answer that is not the expected JSON, for data
     // that does not convert, and with the answer's ErrorText when it is not

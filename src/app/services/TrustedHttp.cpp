@@ -4,6 +4,7 @@
 #include "app/foundation/AppSettings.h"
 #include "deployment/DeploymentConfig.h"
 #include "platform/core/Error.h"
+#include "platform/soap/AnswerChecks.h"
 #include "platform/soap/DefaultWebProxy.h"
 #include "platform/soap/ManagerPool.h"
 #include "service_client/clients/DeploymentTrust.h"
@@ -16,8 +17,10 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace penmark {
 
@@ -32,14 +35,6 @@ const QList<QSslCertificate>& systemRoots()
 {
     static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
     return roots;
-}
-
-QString duration(std::chrono::milliseconds time)
-{
-    if (time.count() % 1000 != 0)
-        return QStringLiteral("%1 ms").arg(time.count());
-    const qint64 seconds = time.count() / 1000;
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
 } // namespace
@@ -116,8 +111,7 @@ void TrustedHttp::answerChallenges(QNetworkAccessManager* manager, bool serverCr
     }
 }
 
-QNetworkRequest TrustedHttp::NewRequest(const QUrl& url, std::chrono::milliseconds timeout,
-                                        const QList<QSslCertificate>& authorities)
+QNetworkRequest TrustedHttp::NewRequest(const QUrl& url, const QList<QSslCertificate>& authorities)
 {
     QNetworkRequest request(url);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -127,7 +121,6 @@ QNetworkRequest TrustedHttp::NewRequest(const QUrl& url, std::chrono::millisecon
         tls.setCaCertificates(systemRoots() + authorities);
     request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(std::max<qint64>(1, timeout.count())));
     return request;
 }
 
@@ -143,7 +136,7 @@ QString TrustedHttp::SizeText(qint64 bytes)
 }
 
 QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString service,
-                                                 std::chrono::milliseconds timeout, qint64 maxBytes)
+                                                 std::chrono::milliseconds deadline, qint64 maxBytes)
 {
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply,
                                                                          [](QNetworkReply* r) { r->deleteLater(); });
@@ -155,14 +148,25 @@ QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString s
     {
         QByteArray body;
         bool tooLarge = false;
+        bool late = false;
     };
     auto reading = std::make_shared<Reading>();
+    // The whole call, from now until the last byte of the answer: an answer
+    // that trickles in or stops after its headers ends here.
+    const int deadlineMs = int(std::clamp<qint64>(deadline.count(), 1, std::numeric_limits<int>::max()));
+    QTimer::singleShot(deadlineMs, Qt::PreciseTimer, reply, [reply, reading] {
+        if (reply->isFinished())
+            return;
+        reading->late = true;
+        reply->abort();
+    });
     const auto refuse = [reply, reading] {
         reading->tooLarge = true;
         reply->abort();
     };
     const auto take = [reply, reading, maxBytes, refuse] {
-        if (reading->tooLarge)
+        // An aborted reply is closed: nothing more to take.
+        if (reading->tooLarge || !reply->isOpen())
             return;
         // What arrived, up to one byte past the bound (read() would make
         // room for all it is asked for).
@@ -193,6 +197,9 @@ QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString s
     if (reading->tooLarge)
         throw Error(QStringLiteral("The %1 at %2 sent an answer larger than %3; it was refused.")
                         .arg(service, host, SizeText(maxBytes)));
+    const QString party = QStringLiteral("%1 at %2").arg(service, host);
+    if (reading->late)
+        throw soap::TookTooLong(party, deadline);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -208,17 +215,18 @@ QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString s
                                                "followed.")
                                     .arg(service, host)
                                     .arg(status));
-    if (status != 0)
+    if (status != 0) {
+        // A status is no answer until the body behind it arrived whole.
+        if (const std::optional<QString> reason = soap::IncompleteAnswer(*reply, reading->body.size()))
+            throw soap::AnswerCutShort(party, status, *reason);
         co_return HttpAnswer{status, std::move(reading->body)};
+    }
 
     switch (reply->error()) {
     case QNetworkReply::SslHandshakeFailedError:
         throw HttpError(0, QStringLiteral("The secure connection to the %1 at %2 failed: %3")
                                .arg(service, host,
                                     tlsErrors->isEmpty() ? reply->errorString() : tlsErrors->join(QStringLiteral("; "))));
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        throw HttpError(0, QStringLiteral("The %1 at %2 sent nothing for %3.").arg(service, host, duration(timeout)));
     default:
         throw HttpError(0, QStringLiteral("The %1 at %2 cannot be reached: %3").arg(service, host, reply->errorString()));
     }

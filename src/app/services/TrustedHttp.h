@@ -60,15 +60,20 @@ public:
 
     // A request to `url`: TLS 1.2 or later with the system's roots and
     // `authorities` (Authorities()), peer verified, redirections not
-    // followed, failing after `timeout` without data.
-    static QNetworkRequest NewRequest(const QUrl& url, std::chrono::milliseconds timeout,
-                                      const QList<QSslCertificate>& authorities);
+    // followed. Its time limit is FinishAsync's deadline.
+    static QNetworkRequest NewRequest(const QUrl& url, const QList<QSslCertificate>& authorities);
 
     // Waits for the reply to end (it is deleted later) and answers its status
-    // and body. Throws HttpError 401 and 407 (refused credentials), HttpError
-    // with the status of a redirection, and HttpError 0 for a connection or
-    // TLS failure or a time-out; `service` names the other side in the
-    // message. The caller resumes from the event loop.
+    // and body; the caller hands the reply over as soon as it started the
+    // request. Throws HttpError 401 and 407 (refused credentials), HttpError
+    // with the status of a redirection, and HttpError 0 for no answer: a
+    // connection or TLS failure, an answer whose body did not arrive whole
+    // (the connection closed or broke mid-body, fewer bytes than its
+    // Content-Length, chunked framing cut off; soap::IncompleteAnswer), and
+    // a call that ran past `deadline`, counted from this call on however
+    // slowly the answer trickles in (soap::TookTooLong: the message says it
+    // took too long). `service` names the other side in the message. The
+    // caller resumes from the event loop.
     //
     // The body is at most `maxBytes` long: an answer whose Content-Length
     // announces more is refused as soon as its headers are in, and one that
@@ -76,7 +81,7 @@ public:
     // bytes read pass the bound; either way the transfer is aborted and
     // penmark::Error names the bound. Nothing beyond the bound is kept.
     static QCoro::Task<HttpAnswer> FinishAsync(QNetworkReply* reply, QString service,
-                                               std::chrono::milliseconds timeout, qint64 maxBytes);
+                                               std::chrono::milliseconds deadline, qint64 maxBytes);
 
     // A size for messages: "64 KiB", "64 MiB", or the bytes.
     static QString SizeText(qint64 bytes);

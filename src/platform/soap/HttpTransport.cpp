@@ -1,6 +1,7 @@
 #include "platform/soap/HttpTransport.h"
 
 #include "platform/core/Error.h"
+#include "platform/soap/AnswerChecks.h"
 #include "platform/soap/DefaultWebProxy.h"
 #include "platform/soap/ManagerPool.h"
 #include "platform/soap/SoapErrors.h"
@@ -54,14 +55,6 @@ QNetworkProxy proxyFor(const BasicHttpBinding& binding)
         return address.isEmpty() ? QNetworkProxy(QNetworkProxy::DefaultProxy) : httpProxy(address);
     }
     return binding.ProxyAddress.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : httpProxy(binding.ProxyAddress);
-}
-
-QString duration(std::chrono::milliseconds time)
-{
-    if (time.count() % 1000 != 0)
-        return QStringLiteral("%1 ms").arg(time.count());
-    const qint64 seconds = time.count() / 1000;
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
 int milliseconds(std::chrono::milliseconds time)
@@ -189,11 +182,13 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
     m_pending.insert(id, exchange);
     send(id, exchange);
 
+    // The whole call, a second sending after a challenge included, ends
+    // within the send time-out, however slowly the answer trickles in.
     const std::chrono::milliseconds sendTimeout = binding.SendTimeout;
     exchange->timer.setSingleShot(true);
+    exchange->timer.setTimerType(Qt::PreciseTimer);
     exchange->timer.callOnTimeout(this, [this, id, sendTimeout, host = exchange->host] {
-        Abort(id, httpError(0, QStringLiteral("The service at %1 did not answer within %2.")
-                                   .arg(host, duration(sendTimeout))));
+        Abort(id, std::make_exception_ptr(TookTooLong(QStringLiteral("service at %1").arg(host), sendTimeout)));
     });
     exchange->timer.start(milliseconds(sendTimeout));
     return id;
@@ -290,11 +285,26 @@ void HttpTransport::finish(quint64 id)
                                           .arg(host)));
         return;
     }
+    // Only this transport's receive time-out (the longest pause in the
+    // transfer) ends a reply this way: an abort of its own never gets here.
+    const bool paused =
+        reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
     if (status != 0) {
+        if (paused) {
+            completion({}, httpError(0, QStringLiteral("The service at %1 sent nothing more of its answer for %2.")
+                                            .arg(host, DurationText(receiveTimeout))));
+            return;
+        }
         HttpAnswer answer;
         answer.Status = status;
         answer.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         answer.Body = reply->readAll();
+        // A body that did not arrive whole is no answer, whatever its status.
+        if (const std::optional<QString> reason = IncompleteAnswer(*reply, answer.Body.size())) {
+            completion({}, std::make_exception_ptr(
+                               AnswerCutShort(QStringLiteral("service at %1").arg(host), status, *reason)));
+            return;
+        }
         completion(answer, nullptr);
         return;
     }
@@ -306,7 +316,7 @@ void HttpTransport::finish(quint64 id)
         break;
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        message = QStringLiteral("The service at %1 sent nothing for %2.").arg(host, duration(receiveTimeout));
+        message = QStringLiteral("The service at %1 sent nothing for %2.").arg(host, DurationText(receiveTimeout));
         break;
     default:
         message = QStringLiteral("The service at %1 cannot be reached: %2").arg(host, reply->errorString());

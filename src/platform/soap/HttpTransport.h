@@ -58,7 +58,9 @@ struct HttpAnswer
 // when the proxy refused the tunnel), HttpError with the status of a
 // redirection (never followed), HttpError 0 for a failed connection, a
 // failed TLS handshake (untrusted certificate, wrong host name, old
-// protocol) and a time-out, QuotaExceededError for an answer over the size
+// protocol), an answer whose body did not arrive whole (IncompleteAnswer)
+// and a time-out (the send time-out counts from Post to the answer's last
+// byte: TookTooLong), QuotaExceededError for an answer over the size
 // limit. Other statuses come back as an HttpAnswer.
 class HttpTransport : public QObject
 {

@@ -210,7 +210,7 @@ TEST_F(HeaderHttpClientTest, AFailedRequestFailsAndNeverAnswersTheEmptyText)
     const Case cases[] = {
         {"500", BaseAddress().toString(), 500, "answered HTTP 500"},
         {"redirection", BaseAddress().toString(), 302, "redirections are not followed"},
-        {"time-out", BaseAddress().toString(), 0, "sent nothing for 300 ms", 300},
+        {"time-out", BaseAddress().toString(), 0, "took too long", 300},
         {"refused connection", refusing.toString(), 0, "cannot be reached"},
         {"untrusted certificate", untrusted->BaseAddress().toString(), 0, "The secure connection"},
     };

@@ -124,18 +124,47 @@ TEST_F(CallFailureTest, TheDeploymentsAuthorityIsTrustedOnlyWhenTheConfiguration
     EXPECT_EQ(Ask(after), QStringLiteral("trusted"));
 }
 
-TEST_F(CallFailureTest, ACallWithoutAnAnswerInTimeFails)
+TEST_F(CallFailureTest, ACallWithoutItsWholeAnswerInTimeFails)
 {
+    using std::chrono::milliseconds;
     peer::PeerResponse late = Result<Service1Op10Operation>(QStringLiteral("late"));
     late.DelayMs = 60000;
-    Answer<Service1Op10Operation>({late});
-    auto binding = TrustingBinding();
-    binding->SendTimeout = std::chrono::milliseconds(300);
-    Service1TaskWrapper wrapper(Client1(binding));
+    // The status line and headers at once, then a pause far longer than the
+    // call waits.
+    peer::PeerResponse halted = Result<Service1Op10Operation>(QStringLiteral("halted"));
+    halted.TrickleMs = 60000;
+    const struct
+    {
+        const char* name;
+        peer::PeerResponse answer;
+        // The limit under test is short, the other one a guard.
+        milliseconds send, receive;
+        QString message;
+    } cases[] = {
+        {"no answer within the send time-out", late, milliseconds(300), milliseconds(test::WaitGuardMs),
+         QStringLiteral("The service at 127.0.0.1 took too long: its whole answer had not arrived 300 ms after the "
+                        "call started, so the call was stopped.")},
+        {"no whole answer within the send time-out", halted, milliseconds(300), milliseconds(test::WaitGuardMs),
+         QStringLiteral("The service at 127.0.0.1 took too long: its whole answer had not arrived 300 ms after the "
+                        "call started, so the call was stopped.")},
+        {"nothing within the receive time-out", late, milliseconds(test::WaitGuardMs), milliseconds(300),
+         QStringLiteral("The service at 127.0.0.1 sent nothing for 300 ms.")},
+        {"headers, then nothing within the receive time-out", halted, milliseconds(test::WaitGuardMs),
+         milliseconds(300), QStringLiteral("The service at 127.0.0.1 sent nothing more of its answer for 300 ms.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer().ClearRoutes();
+        Answer<Service1Op10Operation>({c.answer});
+        auto binding = TrustingBinding();
+        binding->SendTimeout = c.send;
+        binding->ReceiveTimeout = c.receive;
+        Service1TaskWrapper wrapper(Client1(binding));
 
-    const HttpError error = AskAndCatch<HttpError>(wrapper);
-    EXPECT_EQ(error.StatusCode(), 0);
-    EXPECT_EQ(error.Message(), QStringLiteral("The service at 127.0.0.1 did not answer within 300 ms."));
+        const HttpError error = AskAndCatch<HttpError>(wrapper);
+        EXPECT_EQ(error.StatusCode(), 0);
+        EXPECT_EQ(error.Message(), c.message);
+    }
 }
 
 TEST_F(CallFailureTest, AnAnswerOverTheSizeLimitIsRefused)

@@ -25,7 +25,10 @@ PeerConnection::PeerConnection(QTcpSocket* socket, Answer answer, QObject* paren
     });
 }
 
-QByteArray PeerConnection::Serialize(const PeerResponse& response)
+namespace {
+
+// The status line and headers of an answer.
+QByteArray head(const PeerResponse& response)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.Status) + ' '
                        + (response.Reason.isEmpty() ? ReasonPhrase(response.Status) : response.Reason) + "\r\n";
@@ -39,15 +42,35 @@ QByteArray PeerConnection::Serialize(const PeerResponse& response)
                  + "\r\n";
     if (response.CloseConnection)
         bytes += "Connection: close\r\n";
-    bytes += "\r\n";
+    return bytes + "\r\n";
+}
+
+// The body as it goes on the wire: as it is, or in chunks.
+QByteArray framedBody(const PeerResponse& response)
+{
     if (!response.Chunked)
-        return bytes + response.Body;
+        return response.Body;
+    QByteArray bytes;
     constexpr qsizetype ChunkSize = 16 * 1024;
     for (qsizetype at = 0; at < response.Body.size(); at += ChunkSize) {
         const QByteArray chunk = response.Body.mid(at, ChunkSize);
         bytes += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
     }
     return bytes + "0\r\n\r\n";
+}
+
+// What of the framed body goes out: all of it, or the part before the cut.
+QByteArray sentBody(const PeerResponse& response)
+{
+    const QByteArray body = framedBody(response);
+    return response.CutAfter >= 0 ? body.left(response.CutAfter) : body;
+}
+
+} // namespace
+
+QByteArray PeerConnection::Serialize(const PeerResponse& response)
+{
+    return head(response) + sentBody(response);
 }
 
 void PeerConnection::readAvailable()
@@ -65,7 +88,7 @@ void PeerConnection::readAvailable()
 
 void PeerConnection::processNext()
 {
-    while (!m_waiting) {
+    while (!m_waiting && !m_trickleGoing) {
         std::optional<PeerRequest> request = m_reader.Next();
         if (!request) {
             if (m_reader.Failed()) {
@@ -91,9 +114,33 @@ void PeerConnection::processNext()
 
 void PeerConnection::send(const PeerResponse& response)
 {
+    if (response.TrickleMs > 0) {
+        m_socket->write(head(response));
+        m_trickling = sentBody(response);
+        m_trickleGoing = true;
+        m_trickled = response;
+        QTimer::singleShot(response.TrickleMs, this, &PeerConnection::trickle);
+        return;
+    }
     m_socket->write(Serialize(response));
-    if (response.CloseConnection)
+    if (response.CloseConnection || response.CutAfter >= 0)
         m_socket->disconnectFromHost();
+}
+
+void PeerConnection::trickle()
+{
+    if (!m_trickling.isEmpty()) {
+        m_socket->write(m_trickling.left(1));
+        m_trickling.remove(0, 1);
+        QTimer::singleShot(m_trickled.TrickleMs, this, &PeerConnection::trickle);
+        return;
+    }
+    m_trickleGoing = false;
+    if (m_trickled.CloseConnection || m_trickled.CutAfter >= 0) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    processNext();
 }
 
 } // namespace penmark::peer

@@ -12,8 +12,8 @@ class QTcpSocket;
 namespace penmark::peer {
 
 // One HTTP/1.1 connection of the peer: reads requests, asks for each answer,
-// and sends the answers in request order (a delayed answer holds back the
-// later ones). Deletes itself when the connection closes.
+// and sends the answers in request order (a delayed or trickled answer holds
+// back the later ones). Deletes itself when the connection closes.
 class PeerConnection : public QObject
 {
 public:
@@ -28,11 +28,18 @@ private:
     void readAvailable();
     void processNext();
     void send(const PeerResponse& response);
+    // Sends the next byte of a trickled body, and the rest of the answer's
+    // work once it is all out.
+    void trickle();
 
     QTcpSocket* m_socket;
     Answer m_answer;
     HttpRequestReader m_reader;
     bool m_waiting = false;
+    // A trickled answer: its body bytes still to go and the answer itself.
+    QByteArray m_trickling;
+    PeerResponse m_trickled;
+    bool m_trickleGoing = false;
 };
 
 } // namespace penmark::peer

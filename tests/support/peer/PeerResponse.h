@@ -14,6 +14,15 @@ namespace penmark::peer {
 // negative) is sent as the Content-Length in place of the body's size, so
 // that a longer announcement keeps the client waiting for bytes that never
 // come; Chunked sends the body in chunks with no Content-Length at all.
+//
+// For answers that come too slowly or not whole: TrickleMs (when positive)
+// sends the headers at once and then the body as it goes on the wire (its
+// framing included) one byte every that many milliseconds, the first one
+// after that pause too (a pause longer than the client waits: silence after
+// the headers); CutAfter (when not
+// negative) sends only that many bytes of it after the headers and then
+// closes the connection, so a chunked body loses its framing and an announced
+// length is not met.
 struct PeerResponse
 {
     int Status = 200;
@@ -24,6 +33,8 @@ struct PeerResponse
     bool CloseConnection = false;
     qint64 AnnouncedLength = -1;
     bool Chunked = false;
+    int TrickleMs = 0;
+    qint64 CutAfter = -1;
 
     static PeerResponse Text(int status, const QByteArray& body, const QByteArray& contentType = "text/plain; charset=utf-8")
     {

@@ -76,6 +76,10 @@ PeerResponse response(const QJsonObject& object, const QString& soapAction, cons
         answer.Status = object.value(QLatin1String("status")).toInt();
     answer.DelayMs = object.value(QLatin1String("delayMs")).toInt();
     answer.CloseConnection = object.value(QLatin1String("close")).toBool();
+    answer.Chunked = object.value(QLatin1String("chunked")).toBool();
+    answer.AnnouncedLength = qint64(object.value(QLatin1String("announcedLength")).toDouble(-1));
+    answer.TrickleMs = object.value(QLatin1String("trickleMs")).toInt();
+    answer.CutAfter = qint64(object.value(QLatin1String("cutAfter")).toDouble(-1));
     const QJsonObject headers = object.value(QLatin1String("headers")).toObject();
     for (auto header = headers.begin(); header != headers.end(); ++header)
         answer.Headers.append(QPair<QByteArray, QByteArray>(header.key().toUtf8(), header.value().toString().toUtf8()));
