@@ -122,6 +122,29 @@ TEST_F(HandOver, BadPushFileFailsInTheSecondProcessAndReachesNobody)
         EXPECT_NE(event.value("event").toString(), "push");
 }
 
+// `--push` takes a regular file only: a FIFO nobody writes, a device or a
+// folder is refused at once, with or without a running penmark, and the
+// process ends by itself with a message.
+TEST_F(HandOver, APushFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const QString fifo = TempDataDir::File("payload.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = TempDataDir::File("payload.d");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const bool running : {false, true}) {
+        if (running)
+            StartFirst();
+        for (const QString& path : {fifo, QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"), folder}) {
+            SCOPED_TRACE(path.toStdString() + (running ? " (penmark running)" : " (none running)"));
+            QString errors;
+            EXPECT_EQ(HostProcess::Run({"--push", path}, &errors), 1);
+            EXPECT_TRUE(errors.contains("is not a regular file")) << errors.toStdString();
+        }
+    }
+    for (const QJsonObject& event : first.Events())
+        EXPECT_NE(event.value("event").toString(), "push");
+}
+
 TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
 {
     StartFirst();
