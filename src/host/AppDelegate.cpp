@@ -13,6 +13,7 @@
 #include "host/DeviceServices.h"
 #include "host/FileStore.h"
 #include "host/HostTrace.h"
+#include "host/LinkCheck.h"
 #include "host/PlatformServices.h"
 #include "host/widget/RegisterSignatureRenderer.h"
 #include "platform/core/Error.h"
@@ -213,6 +214,10 @@ bool AppDelegate::FinishedLaunching()
 bool AppDelegate::OpenUrl(const QString& link, const QString& source)
 {
     sourceApplication = source;
+    if (LinkCheck::HoldsControlCharacter(link)) {
+        log(QStringLiteral("An opened link held a control character; it was refused."));
+        return false;
+    }
     const QString text = requestTextOf(link);
     if (text.isEmpty()) {
         log(QStringLiteral("An opened link carried no request text."));
