@@ -18,6 +18,7 @@
 #include "host/widget/RegisterSignatureRenderer.h"
 #include "platform/core/Error.h"
 #include "platform/core/FireAndForget.h"
+#include "platform/core/OwnerOnly.h"
 #include "platform/push/DesktopPushClient.h"
 #include "platform/ui/ContentPage.h"
 #include "platform/ui/MessagingCenter.h"
@@ -39,6 +40,9 @@ Q_LOGGING_CATEGORY(delegateLog, "penmark.host.delegate")
 
 const QString propertiesMovedAside =
     QStringLiteral("The application properties could not be read; the file was moved to %1 and the application starts without them.");
+
+const QString linkMovedAside = QStringLiteral(
+    "A link stood at %1, where a file of Penmark belongs; it was moved to %2 and a file of Penmark's own is used.");
 
 App* s_application = nullptr;
 int s_orientationValue = 0;
@@ -92,6 +96,7 @@ AppDelegate::~AppDelegate()
     if (logger && App::Logger() == logger.get())
         App::SetLogger(nullptr);
     SetTaskErrorHandler({});
+    OwnerOnly::SetLinkReporter({});
 }
 
 QSize AppDelegate::InitialWindowSize(const QSize& available)
@@ -139,6 +144,15 @@ bool AppDelegate::FinishedLaunching()
                 (QGuiApplication::platformName() == QLatin1String("offscreen") ? QStringLiteral("no")
                                                                                  : QStringLiteral("yes")));
         }
+
+        // A link found where a file of the application belongs is moved
+        // aside (OwnerOnly); the log names each one, also those found
+        // before the logger below exists, on any thread.
+        OwnerOnly::SetLinkReporter([](const QString& path, const QString& aside) {
+            const QString text = linkMovedAside.arg(path, aside);
+            qCWarning(delegateLog, "%s", qUtf8Printable(text));
+            QMetaObject::invokeMethod(qApp, [text] { AppLog::Warn(text); }, Qt::QueuedConnection);
+        });
 
         // 2. The UI layer's start-up: escaping task errors go to the logger,
         //    and the application's name for windows and dialogs.

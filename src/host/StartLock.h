@@ -9,7 +9,8 @@ namespace penmark::host {
 // running penmark and held until it listens itself, so that two processes
 // started together do not both listen. The kernel releases the lock when the
 // process ends, however it ends: a crashed start leaves nothing stale. The
-// file is made owner-only and stays in place.
+// file is made owner-only and stays in place; a link standing at its name is
+// moved aside, never followed (OwnerOnly::OpenDescriptor).
 class StartLock
 {
 public:
@@ -21,7 +22,9 @@ public:
     StartLock& operator=(const StartLock&) = delete;
 
     // Takes the lock when no other process holds it, without waiting. True
-    // when this object holds it now (also when it held it before).
+    // when this object holds it now (also when it held it before). The lock
+    // taken is the one of the file that has the name now: one that was
+    // removed or replaced meanwhile is opened anew.
     bool TryTake();
     bool Held() const { return m_held; }
 
@@ -30,6 +33,9 @@ public:
     void Release();
 
 private:
+    bool reopen();
+
+    QString m_path;
     int m_descriptor = -1;
     bool m_held = false;
 };

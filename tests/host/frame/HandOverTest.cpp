@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,18 @@ bool holdsOpen(qint64 pid, const QString& fileName)
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFileInfo(QFile::symLinkTarget(descriptors.filePath(name))).fileName() == fileName)
+            return true;
+    }
+    return false;
+}
+
+// Whether penmark's log files in the data folder hold `text`.
+bool logsContain(const QString& text)
+{
+    const QDir folder(TempDataDir::Path());
+    for (const QString& name : folder.entryList({QStringLiteral("penmark-log-*.txt")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text))
             return true;
     }
     return false;
@@ -143,6 +156,67 @@ TEST_F(HandOver, APushFileThatIsNoRegularFileIsRefusedAtOnce)
     }
     for (const QJsonObject& event : first.Events())
         EXPECT_NE(event.value("event").toString(), "push");
+}
+
+// Links to files elsewhere stand at the names of files penmark makes: the
+// settings, the start lock and the database. Penmark starts, uses files of
+// its own under those names and logs each link it moved aside; the files
+// the links point to keep their bytes and their modes.
+TEST_F(HandOver, LinksAtTheNamesOfItsOwnFilesAreMovedAsideAndItStarts)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString databaseFolder = TempDataDir::File("store/local/requests");
+    ASSERT_TRUE(QDir().mkpath(databaseFolder));
+    const struct
+    {
+        QString name;
+        QByteArray content;
+    } links[] = {
+        {QStringLiteral("settings.ini"), "[Other]\nValue=1\n"},
+        {QString(penmark::deployment::InstanceLockFileName), "not a lock\n"},
+        {QStringLiteral("store/local/requests/requests.db"), "not a database\n"},
+    };
+    for (const auto& link : links) {
+        const QString target = outside.filePath(QFileInfo(link.name).fileName());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(link.content);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        ASSERT_TRUE(QFile::link(target, TempDataDir::File(link.name)));
+    }
+
+    StartFirst();
+    // Settled: the database was opened and the settings' key check stored.
+    ASSERT_TRUE(penmark::test::WaitUntil([&] {
+        return holdsOpen(first.Process().processId(), QStringLiteral("requests.db")) &&
+               logsContain(QStringLiteral("Local database opened")) &&
+               QFileInfo(TempDataDir::File("settings.ini")).size() > 0;
+    }));
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("settings.ini, where a file of Penmark belongs"); }));
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("requests.db, where a file of Penmark belongs"); }));
+    first.Stop();
+    const QString errors = QString::fromLocal8Bit(first.Process().readAllStandardError());
+    EXPECT_TRUE(errors.contains(QString(penmark::deployment::InstanceLockFileName) + ", where a file of the application belongs"))
+        << errors.toStdString();
+
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name.toStdString());
+        const QString target = outside.filePath(QFileInfo(link.name).fileName());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), link.content);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        const QFileInfo own(TempDataDir::File(link.name));
+        EXPECT_TRUE(own.isFile() && !own.isSymLink());
+        const QStringList aside = own.dir().entryList({own.fileName() + QStringLiteral(".link-*")},
+                                                      QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(QFileInfo(own.dir().filePath(aside.first())).symLinkTarget(), target);
+    }
 }
 
 TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
