@@ -27,8 +27,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 using penmark::host::HandOverMessage;
 using penmark::host::HostTrace;
@@ -50,6 +56,56 @@ bool holdsOpen(qint64 pid, const QString& fileName)
             return true;
     }
     return false;
+}
+
+// How many descriptors the process `pid` has open.
+int openDescriptors(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Room for `more` descriptors in this process while it lives (the soft limit
+// raised as far as the hard one allows).
+class DescriptorRoom
+{
+public:
+    explicit DescriptorRoom(int more)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_previous);
+        const rlim_t wanted = rlim_t(openDescriptors(::getpid()) + more);
+        if (m_previous.rlim_cur >= wanted) {
+            m_made = true;
+            return;
+        }
+        rlimit raised = m_previous;
+        raised.rlim_cur = wanted;
+        m_made = wanted <= m_previous.rlim_max && ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+    }
+    ~DescriptorRoom() { ::setrlimit(RLIMIT_NOFILE, &m_previous); }
+    DescriptorRoom(const DescriptorRoom&) = delete;
+    DescriptorRoom& operator=(const DescriptorRoom&) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    rlimit m_previous{};
+    bool m_made = false;
+};
+
+// Connects the non-blocking socket `client` to the local socket `path`,
+// waiting while the listener's queue is full. False when nobody listens there.
+bool connectTo(int client, const QString& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min(size_t(name.size()), sizeof address.sun_path - 1));
+    bool connected = false;
+    penmark::test::WaitUntil([&] {
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return connected = true;
+        return errno != EAGAIN && errno != EINTR;
+    });
+    return connected;
 }
 
 // Whether penmark's log files in the data folder hold `text`.
@@ -156,6 +212,71 @@ TEST_F(HandOver, APushFileThatIsNoRegularFileIsRefusedAtOnce)
     }
     for (const QJsonObject& event : first.Events())
         EXPECT_NE(event.value("event").toString(), "push");
+}
+
+// Its descriptors held by a flood of 1,100 idle connections (the running
+// penmark is given room for a few more than it has open, so that it runs out
+// whatever the machine's limit), the listener goes on listening: once the
+// flood is over, a second penmark hands over to it, and the log says what
+// happened.
+TEST_F(HandOver, ElevenHundredIdleConnectionsLeaveTheRunningOneListening)
+{
+    StartFirst();
+    const qint64 pid = first.Process().processId();
+    // Settled: the database is opened once the window was painted.
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return holdsOpen(pid, QStringLiteral("requests.db")); }));
+
+    constexpr int flood = 1100;
+    DescriptorRoom ownRoom(flood + 64);
+    ASSERT_TRUE(ownRoom.Made()) << "this process cannot open " << flood << " connections";
+    std::vector<int> clients;
+    for (int i = 0; i < flood; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(client, 0) << std::strerror(errno);
+        clients.push_back(client);
+    }
+    const rlim_t room = rlim_t(openDescriptors(pid) + 16);
+    const rlimit tight{room, room};
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &tight, nullptr), 0) << std::strerror(errno);
+
+    int connected = 0;
+    for (const int client : clients) {
+        if (connectTo(client, SingleInstance::ServerName()))
+            ++connected;
+    }
+    EXPECT_EQ(connected, flood) << "the listener went away during the flood";
+    for (const int client : clients)
+        ::close(client);
+
+    EXPECT_EQ(HostProcess::Run({}), 0);
+    EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("cannot take a connection"); }))
+        << "the log does not say that the listener ran out of descriptors";
+}
+
+// A penmark that cannot hand over while another one holds the data folder
+// (its listener is gone: here its socket was removed) says so and ends; it
+// starts nothing and never opens the database beside the running one.
+TEST_F(HandOver, BesideARunningOneWithoutListenerNoSecondOneStarts)
+{
+    StartFirst();
+    ASSERT_TRUE(penmark::test::WaitUntil(
+        [&] { return holdsOpen(first.Process().processId(), QStringLiteral("requests.db")); }));
+    ASSERT_TRUE(QFile::remove(SingleInstance::ServerName()));
+
+    HostProcess second;
+    second.SetVariable(QString::fromLatin1(SingleInstance::StartWaitVariable), QStringLiteral("300"));
+    second.Start({link});
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }))
+        << "a second penmark started beside the running one";
+    EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.Process().exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(second.Process().readAllStandardError());
+    EXPECT_TRUE(errors.contains("Another penmark holds this data folder")) << errors.toStdString();
+    // It never got as far as its log, its application or its window.
+    EXPECT_TRUE(second.Events().isEmpty()) << QJsonDocument(second.Events().value(0)).toJson().toStdString();
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
 }
 
 // Links to files elsewhere stand at the names of files penmark makes: the
@@ -272,15 +393,15 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
     EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
 }
 
-// 200 processes hand their links to one running penmark at once, while the
-// start lock is held (as a process in the middle of its start holds it):
-// each finds the running penmark and hands over without the lock, and every
-// link arrives.
+// 200 processes hand their links to one running penmark at once, which
+// holds the start lock: each finds the running penmark and hands over
+// without the lock, and every link arrives.
 TEST_F(HandOver, TwoHundredSendersAtOnceAllArriveWithoutTheStartLock)
 {
     StartFirst();
+    // The running penmark holds the start lock for its whole life.
     StartLock starting(TempDataDir::File(penmark::deployment::InstanceLockFileName));
-    ASSERT_TRUE(starting.TryTake());
+    ASSERT_FALSE(starting.TryTake());
 
     constexpr int senders = 200;
     std::vector<std::unique_ptr<QProcess>> processes;

@@ -4,7 +4,7 @@
 #include "support/RunTask.h"
 
 #include <QJsonDocument>
-#include <QLocalServer>
+#include <QFile>
 
 namespace penmark::test {
 
@@ -22,7 +22,7 @@ void HostProcess::Stop()
     m_process.kill();
     m_process.waitForFinished(5000);
     // A killed process cannot remove its socket; the name is the test's own.
-    QLocalServer::removeServer(host::SingleInstance::ServerName());
+    QFile::remove(host::SingleInstance::ServerName());
 }
 
 QProcessEnvironment HostProcess::Environment()
@@ -38,9 +38,16 @@ void HostProcess::Start(const QStringList& arguments, const QString& platform)
     QProcessEnvironment environment = Environment();
     if (!platform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    for (const QString& name : m_variables.keys())
+        environment.insert(name, m_variables.value(name));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
+}
+
+void HostProcess::SetVariable(const QString& name, const QString& value)
+{
+    m_variables.insert(name, value);
 }
 
 void HostProcess::collect()

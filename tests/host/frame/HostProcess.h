@@ -20,6 +20,8 @@ public:
 
     // Starts penmark; `platform` replaces the value of QT_QPA_PLATFORM.
     void Start(const QStringList& arguments = {}, const QString& platform = QString());
+    // Sets an environment variable for the next Start.
+    void SetVariable(const QString& name, const QString& value);
     // Kills the process and removes the socket file it leaves behind.
     void Stop();
 
@@ -45,6 +47,7 @@ private:
     void collect();
 
     QProcess m_process;
+    QProcessEnvironment m_variables;
     QByteArray m_pending;
     QList<QJsonObject> m_events;
     QList<qsizetype> m_taken; // indices of events WaitForEvent returned
