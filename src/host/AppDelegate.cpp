@@ -41,8 +41,8 @@ Q_LOGGING_CATEGORY(delegateLog, "penmark.host.delegate")
 const QString propertiesMovedAside =
     QStringLiteral("The application properties could not be read; the file was moved to %1 and the application starts without them.");
 
-const QString linkMovedAside = QStringLiteral(
-    "A link stood at %1, where a file of Penmark belongs; it was moved to %2 and a file of Penmark's own is used.");
+const QString linkMovedAside = QStringLiteral("A link or something else than a file stood at %1, where a file of "
+                                               "Penmark belongs; it was moved to %2 and a file of Penmark's own is used.");
 
 App* s_application = nullptr;
 int s_orientationValue = 0;
@@ -145,9 +145,10 @@ bool AppDelegate::FinishedLaunching()
                                                                                  : QStringLiteral("yes")));
         }
 
-        // A link found where a file of the application belongs is moved
-        // aside (OwnerOnly); the log names each one, also those found
-        // before the logger below exists, on any thread.
+        // A link (or a FIFO, a socket, a device) found where a file of the
+        // application belongs is moved aside (OwnerOnly); the log names
+        // each one, also those found before the logger below exists, on
+        // any thread.
         OwnerOnly::SetLinkReporter([](const QString& path, const QString& aside) {
             const QString text = linkMovedAside.arg(path, aside);
             qCWarning(delegateLog, "%s", qUtf8Printable(text));

@@ -125,23 +125,24 @@ int OwnerOnly::OpenDescriptor(const QString& path, int flags)
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int descriptor =
             ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (descriptor < 0) {
-            if (errno != ELOOP || attempt > 0)
-                return -1;
-            // A link stands there (another process may have moved it meanwhile).
-            MoveLinkAside(path);
-            continue;
-        }
-        struct stat info = {};
-        const bool kept = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
-                          ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0 ||
-                           ::fchmod(descriptor, info.st_mode & 07777 & ~mode_t(S_IRWXG | S_IRWXO)) == 0);
-        const int status = kept ? ::fcntl(descriptor, F_GETFL) : -1;
-        if (status == -1 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        if (descriptor >= 0) {
+            struct stat info = {};
+            const bool regular = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+            const bool kept = regular && ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0 ||
+                                          ::fchmod(descriptor, info.st_mode & 07777 & ~mode_t(S_IRWXG | S_IRWXO)) == 0);
+            const int status = kept ? ::fcntl(descriptor, F_GETFL) : -1;
+            if (status != -1 && ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) == 0)
+                return descriptor;
             ::close(descriptor);
+            if (regular)
+                return -1;
+        } else if (errno != ELOOP && errno != ENXIO && errno != EWOULDBLOCK) {
             return -1;
         }
-        return descriptor;
+        // A link, a FIFO, a socket or a device stands there (or stood:
+        // another process may have moved it meanwhile).
+        if (attempt == 0)
+            MoveAside(path);
     }
     return -1;
 }
@@ -171,7 +172,7 @@ bool OwnerOnly::Open(QFileDevice& file, QIODevice::OpenMode mode)
     }
     // QSaveFile writes to what a link at its name points to.
     if (save && (mode & QIODevice::WriteOnly))
-        MoveLinkAside(save->fileName());
+        MoveAside(save->fileName());
     if (!(plain ? plain->open(mode, FileMode) : file.open(mode)))
         return false;
     // On an open QSaveFile this changes its temporary file, before the first byte.
@@ -186,16 +187,19 @@ bool OwnerOnly::Open(QFileDevice& file, QIODevice::OpenMode mode)
     return false;
 }
 
-QString OwnerOnly::MoveLinkAside(const QString& path)
+QString OwnerOnly::MoveAside(const QString& path)
 {
     struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+    // A folder is left alone: nothing reads or writes through it, and
+    // writing the file fails.
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
         return QString();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
-    QString aside = path + QStringLiteral(".link-") + stamp;
+    const QString base = path + (S_ISLNK(info.st_mode) ? QStringLiteral(".link-") : QStringLiteral(".bad-")) + stamp;
+    QString aside = base;
     for (int counter = 2; ::lstat(QFile::encodeName(aside).constData(), &info) == 0; ++counter)
-        aside = path + QStringLiteral(".link-%1-%2").arg(stamp).arg(counter);
-    // rename(2) moves the link itself, never what it points to.
+        aside = base + QStringLiteral("-%1").arg(counter);
+    // rename(2) moves a link itself, never what it points to.
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
         return QString();
     LinkReporter reporter;
@@ -206,8 +210,8 @@ QString OwnerOnly::MoveLinkAside(const QString& path)
     if (reporter)
         reporter(path, aside);
     else
-        qWarning().noquote() << QStringLiteral("A link stood at %1, where a file of the application belongs; it was "
-                                               "moved to %2 and a fresh file is used.")
+        qWarning().noquote() << QStringLiteral("A link or something else than a file stood at %1, where a file of the "
+                                               "application belongs; it was moved to %2 and a fresh file is used.")
                                     .arg(path, aside);
     return aside;
 }

@@ -280,9 +280,10 @@ TEST_F(HandOver, BesideARunningOneWithoutListenerNoSecondOneStarts)
 }
 
 // Links to files elsewhere stand at the names of files penmark makes: the
-// settings, the start lock and the database. Penmark starts, uses files of
-// its own under those names and logs each link it moved aside; the files
-// the links point to keep their bytes and their modes.
+// settings, the start lock and the database (and a FIFO where the log's
+// index belongs). Penmark starts, uses files of its own under those names
+// and logs each link it moved aside; the files the links point to keep
+// their bytes and their modes.
 TEST_F(HandOver, LinksAtTheNamesOfItsOwnFilesAreMovedAsideAndItStarts)
 {
     QTemporaryDir outside;
@@ -307,6 +308,10 @@ TEST_F(HandOver, LinksAtTheNamesOfItsOwnFilesAreMovedAsideAndItStarts)
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
         ASSERT_TRUE(QFile::link(target, TempDataDir::File(link.name)));
     }
+
+    // A FIFO nobody writes where the log's index belongs is no file either.
+    const QString index = TempDataDir::File("penmark-log.index");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
 
     StartFirst();
     // Settled: the database was opened and the settings' key check stored.
@@ -338,6 +343,22 @@ TEST_F(HandOver, LinksAtTheNamesOfItsOwnFilesAreMovedAsideAndItStarts)
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(QFileInfo(own.dir().filePath(aside.first())).symLinkTarget(), target);
     }
+    EXPECT_TRUE(QFileInfo(index).isFile());
+    EXPECT_EQ(QDir(TempDataDir::Path()).entryList({QStringLiteral("penmark-log.index.bad-*")}, QDir::System).size(), 1);
+}
+
+// A FIFO nobody writes where the settings belong holds neither the start
+// nor the settings: it is moved aside and the settings start in a file of
+// penmark's own.
+TEST_F(HandOver, AFifoWhereTheSettingsBelongIsMovedAsideAndItStarts)
+{
+    const QString settings = TempDataDir::File("settings.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    StartFirst();
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return QFileInfo(settings).isFile() && QFileInfo(settings).size() > 0; }))
+        << "the settings were not stored";
+    EXPECT_EQ(QDir(TempDataDir::Path()).entryList({QStringLiteral("settings.ini.bad-*")}, QDir::System).size(), 1);
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("settings.ini, where a file of Penmark belongs"); }));
 }
 
 TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
