@@ -39,7 +39,9 @@ constexpr char acceptedReply = 'A';
 constexpr char refusedReply = 'R';
 
 constexpr int connectTimeoutMs = 3000;
-constexpr int answerTimeoutMs = 10000;
+// The running penmark answers from its main thread, which a long step of
+// its own (its start, a key derivation) may hold for a while.
+constexpr int answerTimeoutMs = 30000;
 // How often a process waiting for another one's start looks again.
 constexpr int retryMs = 10;
 // A sender must deliver its whole message within this time.
@@ -285,6 +287,7 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &SingleInstance::retry);
+    m_clock.start();
 }
 
 SingleInstance::~SingleInstance()
@@ -352,7 +355,7 @@ QString SingleInstance::ListeningPath() const
 int SingleInstance::HeldConnections() const
 {
     return int(std::count_if(m_connections.begin(), m_connections.end(),
-                             [](const QPointer<QObject>& connection) { return !connection.isNull(); }));
+                             [](const Held& held) { return !held.connection.isNull(); }));
 }
 
 void SingleInstance::SetServedUser(uint userId)
@@ -368,17 +371,22 @@ void SingleInstance::SetReceiveTimeout(int milliseconds)
 void SingleInstance::acceptConnections()
 {
     while (m_listener >= 0) {
-        m_connections.removeIf([](const QPointer<QObject>& connection) { return connection.isNull(); });
+        m_connections.removeIf([](const Held& held) { return held.connection.isNull(); });
         if (m_connections.isEmpty())
             m_crowded = m_exhausted = false; // the flood is over: the next one is reported again
         if (m_connections.size() >= MaxHeldConnections) {
-            // A flood: the connection held longest makes room. A sender that
-            // means it has sent its whole message right after connecting.
-            dropOldest();
+            // A flood: a connection held for HeldGraceMs makes room (one
+            // whose exchange is over at once). Until then the connections
+            // wait in the kernel: a burst of senders is served, not dropped.
             if (!std::exchange(m_crowded, true))
-                warn(QStringLiteral("More than %1 connections reached the hand-over listener at once; the oldest "
-                                    "ones are dropped to make room.")
+                warn(QStringLiteral("More than %1 connections reached the hand-over listener at once; those held "
+                                    "longest are dropped to make room.")
                          .arg(MaxHeldConnections));
+            if (const qint64 waitMs = dropOldest(false); waitMs > 0) {
+                m_notifier->setEnabled(false);
+                m_retry.start(int(waitMs));
+                return;
+            }
         }
         const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (descriptor >= 0) {
@@ -405,7 +413,7 @@ void SingleInstance::acceptConnections()
             const QString reason = QString::fromLocal8Bit(std::strerror(errno));
             const bool freed = !m_connections.isEmpty();
             if (freed)
-                dropOldest();
+                dropOldest(true);
             if (!std::exchange(m_exhausted, true))
                 warn(QStringLiteral("The hand-over listener cannot take a connection (%1); it drops the oldest ones "
                                     "and goes on listening.")
@@ -453,25 +461,30 @@ void SingleInstance::adopt(int descriptor)
     }
     QPointer<SingleInstance> self(this);
     const bool fromServedUser = peerUserId(descriptor) == m_servedUser;
-    m_connections.append(new Connection(socket, fromServedUser, m_receiveTimeoutMs, [self](const HandOverMessage& message) {
+    auto* connection = new Connection(socket, fromServedUser, m_receiveTimeoutMs, [self](const HandOverMessage& message) {
         if (self)
             self->dispatch(message);
-    }));
+    });
+    m_connections.append({connection, m_clock.elapsed()});
 }
 
-void SingleInstance::dropOldest()
+qint64 SingleInstance::dropOldest(bool now)
 {
     // An exchange that is over goes first: its answer is on its way already.
-    auto oldest = std::find_if(m_connections.begin(), m_connections.end(), [](const QPointer<QObject>& connection) {
-        return connection && static_cast<Connection*>(connection.data())->Done();
+    auto oldest = std::find_if(m_connections.begin(), m_connections.end(), [](const Held& held) {
+        return held.connection && static_cast<Connection*>(held.connection.data())->Done();
     });
-    if (oldest == m_connections.end())
+    if (oldest == m_connections.end()) {
         oldest = std::find_if(m_connections.begin(), m_connections.end(),
-                              [](const QPointer<QObject>& connection) { return !connection.isNull(); });
-    if (oldest == m_connections.end())
-        return;
-    static_cast<Connection*>(oldest->data())->Drop();
+                              [](const Held& held) { return !held.connection.isNull(); });
+        if (oldest == m_connections.end())
+            return 0;
+        if (const qint64 left = oldest->acceptedMs + HeldGraceMs - m_clock.elapsed(); !now && left > 0)
+            return left;
+    }
+    static_cast<Connection*>(oldest->connection.data())->Drop();
     m_connections.erase(oldest);
+    return 0;
 }
 
 void SingleInstance::warn(const QString& text)

@@ -3,6 +3,7 @@
 #include "host/HandOverMessage.h"
 #include "host/StartLock.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -36,11 +37,12 @@ namespace penmark::host {
 // malformed, or not complete within a few seconds.
 //
 // The listener outlives floods and running out of descriptors: it holds at
-// most MaxHeldConnections connections, and a connection beyond them makes
-// the one held longest (an exchange that is over first) go; when no
-// descriptor is left it lets go of what it holds, or waits a moment with
-// the connections queued in the kernel; after any other failure it listens
-// again. Each of these is reported (ListenerWarning, and standard error).
+// most MaxHeldConnections connections; beyond them, an exchange that is over
+// or else the connection held longest goes once it was held HeldGraceMs
+// (meanwhile new ones wait in the kernel); when no descriptor is left it
+// lets go of what it holds at once, or waits a moment with the connections
+// queued in the kernel; after any other failure it listens again. Each of
+// these is reported (ListenerWarning, and standard error).
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -90,8 +92,10 @@ public:
                                                      const QString& serverName = ServerName());
 
     static constexpr int ListenBacklog = 1024;
-    // Connections held at once; a sender takes one for a moment.
-    static constexpr int MaxHeldConnections = 64;
+    // Connections held at once (a sender takes one for a moment), and how
+    // long one is held at least before a flood may push it out.
+    static constexpr int MaxHeldConnections = 256;
+    static constexpr int HeldGraceMs = 1000;
 
     explicit SingleInstance(QString serverName = ServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -126,7 +130,11 @@ private:
     void closeListener();
     void acceptConnections();
     void adopt(int descriptor);
-    void dropOldest();
+    // Drops an exchange that is over, or else the connection held longest:
+    // at once with `now`, otherwise only once it was held HeldGraceMs.
+    // Answers how many milliseconds are left until one may go (0 when one
+    // went or none is held).
+    qint64 dropOldest(bool now);
     void retry();
     void warn(const QString& text);
     void dispatch(const HandOverMessage& message);
@@ -137,8 +145,14 @@ private:
     ino_t m_boundInode = 0;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_retry;
-    // The connections held, oldest first.
-    QList<QPointer<QObject>> m_connections;
+    // The connections held, oldest first, with when each was taken.
+    struct Held
+    {
+        QPointer<QObject> connection;
+        qint64 acceptedMs;
+    };
+    QList<Held> m_connections;
+    QElapsedTimer m_clock;
     bool m_crowded = false;
     bool m_exhausted = false;
     uint m_servedUser;

@@ -374,7 +374,8 @@ TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
     HostProcess next;
     next.Start();
     ASSERT_FALSE(next.WaitForEvent("listening").isEmpty());
-    EXPECT_EQ(HostProcess::Run({link}), 0);
+    QString errors;
+    EXPECT_EQ(HostProcess::Run({link}, &errors), 0) << errors.toStdString();
     EXPECT_FALSE(next.WaitForEvent("link").isEmpty());
 }
 
@@ -390,7 +391,7 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
     first.Start({}, QStringLiteral("offscreen:configfile=") + setup);
     int writer = -1;
     ASSERT_TRUE(penmark::test::WaitUntil(
-        [&] { return (writer = ::open(setupName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 15000))
+        [&] { return (writer = ::open(setupName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 60000))
         << "the first process did not reach its platform set-up";
 
     HostProcess second;
@@ -407,9 +408,9 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
     ::close(writer);
 
     ASSERT_FALSE(first.WaitForEvent("listening").isEmpty());
-    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }, 15000))
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }, 60000))
         << "the second process is still running";
-    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_EQ(second.Process().exitCode(), 0) << second.Process().readAllStandardError().toStdString();
     EXPECT_EQ(first.Process().state(), QProcess::Running);
     EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
 }

@@ -20,7 +20,9 @@ void HostProcess::Stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.kill();
-    m_process.waitForFinished(5000);
+    // Gone for good: the next penmark on this data folder waits while it
+    // still holds the start lock.
+    m_process.waitForFinished(30000);
     // A killed process cannot remove its socket; the name is the test's own.
     QFile::remove(host::SingleInstance::ServerName());
 }

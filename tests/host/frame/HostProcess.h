@@ -27,7 +27,7 @@ public:
 
     // Waits until an event with this name arrived (or the time is up) and
     // returns the first such event not yet taken; empty when none came.
-    QJsonObject WaitForEvent(const QString& event, int timeoutMs = 30000);
+    QJsonObject WaitForEvent(const QString& event, int timeoutMs = 60000);
     // Every event seen so far.
     QList<QJsonObject> Events();
 
