@@ -1,11 +1,11 @@
 #include "platform/core/OwnerOnly.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QDateTime>
-#include <QDebug>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryFile>
