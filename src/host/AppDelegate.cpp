@@ -13,11 +13,13 @@
 #include "host/DeviceServices.h"
 #include "host/FileStore.h"
 #include "host/HostTrace.h"
+#include "host/LinkCheck.h"
 #include "host/PlatformServices.h"
 #include "host/WindowPlacement.h"
 #include "host/widget/RegisterSignatureRenderer.h"
 #include "platform/core/Error.h"
 #include "platform/core/FireAndForget.h"
+#include "platform/core/OwnerOnly.h"
 #include "platform/push/DesktopPushClient.h"
 #include "platform/ui/ContentPage.h"
 #include "platform/ui/MessagingCenter.h"
@@ -38,6 +40,9 @@ Q_LOGGING_CATEGORY(delegateLog, "penmark.host.delegate")
 
 const QString propertiesMovedAside =
     QStringLiteral("The application properties could not be read; the file was moved to %1 and the application starts without them.");
+
+const QString linkMovedAside = QStringLiteral("A link or something else than a file stood at %1, where a file of "
+                                               "Penmark belongs; it was moved to %2 and a file of Penmark's own is used.");
 
 App* s_application = nullptr;
 int s_orientationValue = 0;
@@ -90,6 +95,7 @@ AppDelegate::~AppDelegate()
     if (logger && App::Logger() == logger.get())
         App::SetLogger(nullptr);
     SetTaskErrorHandler({});
+    OwnerOnly::SetLinkReporter({});
 }
 
 int AppDelegate::SigningPageModeFor(int windowWidth, const QByteArray& override)
@@ -127,6 +133,16 @@ bool AppDelegate::FinishedLaunching()
                 (QGuiApplication::platformName() == QLatin1String("offscreen") ? QStringLiteral("no")
                                                                                  : QStringLiteral("yes")));
         }
+
+        // A link (or a FIFO, a socket, a device) found where a file of the
+        // application belongs is moved aside (OwnerOnly); the log names
+        // each one, also those found before the logger below exists, on
+        // any thread.
+        OwnerOnly::SetLinkReporter([](const QString& path, const QString& aside) {
+            const QString text = linkMovedAside.arg(path, aside);
+            qCWarning(delegateLog, "%s", qUtf8Printable(text));
+            QMetaObject::invokeMethod(qApp, [text] { AppLog::Warn(text); }, Qt::QueuedConnection);
+        });
 
         // 2. The UI layer's start-up: escaping task errors go to the logger,
         //    and the application's name for windows and dialogs.
@@ -202,6 +218,10 @@ bool AppDelegate::FinishedLaunching()
 bool AppDelegate::OpenUrl(const QString& link, const QString& source)
 {
     sourceApplication = source;
+    if (LinkCheck::HoldsControlCharacter(link)) {
+        log(QStringLiteral("An opened link held a control character; it was refused."));
+        return false;
+    }
     const QString text = requestTextOf(link);
     if (text.isEmpty()) {
         log(QStringLiteral("An opened link carried no request text."));

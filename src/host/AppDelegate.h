@@ -60,7 +60,8 @@ public:
 
     // An opened link: keeps `sourceApplication` for ReturnToCaller, takes the
     // request text from a link of our scheme and hands it to App::OpenRequest.
-    // False when the link carries no request text (nothing is opened then).
+    // False when the link carries no request text or holds a control
+    // character (LinkCheck; nothing is opened then).
     bool OpenUrl(const QString& link, const QString& sourceApplication);
 
     // A push payload: badge reset, the link three objects deep from the

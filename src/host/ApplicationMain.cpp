@@ -1,5 +1,6 @@
 #include "host/ApplicationMain.h"
 
+#include "app/foundation/AppLog.h"
 #include "app/shell/App.h"
 #include "host/AppDelegate.h"
 #include "host/Console.h"
@@ -39,6 +40,12 @@ int ApplicationMain(char* programName, const HandOverMessage& message, StartLock
     QApplication app(qtArgc, qtArgv);
     QApplication::setDesktopFileName(QStringLiteral("penmark"));
 
+    // The start lock stays held while this process runs: no other penmark
+    // starts on this data folder, also when the listener is gone.
+    if (!lock.Held()) {
+        PrintLine(stderr, QStringLiteral("penmark: the start lock is not held; this process does not start."));
+        return 1;
+    }
     SingleInstance instance;
     try {
         instance.Listen();
@@ -46,7 +53,6 @@ int ApplicationMain(char* programName, const HandOverMessage& message, StartLock
         PrintLine(stderr, QStringLiteral("penmark: %1").arg(error.Message()));
         return 1;
     }
-    lock.Release();
 
     // The file service must be known before the application object looks it
     // up; the launch registers it again. A failure here is not fatal.
@@ -73,6 +79,7 @@ int ApplicationMain(char* programName, const HandOverMessage& message, StartLock
     QWidget& window = *AppDelegate::Application()->Window();
     FirstPaintProbe::Watch(window);
 
+    QObject::connect(&instance, &SingleInstance::ListenerWarning, &window, [](const QString& text) { AppLog::Warn(text); });
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
         bringToFront(window);
         HostTrace::Write(QStringLiteral("activate"));

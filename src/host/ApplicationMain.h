@@ -6,9 +6,10 @@ struct HandOverMessage;
 class StartLock;
 
 // The second half of the penmark executable, for the process that found no
-// running penmark: creates the GUI application, listens for later processes
-// (then releases `lock`), launches the application delegate with the main
-// window, hands `message` to it and runs the event loop. Answers the exit code.
+// running penmark and holds `lock` (held until the process ends): creates
+// the GUI application, listens for later processes, launches the
+// application delegate with the main window, hands `message` to it and runs
+// the event loop. Answers the exit code.
 int ApplicationMain(char* programName, const HandOverMessage& message, StartLock& lock);
 
 // The same, as the entry of the application module that the executable loads

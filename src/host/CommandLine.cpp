@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 
 #include "deployment/HostTexts.h"
+#include "host/LinkCheck.h"
 
 #include <optional>
 
@@ -51,6 +52,8 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
                 throw CommandLineError(QStringLiteral("The link is empty."));
             if (!result.link.isEmpty())
                 throw CommandLineError(QStringLiteral("Only one link may be given."));
+            if (LinkCheck::HoldsControlCharacter(argument))
+                throw CommandLineError(QStringLiteral("The link holds a control character; no link of Penmark does."));
             result.link = argument;
             continue;
         }

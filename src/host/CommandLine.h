@@ -34,7 +34,8 @@ struct CommandLine
     // Parses the arguments after the program name. Options may be written
     // `--source APP` or `--source=APP`; `--` ends the options. Throws
     // CommandLineError for an unknown option, a missing value, a repeated
-    // option, more than one link, or a link together with --push.
+    // option, more than one link, a link holding a control character
+    // (LinkCheck), or a link together with --push.
     static CommandLine Parse(const QStringList& arguments);
 
     // The text --help prints.

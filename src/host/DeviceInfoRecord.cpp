@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -116,7 +117,10 @@ void DeviceInfoRecord::ResolveDeviceId()
     try {
         m_storedDeviceId = QStringLiteral("");
         const QString path = m_sources.SettingsPath ? m_sources.SettingsPath() : QString();
-        if (!path.isEmpty() && QFile::exists(path)) {
+        // Read only as a regular file of its own: never through a link, nor
+        // from a FIFO or a device (AppSettings moves such a thing aside).
+        const QFileInfo settingsFile(path);
+        if (!path.isEmpty() && settingsFile.isFile() && !settingsFile.isSymLink()) {
             QSettings defaults(path, QSettings::IniFormat);
             if (defaults.childGroups().contains(deployment::settings::DeviceGroupKey)) {
                 defaults.beginGroup(deployment::settings::DeviceGroupKey);

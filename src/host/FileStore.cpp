@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 
 namespace penmark::host {
@@ -67,9 +71,19 @@ QString FileStore::ReadText(const QString& name)
 {
     if (name.isEmpty())
         return QString();
-    QFile file(CombinePath(name));
-    if (!file.open(QIODevice::ReadOnly))
+    // A log file or index is read only as a regular file of its own: never
+    // through a link standing at its name, nor from a FIFO or a device.
+    const int descriptor = ::open(QFile::encodeName(CombinePath(name)).constData(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
         return QString();
+    QFile file;
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return QString();
+    }
     return QString::fromUtf8(file.readAll());
 }
 

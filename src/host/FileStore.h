@@ -7,7 +7,8 @@ namespace penmark::host {
 // The desktop logger: the application logger's storage on files in the data
 // folder. Every operation catches its own failures and answers false, -1 or
 // empty text; nothing is logged here, since the logger is the caller. New
-// files are readable by the user only.
+// files are readable by the user only. A link standing at a file's name is
+// never followed: it reads as no file, and writing moves it aside (OwnerOnly).
 class FileStore final : public AppLogger
 {
 public:

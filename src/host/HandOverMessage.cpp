@@ -7,7 +7,13 @@
 #include <QJsonParseError>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace penmark::host {
 
@@ -37,9 +43,22 @@ HandOverMessage HandOverMessage::Push(QJsonObject payload)
 
 HandOverMessage HandOverMessage::FromPushFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opening never waits (a FIFO nobody writes would hold the open
+    // forever), and only a regular file is read: a FIFO, a device or a
+    // folder is refused before a byte of it is taken.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw Error(QStringLiteral("Cannot read the push payload file %1: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
         throw Error(QStringLiteral("Cannot read the push payload file %1: %2").arg(path, file.errorString()));
+    }
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("The push payload file %1 is not a regular file; only a regular file is read.")
+                        .arg(path));
     const QByteArray content = file.read(MaxBodySize + 1);
     if (content.size() > MaxBodySize)
         throw Error(QStringLiteral("The push payload file %1 is larger than %2 bytes.")

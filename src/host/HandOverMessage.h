@@ -33,7 +33,9 @@ struct HandOverMessage
     static HandOverMessage Push(QJsonObject payload);
 
     // Reads a push payload from a JSON file. Throws Error when the file cannot
-    // be read, is larger than MaxBodySize, or does not hold one JSON object.
+    // be read, is not a regular file (a FIFO or a device is refused at once,
+    // without waiting for a writer), is larger than MaxBodySize, or does not
+    // hold one JSON object.
     static HandOverMessage FromPushFile(const QString& path);
 
     // The framed message: length prefix and JSON body.

@@ -8,18 +8,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include <functional>
 #include <optional>
@@ -35,11 +39,17 @@ constexpr char acceptedReply = 'A';
 constexpr char refusedReply = 'R';
 
 constexpr int connectTimeoutMs = 3000;
-constexpr int answerTimeoutMs = 10000;
+// The running penmark answers from its main thread, which a long step of
+// its own (its start, a key derivation) may hold for a while.
+constexpr int answerTimeoutMs = 30000;
 // How often a process waiting for another one's start looks again.
 constexpr int retryMs = 10;
 // A sender must deliver its whole message within this time.
 constexpr int defaultReceiveTimeoutMs = 5000;
+// How soon a listener out of descriptors, with none of its own to free,
+// tries again; and one that could not listen again.
+constexpr int exhaustedRetryMs = 100;
+constexpr int relistenRetryMs = 1000;
 
 // The user id of the process at the other end of a connected local socket,
 // as the kernel recorded it when the connection (or the listener) was made.
@@ -78,6 +88,21 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] { refuse("it did not arrive in time"); });
         m_timer.start(timeoutMs);
         read();
+    }
+
+    // Whether the exchange is over (answered or refused); the connection
+    // then waits only for the sender to hang up.
+    bool Done() const { return m_done; }
+
+    // Ends the connection at once, answering nothing: its descriptor is free
+    // when this returns.
+    void Drop()
+    {
+        m_done = true;
+        m_timer.stop();
+        m_buffer.clear();
+        m_socket->abort();
+        m_socket->deleteLater();
     }
 
 private:
@@ -246,9 +271,10 @@ std::unique_ptr<StartLock> SingleInstance::HandOverOrLock(const HandOverMessage&
             }
         }
         if (deadline.hasExpired())
-            throw Error(QStringLiteral("No running penmark took the message within %1 seconds: another one is "
-                                       "still starting or takes no connections; try again.")
-                            .arg(waitMs / 1000));
+            throw Error(QStringLiteral("Another penmark holds this data folder but took no message within %1 "
+                                       "seconds (it is still starting, or it takes no connections); this one does "
+                                       "not start. Try again.")
+                            .arg(QString::number(waitMs / 1000.0)));
         QThread::msleep(retryMs);
     }
 }
@@ -259,27 +285,77 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
     , m_servedUser(::getuid())
     , m_receiveTimeoutMs(defaultReceiveTimeoutMs)
 {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &SingleInstance::retry);
+    m_clock.start();
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    closeListener();
+}
 
 void SingleInstance::Listen()
 {
+    if (const QString failure = listenNow(); !failure.isEmpty())
+        throw Error(QStringLiteral("Cannot listen for other penmark processes on %1: %2").arg(m_serverName, failure));
+}
+
+QString SingleInstance::listenNow()
+{
+    closeListener();
+    const QByteArray path = QFile::encodeName(m_serverName);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return QStringLiteral("the name is too long for a local socket");
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
     // Nobody answers on the name: whatever is left there is a crashed
-    // process's socket (the start lock keeps live starters out meanwhile).
-    QLocalServer::removeServer(m_serverName);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->setListenBacklogSize(ListenBacklog);
-    if (!m_server->listen(m_serverName))
-        throw Error(QStringLiteral("Cannot listen for other penmark processes on %1: %2")
-                        .arg(m_serverName, m_server->errorString()));
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    // process's socket (the start lock keeps every other process out).
+    ::unlink(path.constData());
+    struct stat bound = {};
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::lstat(path.constData(), &bound) != 0 ||
+        ::listen(descriptor, ListenBacklog) != 0) {
+        const QString failure = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(descriptor);
+        return failure;
+    }
+    m_listener = descriptor;
+    m_boundDevice = bound.st_dev;
+    m_boundInode = bound.st_ino;
+    m_notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return QString();
+}
+
+void SingleInstance::closeListener()
+{
+    if (m_listener < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listener);
+    m_listener = -1;
+    // The name is removed only while it is still this listener's socket.
+    const QByteArray path = QFile::encodeName(m_serverName);
+    struct stat named = {};
+    if (::lstat(path.constData(), &named) == 0 && named.st_dev == m_boundDevice && named.st_ino == m_boundInode)
+        ::unlink(path.constData());
 }
 
 QString SingleInstance::ListeningPath() const
 {
-    return m_server ? m_server->fullServerName() : QString();
+    return m_listener >= 0 ? m_serverName : QString();
+}
+
+int SingleInstance::HeldConnections() const
+{
+    return int(std::count_if(m_connections.begin(), m_connections.end(),
+                             [](const Held& held) { return !held.connection.isNull(); }));
 }
 
 void SingleInstance::SetServedUser(uint userId)
@@ -294,14 +370,127 @@ void SingleInstance::SetReceiveTimeout(int milliseconds)
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        QPointer<SingleInstance> self(this);
-        const bool fromServedUser = peerUserId(socket->socketDescriptor()) == m_servedUser;
-        new Connection(socket, fromServedUser, m_receiveTimeoutMs, [self](const HandOverMessage& message) {
-            if (self)
-                self->dispatch(message);
-        });
+    while (m_listener >= 0) {
+        m_connections.removeIf([](const Held& held) { return held.connection.isNull(); });
+        if (m_connections.isEmpty())
+            m_crowded = m_exhausted = false; // the flood is over: the next one is reported again
+        if (m_connections.size() >= MaxHeldConnections) {
+            // A flood: a connection held for HeldGraceMs makes room (one
+            // whose exchange is over at once). Until then the connections
+            // wait in the kernel: a burst of senders is served, not dropped.
+            if (!std::exchange(m_crowded, true))
+                warn(QStringLiteral("More than %1 connections reached the hand-over listener at once; those held "
+                                    "longest are dropped to make room.")
+                         .arg(MaxHeldConnections));
+            if (const qint64 waitMs = dropOldest(false); waitMs > 0) {
+                m_notifier->setEnabled(false);
+                m_retry.start(int(waitMs));
+                return;
+            }
+        }
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            adopt(descriptor);
+            continue;
+        }
+        switch (errno) {
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+            continue;
+        case EAGAIN:
+#if EAGAIN != EWOULDBLOCK
+        case EWOULDBLOCK:
+#endif
+            return;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM: {
+            // Out of descriptors (or memory). What this listener holds is let
+            // go first; with nothing of its own to free, it waits a moment
+            // while the connections queue in the kernel.
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            const bool freed = !m_connections.isEmpty();
+            if (freed)
+                dropOldest(true);
+            if (!std::exchange(m_exhausted, true))
+                warn(QStringLiteral("The hand-over listener cannot take a connection (%1); it drops the oldest ones "
+                                    "and goes on listening.")
+                         .arg(reason));
+            if (freed)
+                continue;
+            m_notifier->setEnabled(false);
+            m_retry.start(exhaustedRetryMs);
+            return;
+        }
+        default: {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            warn(QStringLiteral("The hand-over listener failed (%1); it listens again.").arg(reason));
+            closeListener();
+            retry();
+            return;
+        }
+        }
     }
+}
+
+void SingleInstance::retry()
+{
+    if (m_listener >= 0) {
+        m_notifier->setEnabled(true);
+        acceptConnections();
+        return;
+    }
+    if (const QString failure = listenNow(); !failure.isEmpty()) {
+        warn(QStringLiteral("The hand-over listener cannot listen again on %1 (%2); it tries once more shortly.")
+                 .arg(m_serverName, failure));
+        m_retry.start(relistenRetryMs);
+        return;
+    }
+    warn(QStringLiteral("The hand-over listener listens again on %1.").arg(m_serverName));
+}
+
+void SingleInstance::adopt(int descriptor)
+{
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    QPointer<SingleInstance> self(this);
+    const bool fromServedUser = peerUserId(descriptor) == m_servedUser;
+    auto* connection = new Connection(socket, fromServedUser, m_receiveTimeoutMs, [self](const HandOverMessage& message) {
+        if (self)
+            self->dispatch(message);
+    });
+    m_connections.append({connection, m_clock.elapsed()});
+}
+
+qint64 SingleInstance::dropOldest(bool now)
+{
+    // An exchange that is over goes first: its answer is on its way already.
+    auto oldest = std::find_if(m_connections.begin(), m_connections.end(), [](const Held& held) {
+        return held.connection && static_cast<Connection*>(held.connection.data())->Done();
+    });
+    if (oldest == m_connections.end()) {
+        oldest = std::find_if(m_connections.begin(), m_connections.end(),
+                              [](const Held& held) { return !held.connection.isNull(); });
+        if (oldest == m_connections.end())
+            return 0;
+        if (const qint64 left = oldest->acceptedMs + HeldGraceMs - m_clock.elapsed(); !now && left > 0)
+            return left;
+    }
+    static_cast<Connection*>(oldest->connection.data())->Drop();
+    m_connections.erase(oldest);
+    return 0;
+}
+
+void SingleInstance::warn(const QString& text)
+{
+    qCWarning(instanceLog, "%s", qUtf8Printable(text));
+    Q_EMIT ListenerWarning(text);
 }
 
 void SingleInstance::dispatch(const HandOverMessage& message)

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -43,12 +44,34 @@ ApplicationEntry loadApplication()
     return entry;
 }
 
+// A flood of connections must not leave the running process without
+// descriptors at the usual soft limit: it may use as many as the hard limit
+// allows (Qt waits with poll, never select, so high numbers are fine).
+void raiseDescriptorLimit()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// How long to wait for a process that holds the data folder but takes no
+// message yet.
+int startWaitMs()
+{
+    bool ok = false;
+    const int milliseconds = qEnvironmentVariableIntValue(SingleInstance::StartWaitVariable, &ok);
+    return ok && milliseconds >= 0 ? milliseconds : SingleInstance::StartWaitMs;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // Whatever this process or a library it uses creates is the user's alone.
     penmark::OwnerOnly::RestrictProcess();
+    raiseDescriptorLimit();
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -75,7 +98,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(VersionNumber());
 
     // A running penmark takes the message and this process ends here. Else
-    // this process starts, holding the start lock until it listens itself.
+    // this process starts, holding the start lock for its whole life.
     HandOverMessage message;
     std::unique_ptr<StartLock> startLock;
     ApplicationEntry application = nullptr;
@@ -84,10 +107,15 @@ int main(int argc, char** argv)
             message = HandOverMessage::FromPushFile(commandLine.pushFile);
         else if (!commandLine.link.isEmpty())
             message = HandOverMessage::Link(commandLine.link, commandLine.sourceApplication);
-        startLock = SingleInstance::HandOverOrLock(message, [] {
-            DataFolder::EnsureExists();
-            return std::make_unique<StartLock>(DataFolder::File(penmark::deployment::InstanceLockFileName));
-        });
+        // The lock is taken before anything else in the data folder is
+        // opened, and held until this process ends.
+        startLock = SingleInstance::HandOverOrLock(
+            message,
+            [] {
+                DataFolder::EnsureExists();
+                return std::make_unique<StartLock>(DataFolder::File(penmark::deployment::InstanceLockFileName));
+            },
+            startWaitMs());
         if (!startLock)
             return 0;
         // What an earlier start or an earlier version left open to others.

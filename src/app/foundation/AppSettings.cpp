@@ -62,7 +62,7 @@ void storeText(QLatin1String key, const QString& text)
             settings->remove(key);
         throw Error(QStringLiteral("the settings file %1 cannot be written").arg(settings->fileName()));
     }
-    OwnerOnly::Tighten(settings->fileName());
+    // Settings() made the file private, and Qt's rewrite keeps its mode.
 }
 
 void storeText(const SettingDefinition& setting, const QString& text)
@@ -202,7 +202,9 @@ QString AppSettings::FilePath()
 std::unique_ptr<QSettings> AppSettings::Settings()
 {
     const QString path = FilePath();
-    // Made private before the first write; later writes keep the mode.
+    // Made private before the first write; later writes keep the mode. A
+    // link at the name is moved aside (and logged) rather than followed:
+    // Qt would read the file it points to and write the settings into it.
     OwnerOnly::MakeFile(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     const QString reason = damage(path, *settings);

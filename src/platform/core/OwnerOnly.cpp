@@ -1,17 +1,21 @@
 #include "platform/core/OwnerOnly.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 namespace penmark {
 
@@ -20,6 +24,36 @@ namespace {
 constexpr QFileDevice::Permissions groupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                     QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+struct LinkReporting
+{
+    std::mutex mutex;
+    OwnerOnly::LinkReporter reporter;
+};
+
+LinkReporting& linkReporting()
+{
+    static LinkReporting reporting;
+    return reporting;
+}
+
+// The open(2) flags of a QFile opened for writing with `mode`, as QFile
+// itself would use them.
+int writeFlags(QIODevice::OpenMode mode)
+{
+    int flags = (mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+    if (!(mode & QIODevice::ExistingOnly))
+        flags |= O_CREAT;
+    if (mode & QIODevice::NewOnly)
+        flags |= O_EXCL;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    // Writing alone truncates, as QFile does.
+    if ((mode & QIODevice::Truncate) ||
+        (mode & (QIODevice::ReadOnly | QIODevice::Append | QIODevice::NewOnly)) == 0)
+        flags |= O_TRUNC;
+    return flags;
+}
 
 } // namespace
 
@@ -85,32 +119,107 @@ QStringList OwnerOnly::TightenTree(const QString& folder)
     return failed;
 }
 
-bool OwnerOnly::MakeFile(const QString& path)
+int OwnerOnly::OpenDescriptor(const QString& path, int flags)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int descriptor =
+            ::open(name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor >= 0) {
+            struct stat info = {};
+            const bool regular = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+            const bool kept = regular && ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0 ||
+                                          ::fchmod(descriptor, info.st_mode & 07777 & ~mode_t(S_IRWXG | S_IRWXO)) == 0);
+            const int status = kept ? ::fcntl(descriptor, F_GETFL) : -1;
+            if (status != -1 && ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) == 0)
+                return descriptor;
+            ::close(descriptor);
+            if (regular)
+                return -1;
+        } else if (errno != ELOOP && errno != ENXIO && errno != EWOULDBLOCK) {
+            return -1;
+        }
+        // A link, a FIFO, a socket or a device stands there (or stood:
+        // another process may have moved it meanwhile).
+        if (attempt == 0)
+            MoveAside(path);
     }
-    return errno == EEXIST && Tighten(path);
+    return -1;
+}
+
+bool OwnerOnly::MakeFile(const QString& path)
+{
+    const int descriptor = OpenDescriptor(path, O_RDONLY | O_CREAT);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
 }
 
 bool OwnerOnly::Open(QFileDevice& file, QIODevice::OpenMode mode)
 {
+    auto* save = qobject_cast<QSaveFile*>(&file);
     auto* plain = qobject_cast<QFile*>(&file);
+    if ((mode & QIODevice::WriteOnly) && plain && !qobject_cast<QTemporaryFile*>(&file)) {
+        const int descriptor = OpenDescriptor(plain->fileName(), writeFlags(mode));
+        if (descriptor < 0)
+            return false;
+        if (!plain->open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            return false;
+        }
+        return true;
+    }
+    // QSaveFile writes to what a link at its name points to.
+    if (save && (mode & QIODevice::WriteOnly))
+        MoveAside(save->fileName());
     if (!(plain ? plain->open(mode, FileMode) : file.open(mode)))
         return false;
     // On an open QSaveFile this changes its temporary file, before the first byte.
     if (!(mode & QIODevice::WriteOnly) || file.setPermissions(FileMode))
         return true;
-    if (auto* save = qobject_cast<QSaveFile*>(&file)) {
+    if (save) {
         save->cancelWriting();
         save->commit(); // discards the temporary file
     } else {
         file.close();
     }
     return false;
+}
+
+QString OwnerOnly::MoveAside(const QString& path)
+{
+    struct stat info = {};
+    // A folder is left alone: nothing reads or writes through it, and
+    // writing the file fails.
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+        return QString();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    const QString base = path + (S_ISLNK(info.st_mode) ? QStringLiteral(".link-") : QStringLiteral(".bad-")) + stamp;
+    QString aside = base;
+    for (int counter = 2; ::lstat(QFile::encodeName(aside).constData(), &info) == 0; ++counter)
+        aside = base + QStringLiteral("-%1").arg(counter);
+    // rename(2) moves a link itself, never what it points to.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return QString();
+    LinkReporter reporter;
+    {
+        std::lock_guard lock(linkReporting().mutex);
+        reporter = linkReporting().reporter;
+    }
+    if (reporter)
+        reporter(path, aside);
+    else
+        qWarning().noquote() << QStringLiteral("A link or something else than a file stood at %1, where a file of the "
+                                               "application belongs; it was moved to %2 and a fresh file is used.")
+                                    .arg(path, aside);
+    return aside;
+}
+
+void OwnerOnly::SetLinkReporter(LinkReporter reporter)
+{
+    std::lock_guard lock(linkReporting().mutex);
+    linkReporting().reporter = std::move(reporter);
 }
 
 } // namespace penmark

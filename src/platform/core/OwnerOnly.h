@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace penmark {
 
 // Every file and folder the application makes is the user's alone: files are
@@ -42,14 +44,43 @@ public:
 
     // Makes `path` exist as a file without touching its content: a missing
     // file is created empty with mode 0600 (its folder must exist); an
-    // existing one is tightened. False when either fails.
+    // existing one is tightened. A link at `path` is never followed, and
+    // nothing else than a regular file is taken: it is moved aside
+    // (MoveAside) and a fresh file made. False when that fails.
     static bool MakeFile(const QString& path);
 
     // Opens `file` (a QFile or a QSaveFile) with `mode`. A file it creates is
     // 0600 from the start; an existing file, or the temporary file of a
-    // QSaveFile, is tightened before the first byte is written. False (and
-    // the file closed) when opening or tightening fails.
+    // QSaveFile, is tightened before the first byte is written. To write, a
+    // link at the file's name is never followed (Qt's own files follow it):
+    // it is moved aside first, and a QFile opens only a regular file, without
+    // waiting (OpenDescriptor). False (and the file closed) when opening or
+    // tightening fails.
     static bool Open(QFileDevice& file, QIODevice::OpenMode mode);
+
+    // Opens `path` with the open(2) `flags` (O_CLOEXEC added) as a file of
+    // the application's own: the open follows no link and never waits, and
+    // only a regular file is kept open; a link, a FIFO, a socket or a device
+    // at `path` is moved aside (MoveAside) and the open tried again. With
+    // O_CREAT a missing file is made 0600; group and other rights are taken
+    // off what was opened. Answers the descriptor, or -1.
+    static int OpenDescriptor(const QString& path, int flags);
+
+    // Whatever stands where the application keeps a file of its own and is
+    // no regular file or folder (a symbolic link, a FIFO, a socket, a
+    // device) is never read or written through: it is renamed beside it (a
+    // link itself, never what it points to), to its name followed by
+    // ".link-" (a link) or ".bad-" (anything else) and the UTC time of the
+    // move (yyyyMMddTHHmmsszzzZ), and the move is reported. Answers the new
+    // path; empty when a regular file, a folder or nothing stands at `path`,
+    // or it cannot be moved.
+    static QString MoveAside(const QString& path);
+
+    // Hears of every move aside (`path`, and the new path `aside`); may be
+    // called on any thread. Without one, a warning goes to standard error.
+    // The application sets one once its log exists.
+    using LinkReporter = std::function<void(const QString& path, const QString& aside)>;
+    static void SetLinkReporter(LinkReporter reporter);
 };
 
 } // namespace penmark

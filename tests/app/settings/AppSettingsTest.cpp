@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
@@ -412,6 +413,58 @@ TEST_F(AppSettingsTest, ADamagedSettingsFileIsMovedAsideAndLoggedNeverOverwritte
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_EQ(kept.readAll(), c.content) << c.name;
         EXPECT_TRUE(logger.Contains(QStringLiteral("was moved to ") + folder.filePath(aside.first()))) << c.name;
+    }
+}
+
+// A link standing at the settings file's name is never read or written
+// through: it is moved aside as it is, and the settings start in a fresh file
+// of their own. What it points to keeps its bytes and its mode, and a link to
+// nothing makes nothing appear where it points.
+TEST_F(AppSettingsTest, ALinkAtTheSettingsFileIsMovedAsideAndWhatItPointsToStaysUntouched)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QByteArray content = "[Credentials]\nUserName=outside\n[Other]\nValue=1\n";
+    const QFile::Permissions wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const struct
+    {
+        const char* name;
+        bool targetExists;
+    } cases[] = {{"a link to a settings file elsewhere", true}, {"a link to nothing", false}};
+    const QDir folder(TempDataDir::Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : folder.entryList({QStringLiteral("settings.ini*")}, QDir::AllEntries | QDir::System))
+            QFile::remove(folder.filePath(name));
+        const QString target = outside.filePath(QStringLiteral("%1.ini").arg(c.targetExists));
+        if (c.targetExists) {
+            test::WriteFile(target, content);
+            ASSERT_TRUE(QFile::setPermissions(target, wide));
+        }
+        ASSERT_TRUE(QFile::link(target, AppSettings::FilePath()));
+
+        AppSettings::SetUserName(QStringLiteral("alice"));
+        AppSettings::CheckProtectedSettings();
+
+        EXPECT_EQ(AppSettings::UserName(), QStringLiteral("alice"));
+        EXPECT_EQ(onDisk(QLatin1String("Other/Value")), QVariant()) << "the settings were read through the link";
+        const QFileInfo settings(AppSettings::FilePath());
+        EXPECT_TRUE(settings.isFile() && !settings.isSymLink());
+        EXPECT_EQ(settings.permissions() & GroupOrOther, QFile::Permissions());
+        if (c.targetExists) {
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), content);
+            EXPECT_EQ(QFileInfo(target).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), wide);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        // The link itself is kept beside, still pointing where it pointed.
+        const QStringList aside = folder.entryList({QStringLiteral("settings.ini.link-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^settings\\.ini\\.link-\\d{8}T\\d{9}Z$")).match(aside.first()).hasMatch())
+            << aside.first().toStdString();
+        EXPECT_EQ(QFileInfo(folder.filePath(aside.first())).symLinkTarget(), target);
     }
 }
 

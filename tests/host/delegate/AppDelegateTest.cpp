@@ -78,6 +78,8 @@ TEST_F(Delegate, OpenedLinksHandTheirRequestTextToTheRootPage)
         // No path: the text after the scheme as written.
         {QStringLiteral("penmark:?UkVRMg"), true, QStringLiteral("?UkVRMg")},
         {QStringLiteral("penmark:"), false, QString()},
+        {QStringLiteral("penmark:UkVR") + QChar(0) + QStringLiteral("MQ=="), false, QString()},
+        {QStringLiteral("penmark:UkVRMQ==\t"), false, QString()},
         {QStringLiteral("https://example.com/UkVR"), false, QString()},
         {QStringLiteral("UkVRMQ=="), false, QString()},
     };
@@ -107,6 +109,15 @@ TEST_F(Delegate, PushPayloadTable)
         {"no marker", payload(QStringLiteral("https://example.com/penmark")), QString()},
         {"scheme-like text without the marker", payload(QStringLiteral("javascript:penmark")), QString()},
         {"marker in other case", payload(QStringLiteral("PENMARK:UkVR")), QString()},
+        // A link holding a control character is refused whole: neither the
+        // part before it nor the link after it is opened.
+        {"NUL inside the link", payload(QStringLiteral("penmark:UkVR") + QChar(0) + QStringLiteral("penmark:UkVRMQ==")),
+         QString()},
+        {"NUL at the link's end", payload(QStringLiteral("penmark:UkVRMQ==") + QChar(0)), QString()},
+        {"line feed inside the link", payload(QStringLiteral("penmark:UkVR\npenmark:UkVRMQ==")), QString()},
+        {"DEL inside the link", payload(QStringLiteral("penmark:UkVR\x7fMQ==")), QString()},
+        {"C1 control inside the link", payload(QStringLiteral("penmark:UkVR") + QChar(0x85) + QStringLiteral("MQ==")),
+         QString()},
         {"last level not a text", payload(42), QString()},
         {"middle level not an object", QJsonObject{{deployment::PushPayloadKey1,
                                                      QJsonObject{{deployment::PushPayloadKey2, "x"}}}},

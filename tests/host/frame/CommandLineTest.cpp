@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"push_without_value", {"--push"}, "--push needs a value"},
         ErrorCase{"source_without_link", {"--source", "com.example.app"}, "give the link too"},
         ErrorCase{"two_links", {"penmark:a", "penmark:b"}, "Only one link"},
+        ErrorCase{"link_with_a_line_feed", {"penmark:a\npenmark:b"}, "control character"},
+        ErrorCase{"link_with_an_escape", {"--source", "com.example.app", "penmark:a\x1b[2J"}, "control character"},
         ErrorCase{"link_and_push", {"penmark:a", "--push", "p.json"}, "either a link or --push"},
         ErrorCase{"push_twice", {"--push", "a.json", "--push", "b.json"}, "only once"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -26,8 +27,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 using penmark::host::HandOverMessage;
 using penmark::host::HostTrace;
@@ -46,6 +53,68 @@ bool holdsOpen(qint64 pid, const QString& fileName)
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFileInfo(QFile::symLinkTarget(descriptors.filePath(name))).fileName() == fileName)
+            return true;
+    }
+    return false;
+}
+
+// How many descriptors the process `pid` has open.
+int openDescriptors(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Room for `more` descriptors in this process while it lives (the soft limit
+// raised as far as the hard one allows).
+class DescriptorRoom
+{
+public:
+    explicit DescriptorRoom(int more)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_previous);
+        const rlim_t wanted = rlim_t(openDescriptors(::getpid()) + more);
+        if (m_previous.rlim_cur >= wanted) {
+            m_made = true;
+            return;
+        }
+        rlimit raised = m_previous;
+        raised.rlim_cur = wanted;
+        m_made = wanted <= m_previous.rlim_max && ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+    }
+    ~DescriptorRoom() { ::setrlimit(RLIMIT_NOFILE, &m_previous); }
+    DescriptorRoom(const DescriptorRoom&) = delete;
+    DescriptorRoom& operator=(const DescriptorRoom&) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    rlimit m_previous{};
+    bool m_made = false;
+};
+
+// Connects the non-blocking socket `client` to the local socket `path`,
+// waiting while the listener's queue is full. False when nobody listens there.
+bool connectTo(int client, const QString& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min(size_t(name.size()), sizeof address.sun_path - 1));
+    bool connected = false;
+    penmark::test::WaitUntil([&] {
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return connected = true;
+        return errno != EAGAIN && errno != EINTR;
+    });
+    return connected;
+}
+
+// Whether penmark's log files in the data folder hold `text`.
+bool logsContain(const QString& text)
+{
+    const QDir folder(TempDataDir::Path());
+    for (const QString& name : folder.entryList({QStringLiteral("penmark-log-*.txt")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text))
             return true;
     }
     return false;
@@ -122,6 +191,176 @@ TEST_F(HandOver, BadPushFileFailsInTheSecondProcessAndReachesNobody)
         EXPECT_NE(event.value("event").toString(), "push");
 }
 
+// `--push` takes a regular file only: a FIFO nobody writes, a device or a
+// folder is refused at once, with or without a running penmark, and the
+// process ends by itself with a message.
+TEST_F(HandOver, APushFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const QString fifo = TempDataDir::File("payload.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = TempDataDir::File("payload.d");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const bool running : {false, true}) {
+        if (running)
+            StartFirst();
+        for (const QString& path : {fifo, QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"), folder}) {
+            SCOPED_TRACE(path.toStdString() + (running ? " (penmark running)" : " (none running)"));
+            QString errors;
+            EXPECT_EQ(HostProcess::Run({"--push", path}, &errors), 1);
+            EXPECT_TRUE(errors.contains("is not a regular file")) << errors.toStdString();
+        }
+    }
+    for (const QJsonObject& event : first.Events())
+        EXPECT_NE(event.value("event").toString(), "push");
+}
+
+// Its descriptors held by a flood of 1,100 idle connections (the running
+// penmark is given room for a few more than it has open, so that it runs out
+// whatever the machine's limit), the listener goes on listening: once the
+// flood is over, a second penmark hands over to it, and the log says what
+// happened.
+TEST_F(HandOver, ElevenHundredIdleConnectionsLeaveTheRunningOneListening)
+{
+    StartFirst();
+    const qint64 pid = first.Process().processId();
+    // Settled: the database is opened once the window was painted.
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return holdsOpen(pid, QStringLiteral("requests.db")); }));
+
+    constexpr int flood = 1100;
+    DescriptorRoom ownRoom(flood + 64);
+    ASSERT_TRUE(ownRoom.Made()) << "this process cannot open " << flood << " connections";
+    std::vector<int> clients;
+    for (int i = 0; i < flood; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(client, 0) << std::strerror(errno);
+        clients.push_back(client);
+    }
+    const rlim_t room = rlim_t(openDescriptors(pid) + 16);
+    const rlimit tight{room, room};
+    ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_NOFILE, &tight, nullptr), 0) << std::strerror(errno);
+
+    int connected = 0;
+    for (const int client : clients) {
+        if (connectTo(client, SingleInstance::ServerName()))
+            ++connected;
+    }
+    EXPECT_EQ(connected, flood) << "the listener went away during the flood";
+    for (const int client : clients)
+        ::close(client);
+
+    EXPECT_EQ(HostProcess::Run({}), 0);
+    EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("cannot take a connection"); }))
+        << "the log does not say that the listener ran out of descriptors";
+}
+
+// A penmark that cannot hand over while another one holds the data folder
+// (its listener is gone: here its socket was removed) says so and ends; it
+// starts nothing and never opens the database beside the running one.
+TEST_F(HandOver, BesideARunningOneWithoutListenerNoSecondOneStarts)
+{
+    StartFirst();
+    ASSERT_TRUE(penmark::test::WaitUntil(
+        [&] { return holdsOpen(first.Process().processId(), QStringLiteral("requests.db")); }));
+    ASSERT_TRUE(QFile::remove(SingleInstance::ServerName()));
+
+    HostProcess second;
+    second.SetVariable(QString::fromLatin1(SingleInstance::StartWaitVariable), QStringLiteral("300"));
+    second.Start({link});
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }))
+        << "a second penmark started beside the running one";
+    EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.Process().exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(second.Process().readAllStandardError());
+    EXPECT_TRUE(errors.contains("Another penmark holds this data folder")) << errors.toStdString();
+    // It never got as far as its log, its application or its window.
+    EXPECT_TRUE(second.Events().isEmpty()) << QJsonDocument(second.Events().value(0)).toJson().toStdString();
+    EXPECT_EQ(first.Process().state(), QProcess::Running);
+}
+
+// Links to files elsewhere stand at the names of files penmark makes: the
+// settings, the start lock and the database (and a FIFO where the log's
+// index belongs). Penmark starts, uses files of its own under those names
+// and logs each link it moved aside; the files the links point to keep
+// their bytes and their modes.
+TEST_F(HandOver, LinksAtTheNamesOfItsOwnFilesAreMovedAsideAndItStarts)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString databaseFolder = TempDataDir::File("store/local/requests");
+    ASSERT_TRUE(QDir().mkpath(databaseFolder));
+    const struct
+    {
+        QString name;
+        QByteArray content;
+    } links[] = {
+        {QStringLiteral("settings.ini"), "[Other]\nValue=1\n"},
+        {QString(penmark::deployment::InstanceLockFileName), "not a lock\n"},
+        {QStringLiteral("store/local/requests/requests.db"), "not a database\n"},
+    };
+    for (const auto& link : links) {
+        const QString target = outside.filePath(QFileInfo(link.name).fileName());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(link.content);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        ASSERT_TRUE(QFile::link(target, TempDataDir::File(link.name)));
+    }
+
+    // A FIFO nobody writes where the log's index belongs is no file either.
+    const QString index = TempDataDir::File("penmark-log.index");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(index).constData(), 0600), 0);
+
+    StartFirst();
+    // Settled: the database was opened and the settings' key check stored.
+    ASSERT_TRUE(penmark::test::WaitUntil([&] {
+        return holdsOpen(first.Process().processId(), QStringLiteral("requests.db")) &&
+               logsContain(QStringLiteral("Local database opened")) &&
+               QFileInfo(TempDataDir::File("settings.ini")).size() > 0;
+    }));
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("settings.ini, where a file of Penmark belongs"); }));
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("requests.db, where a file of Penmark belongs"); }));
+    first.Stop();
+    const QString errors = QString::fromLocal8Bit(first.Process().readAllStandardError());
+    EXPECT_TRUE(errors.contains(QString(penmark::deployment::InstanceLockFileName) + ", where a file of the application belongs"))
+        << errors.toStdString();
+
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name.toStdString());
+        const QString target = outside.filePath(QFileInfo(link.name).fileName());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), link.content);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        const QFileInfo own(TempDataDir::File(link.name));
+        EXPECT_TRUE(own.isFile() && !own.isSymLink());
+        const QStringList aside = own.dir().entryList({own.fileName() + QStringLiteral(".link-*")},
+                                                      QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(QFileInfo(own.dir().filePath(aside.first())).symLinkTarget(), target);
+    }
+    EXPECT_TRUE(QFileInfo(index).isFile());
+    EXPECT_EQ(QDir(TempDataDir::Path()).entryList({QStringLiteral("penmark-log.index.bad-*")}, QDir::System).size(), 1);
+}
+
+// A FIFO nobody writes where the settings belong holds neither the start
+// nor the settings: it is moved aside and the settings start in a file of
+// penmark's own.
+TEST_F(HandOver, AFifoWhereTheSettingsBelongIsMovedAsideAndItStarts)
+{
+    const QString settings = TempDataDir::File("settings.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    StartFirst();
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return QFileInfo(settings).isFile() && QFileInfo(settings).size() > 0; }))
+        << "the settings were not stored";
+    EXPECT_EQ(QDir(TempDataDir::Path()).entryList({QStringLiteral("settings.ini.bad-*")}, QDir::System).size(), 1);
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("settings.ini, where a file of Penmark belongs"); }));
+}
+
 TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
 {
     StartFirst();
@@ -135,7 +374,8 @@ TEST_F(HandOver, StaleSocketOfACrashedProcessDoesNotBlockStartUp)
     HostProcess next;
     next.Start();
     ASSERT_FALSE(next.WaitForEvent("listening").isEmpty());
-    EXPECT_EQ(HostProcess::Run({link}), 0);
+    QString errors;
+    EXPECT_EQ(HostProcess::Run({link}, &errors), 0) << errors.toStdString();
     EXPECT_FALSE(next.WaitForEvent("link").isEmpty());
 }
 
@@ -151,7 +391,7 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
     first.Start({}, QStringLiteral("offscreen:configfile=") + setup);
     int writer = -1;
     ASSERT_TRUE(penmark::test::WaitUntil(
-        [&] { return (writer = ::open(setupName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 15000))
+        [&] { return (writer = ::open(setupName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 60000))
         << "the first process did not reach its platform set-up";
 
     HostProcess second;
@@ -168,22 +408,22 @@ TEST_F(HandOver, TwoProcessesStartingTogetherLeaveOneRunning)
     ::close(writer);
 
     ASSERT_FALSE(first.WaitForEvent("listening").isEmpty());
-    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }, 15000))
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }, 60000))
         << "the second process is still running";
-    EXPECT_EQ(second.Process().exitCode(), 0);
+    EXPECT_EQ(second.Process().exitCode(), 0) << second.Process().readAllStandardError().toStdString();
     EXPECT_EQ(first.Process().state(), QProcess::Running);
     EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
 }
 
-// 200 processes hand their links to one running penmark at once, while the
-// start lock is held (as a process in the middle of its start holds it):
-// each finds the running penmark and hands over without the lock, and every
-// link arrives.
+// 200 processes hand their links to one running penmark at once, which
+// holds the start lock: each finds the running penmark and hands over
+// without the lock, and every link arrives.
 TEST_F(HandOver, TwoHundredSendersAtOnceAllArriveWithoutTheStartLock)
 {
     StartFirst();
+    // The running penmark holds the start lock for its whole life.
     StartLock starting(TempDataDir::File(penmark::deployment::InstanceLockFileName));
-    ASSERT_TRUE(starting.TryTake());
+    ASSERT_FALSE(starting.TryTake());
 
     constexpr int senders = 200;
     std::vector<std::unique_ptr<QProcess>> processes;

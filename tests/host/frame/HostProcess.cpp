@@ -4,7 +4,7 @@
 #include "support/RunTask.h"
 
 #include <QJsonDocument>
-#include <QLocalServer>
+#include <QFile>
 
 namespace penmark::test {
 
@@ -20,9 +20,11 @@ void HostProcess::Stop()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.kill();
-    m_process.waitForFinished(5000);
+    // Gone for good: the next penmark on this data folder waits while it
+    // still holds the start lock.
+    m_process.waitForFinished(30000);
     // A killed process cannot remove its socket; the name is the test's own.
-    QLocalServer::removeServer(host::SingleInstance::ServerName());
+    QFile::remove(host::SingleInstance::ServerName());
 }
 
 QProcessEnvironment HostProcess::Environment()
@@ -38,9 +40,16 @@ void HostProcess::Start(const QStringList& arguments, const QString& platform)
     QProcessEnvironment environment = Environment();
     if (!platform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    for (const QString& name : m_variables.keys())
+        environment.insert(name, m_variables.value(name));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(PENMARK_EXECUTABLE), arguments);
+}
+
+void HostProcess::SetVariable(const QString& name, const QString& value)
+{
+    m_variables.insert(name, value);
 }
 
 void HostProcess::collect()

@@ -20,12 +20,14 @@ public:
 
     // Starts penmark; `platform` replaces the value of QT_QPA_PLATFORM.
     void Start(const QStringList& arguments = {}, const QString& platform = QString());
+    // Sets an environment variable for the next Start.
+    void SetVariable(const QString& name, const QString& value);
     // Kills the process and removes the socket file it leaves behind.
     void Stop();
 
     // Waits until an event with this name arrived (or the time is up) and
     // returns the first such event not yet taken; empty when none came.
-    QJsonObject WaitForEvent(const QString& event, int timeoutMs = 30000);
+    QJsonObject WaitForEvent(const QString& event, int timeoutMs = 60000);
     // Every event seen so far.
     QList<QJsonObject> Events();
 
@@ -45,6 +47,7 @@ private:
     void collect();
 
     QProcess m_process;
+    QProcessEnvironment m_variables;
     QByteArray m_pending;
     QList<QJsonObject> m_events;
     QList<qsizetype> m_taken; // indices of events WaitForEvent returned

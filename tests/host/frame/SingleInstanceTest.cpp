@@ -5,12 +5,22 @@
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 using penmark::host::HandOverMessage;
 using penmark::host::SingleInstance;
@@ -84,6 +94,12 @@ protected:
     QStringList links;
 };
 
+// How many descriptors this process has open.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
 QList<QByteArray> split(const QByteArray& bytes, int size)
 {
     QList<QByteArray> pieces;
@@ -126,6 +142,69 @@ TEST_F(Listener, ASenderThatStopsShortIsRefusedAndNothingIsActedOn)
         expectStillServing();
         links.clear();
     }
+}
+
+// 1,100 idle connections arrive while the process has room for only a few
+// more descriptors than it holds (its own ends of them are opened first):
+// the listener runs out of descriptors, lets go of the connections it holds
+// longest, never holds more than its bound, says so, and serves the next
+// sender once the flood is over.
+TEST_F(Listener, AFloodOfIdleConnectionsPastTheDescriptorLimitLeavesItServing)
+{
+    QStringList warnings;
+    QObject::connect(&instance, &SingleInstance::ListenerWarning, [&warnings](const QString& text) { warnings.append(text); });
+    constexpr int flood = 1100;
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+    ASSERT_GE(previous.rlim_max, rlim_t(openDescriptors() + flood + 64)) << "this process cannot open the flood";
+    std::vector<int> clients;
+    {
+        rlimit roomy = previous;
+        roomy.rlim_cur = std::max(previous.rlim_cur, rlim_t(openDescriptors() + flood + 64));
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &roomy), 0);
+        for (int i = 0; i < flood; ++i)
+            clients.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        ASSERT_TRUE(std::all_of(clients.begin(), clients.end(), [](int client) { return client >= 0; }));
+    }
+    rlimit tight = previous;
+    tight.rlim_cur = rlim_t(openDescriptors() + 16);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(instance.ListeningPath());
+    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    int connected = 0;
+    int mostHeld = 0;
+    for (const int client : clients) {
+        // While the listener's queue is full, it takes connections meanwhile.
+        bool made = false;
+        WaitUntil([&] {
+            mostHeld = std::max(mostHeld, instance.HeldConnections());
+            made = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            return made || (errno != EAGAIN && errno != EINTR);
+        });
+        if (!made)
+            break;
+        ++connected;
+    }
+    // The listener has met the limit while it took them.
+    WaitUntil([&] {
+        mostHeld = std::max(mostHeld, instance.HeldConnections());
+        return !warnings.isEmpty();
+    });
+    for (const int client : clients)
+        ::close(client);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &previous), 0);
+
+    EXPECT_EQ(connected, flood) << "the listener went away during the flood";
+    EXPECT_LE(mostHeld, SingleInstance::MaxHeldConnections);
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [](const QString& text) { return text.contains("cannot take a connection"); }))
+        << warnings.join('\n').toStdString();
+    ASSERT_TRUE(allConnectionsOver());
+    expectStillServing();
 }
 
 TEST_F(Listener, AConnectionOfAnotherUserIsRefusedUnread)

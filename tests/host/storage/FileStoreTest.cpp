@@ -3,8 +3,12 @@
 #include "host/storage/PrivateFileCheck.h"
 #include "support/TempDataDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -84,4 +88,49 @@ TEST(FileStoreTest, RingSurvivesARestartAndRollsOnDisk)
     EXPECT_EQ(reopened.LogFiles(), (QStringList{"penmark-log-1.txt", "penmark-log-2.txt"}));
     reopened.Log(QStringLiteral("after restart"));
     EXPECT_TRUE(reopened.ReadCurrentLog().contains("after restart"));
+}
+
+// A link standing at the name of a log file or of their index (after a
+// first run made them) is neither read nor written through: what it points
+// to keeps its bytes and its mode, the lines go to a fresh file of the
+// logger's own and the link is kept aside.
+TEST(FileStoreTest, LinksAtTheLogNamesAreNeverFollowed)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    // As an index, it would name a log file outside the ring.
+    const QByteArray content = "penmark-log-9.txt";
+    for (const QString& name : {QStringLiteral("penmark-log-1.txt"), QStringLiteral("penmark-log.index")}) {
+        SCOPED_TRACE(name.toStdString());
+        test::TempDataDir::Begin();
+        {
+            FileStore store;
+            store.Log(QStringLiteral("first run"));
+        }
+        const QString target = outside.filePath(name);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        ASSERT_TRUE(QFile::remove(test::TempDataDir::File(name)));
+        ASSERT_TRUE(QFile::link(target, test::TempDataDir::File(name)));
+
+        FileStore store;
+        store.Log(QStringLiteral("second run"));
+
+        EXPECT_TRUE(store.ReadCurrentLog().contains("second run"));
+        EXPECT_FALSE(store.LogFiles().contains(QStringLiteral("penmark-log-9.txt"))) << "the index was read through its link";
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        const QFileInfo own(test::TempDataDir::File(name));
+        EXPECT_TRUE(own.isFile() && !own.isSymLink());
+        const QDir folder(test::TempDataDir::Path());
+        EXPECT_EQ(folder.entryList({name + QStringLiteral(".link-*")}, QDir::AllEntries | QDir::System).size(), 1);
+    }
 }
