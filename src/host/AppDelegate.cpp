@@ -47,20 +47,6 @@ const QString linkMovedAside = QStringLiteral("A link or something else than a f
 App* s_application = nullptr;
 int s_orientationValue = 0;
 
-// The request text of a link of our scheme: the link's path with its
-// escapes decoded, or, when that is empty, the text after the scheme as
-// written. Links of other schemes carry no request text.
-QString requestTextOf(const QString& link)
-{
-    const QUrl url(link);
-    if (!url.isValid() || url.scheme().compare(deployment::LinkScheme, Qt::CaseInsensitive) != 0)
-        return {};
-    const QString primary = url.path(QUrl::FullyDecoded);
-    if (!primary.isEmpty())
-        return primary;
-    return link.mid(deployment::LinkScheme.size() + 1);
-}
-
 // Names the signing page mode instead of the window's width (1: the phone
 // layout, 0: the wide one); the demo uses it to show either page.
 constexpr char signingPageModeVariable[] = "PENMARK_SIGNING_PAGE_MODE";
@@ -222,7 +208,7 @@ bool AppDelegate::OpenUrl(const QString& link, const QString& source)
         log(QStringLiteral("An opened link held a control character; it was refused."));
         return false;
     }
-    const QString text = requestTextOf(link);
+    const QString text = LinkCheck::RequestTextOf(link);
     if (text.isEmpty()) {
         log(QStringLiteral("An opened link carried no request text."));
         return false;
@@ -326,11 +312,17 @@ bool AppDelegate::CanReturnToCaller() const
     return sourceApplication == deployment::CallerApplicationId;
 }
 
+bool AppDelegate::CallerWaits() const
+{
+    return !sourceApplication.isEmpty();
+}
+
 void AppDelegate::ReturnToCaller()
 {
     if (!CanReturnToCaller())
         throw Error(QStringLiteral("Control cannot go back: the request did not come from the calling application."));
-    QDesktopServices::openUrl(QUrl(QString(deployment::CallerReturnLink)));
+    if (!QDesktopServices::openUrl(QUrl(QString(deployment::CallerReturnLink))))
+        throw Error(QStringLiteral("Control cannot go back: the calling application's return link could not be opened."));
 }
 
 QCoro::Task<void> AppDelegate::ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,

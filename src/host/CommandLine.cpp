@@ -54,6 +54,11 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
                 throw CommandLineError(QStringLiteral("Only one link may be given."));
             if (LinkCheck::HoldsControlCharacter(argument))
                 throw CommandLineError(QStringLiteral("The link holds a control character; no link of Penmark does."));
+            // Penmark would drop such a link without a word: say so here.
+            if (LinkCheck::RequestTextOf(argument).isEmpty())
+                throw CommandLineError(
+                    QStringLiteral("The link is not a Penmark link: it must start with %1: and carry a request.")
+                        .arg(deployment::LinkScheme));
             result.link = argument;
             continue;
         }

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"link_then_source_with_equals", {"penmark:x", "--source=com.example.app"}, A::Run, "penmark:x", "com.example.app", {}},
         ParseCase{"push", {"--push", "/tmp/p.json"}, A::Run, {}, {}, "/tmp/p.json"},
         ParseCase{"push_with_equals", {"--push=p.json"}, A::Run, {}, {}, "p.json"},
-        ParseCase{"link_after_double_dash", {"--", "-odd"}, A::Run, "-odd", {}, {}},
+        ParseCase{"scheme_in_capitals", {"PENMARK:abc"}, A::Run, "PENMARK:abc", {}, {}},
         ParseCase{"help", {"--help"}, A::ShowHelp, {}, {}, {}},
         ParseCase{"short_help_wins_over_version", {"-v", "-h"}, A::ShowHelp, {}, {}, {}},
         ParseCase{"version", {"--version"}, A::ShowVersion, {}, {}, {}}),
@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"two_links", {"penmark:a", "penmark:b"}, "Only one link"},
         ErrorCase{"link_with_a_line_feed", {"penmark:a\npenmark:b"}, "control character"},
         ErrorCase{"link_with_an_escape", {"--source", "com.example.app", "penmark:a\x1b[2J"}, "control character"},
+        // Links that carry no request of ours: nothing would open them.
+        ErrorCase{"link_of_another_scheme", {"https://example.com/penmark:abc"}, "not a Penmark link"},
+        ErrorCase{"scheme_alone", {"penmark:"}, "not a Penmark link"},
+        ErrorCase{"no_scheme", {"abc"}, "not a Penmark link"},
+        ErrorCase{"dash_link_after_double_dash", {"--", "-odd"}, "not a Penmark link"},
         ErrorCase{"link_and_push", {"penmark:a", "--push", "p.json"}, "either a link or --push"},
         ErrorCase{"push_twice", {"--push", "a.json", "--push", "b.json"}, "only once"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });

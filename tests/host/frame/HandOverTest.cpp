@@ -191,6 +191,23 @@ TEST_F(HandOver, BadPushFileFailsInTheSecondProcessAndReachesNobody)
         EXPECT_NE(event.value("event").toString(), "push");
 }
 
+// A link the running penmark could only drop says why in the second process,
+// which fails; the running one hears nothing of it.
+TEST_F(HandOver, ALinkWithNoRequestOfOursFailsInTheSecondProcess)
+{
+    StartFirst();
+    for (const char* bad : {"https://example.com/sign", "penmark:"}) {
+        SCOPED_TRACE(bad);
+        QString errors;
+        EXPECT_EQ(HostProcess::Run({"--source", "com.example.app", bad}, &errors), 2);
+        EXPECT_TRUE(errors.contains("not a Penmark link")) << errors.toStdString();
+    }
+    EXPECT_EQ(HostProcess::Run({}), 0);
+    EXPECT_FALSE(first.WaitForEvent("activate").isEmpty());
+    for (const QJsonObject& event : first.Events())
+        EXPECT_NE(event.value("event").toString(), "link");
+}
+
 // `--push` takes a regular file only: a FIFO nobody writes, a device or a
 // folder is refused at once, with or without a running penmark, and the
 // process ends by itself with a message.
