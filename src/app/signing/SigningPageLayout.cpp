@@ -29,8 +29,8 @@
 namespace penmark {
 
 const QString SigningPageLayout::PlaceholderText = QStringLiteral("…");
-const QString SigningPageLayout::SummaryOnlineText = QStringLiteral("Sent to the server");
-const QString SigningPageLayout::SummaryLocalText = QStringLiteral("Kept on this device");
+const QString SigningPageLayout::SummaryOnlineText = QStringLiteral("Go to the server");
+const QString SigningPageLayout::SummaryLocalText = QStringLiteral("Stay on this device");
 const QString SigningPageLayout::BusyText = QStringLiteral("Please wait...");
 const QString SigningPageLayout::ConfirmSubmitText = QStringLiteral("Submit unsigned");
 const QString SigningPageLayout::ConfirmCancelText = QStringLiteral("Cancel");

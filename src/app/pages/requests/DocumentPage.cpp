@@ -55,7 +55,8 @@ const QString diagnosticsQuestion =
 const QString showLogsButton = QStringLiteral("Show Logs");
 const QString cancelButton = QStringLiteral("Cancel");
 const QString logsTitle = QStringLiteral("Log files");
-const QString logsNote = QStringLiteral("The application's log files, newest first. Nothing leaves this device "
+const QString logsNote = QStringLiteral("The application's log files, newest file first; each file's lines in the order "
+                                        "they were written. Nothing leaves this device "
                                         "unless you choose to share the report.");
 const QString noLogs = QStringLiteral("(The log files are empty.)");
 
