@@ -93,6 +93,7 @@ public:
     // IPlatformHost
     void ReturnToCaller() override;
     bool CanReturnToCaller() const override;
+    bool CallerWaits() const override;
     QCoro::Task<void> ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,
                                               QString previousTopic) override;
     void ShowNotice(const QString& text) override;

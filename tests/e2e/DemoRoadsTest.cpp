@@ -219,7 +219,9 @@ TEST_F(DemoRoads, TheLogInRoadSaysWhenTheCredentialsWereRefused)
 }
 
 // register and status: the device registers with the demo's services and
-// says so; the status check is reported to the request endpoint.
+// says so; the status check is reported to the request endpoint. The demo's
+// opener is not the configured caller, so the return to it is refused: the
+// error code follows the result and an alert says so.
 TEST_F(DemoRoads, TheDeviceRegistersAndReportsItsStatus)
 {
     Open(QStringLiteral("register"));
@@ -229,11 +231,14 @@ TEST_F(DemoRoads, TheDeviceRegistersAndReportsItsStatus)
     EXPECT_EQ(SoapCalls(QStringLiteral("Service2Op03")), 1);
 
     Open(QStringLiteral("status"));
-    const QByteArray report(deployment::endpoint::ReportKey.data(), deployment::endpoint::ReportKey.size());
-    ASSERT_TRUE(WaitUntil([&] { return !EndpointCalls(report).isEmpty() && WaitUntilIdle(); }, 30000));
-    // The check goes by its name on the wire; it succeeds, so nothing more is shown.
+    ASSERT_TRUE(WaitUntil([&] { return AlertTexts().size() == 2 && WaitUntilIdle(); }, 30000))
+        << qPrintable(AlertTexts().join(u'\n'));
+    // The check goes by its name on the wire; it succeeds and is reported.
     EXPECT_EQ(SoapCalls(deployment::OperationName(QLatin1String("Service2Op05"))), 1);
-    EXPECT_EQ(AlertTexts().size(), 1) << qPrintable(AlertTexts().join(u'\n'));
+    const QByteArray code(deployment::endpoint::CodeKey.data(), deployment::endpoint::CodeKey.size());
+    EXPECT_EQ(EndpointCalls(code), (QStringList{QStringLiteral("0"), QStringLiteral("3")}));
+    EXPECT_TRUE(AlertTexts().at(1).startsWith(RegistrationTexts::StatusFinishTitle + u'|'))
+        << qPrintable(AlertTexts().join(u'\n'));
 }
 
 } // namespace

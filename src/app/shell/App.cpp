@@ -115,6 +115,11 @@ public:
         App* application = App::Current();
         return application && application->Host() && application->Host()->CanReturnToCaller();
     }
+    bool CallerWaits() const override
+    {
+        App* application = App::Current();
+        return application && application->Host() && application->Host()->CallerWaits();
+    }
     void ShowLoginPage(bool proxy, const QString& message, const QString& pendingRequestText) override
     {
         App* application = App::Current();

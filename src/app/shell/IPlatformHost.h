@@ -18,6 +18,10 @@ public:
     // Whether ReturnToCaller would open a return link: the last link came
     // from the configured caller. Pages offer a way back only then.
     virtual bool CanReturnToCaller() const { return false; }
+    // Whether an application opened the last link and waits to have control
+    // back: the link named the application that passed it, whether or not
+    // that is the configured caller.
+    virtual bool CallerWaits() const { return false; }
 
     // Configures the push-messaging client with the API key and sender
     // identifier, and moves the topic subscription from `previousTopic` (none

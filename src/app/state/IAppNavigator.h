@@ -49,6 +49,9 @@ public:
     // Whether there is a calling application to hand control back to (see
     // ReturnToCaller); false without a host.
     virtual bool CanReturnToCaller() const { return false; }
+    // Whether an application that opened the last link waits to have control
+    // back (see IPlatformHost::CallerWaits); false without a host.
+    virtual bool CallerWaits() const { return false; }
     // Makes a log-in page the main page, showing `message`: the proxy's when
     // `proxy`, else the service's. Once the user saved credentials there, the
     // page goes on with `pendingRequestText`. Throws penmark::Error when no

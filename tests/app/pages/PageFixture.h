@@ -20,7 +20,9 @@
 namespace penmark::test {
 
 // A host that refuses to hand control back, as for an application that the
-// known caller did not open (it says so unless `canReturn` claims a caller).
+// known caller did not open (it says so unless `canReturn` claims a caller;
+// `callerWaits` claims that some application opened the link, and with
+// `refuseReturn` off the return goes through).
 // It records the messaging set-ups it is asked for (and fails them when
 // told to).
 class RefusingHost : public IPlatformHost
@@ -35,7 +37,8 @@ public:
     void ReturnToCaller() override
     {
         ++returns;
-        throw Error(QStringLiteral("not opened by the known caller"));
+        if (refuseReturn)
+            throw Error(QStringLiteral("not opened by the known caller"));
     }
     QCoro::Task<void> ConfigureMessagingAsync(QString apiKey, QString senderId, QString newTopic,
                                               QString previousTopic) override
@@ -47,8 +50,11 @@ public:
     }
     void ShowNotice(const QString&) override {}
     bool CanReturnToCaller() const override { return canReturn; }
+    bool CallerWaits() const override { return callerWaits; }
     int returns = 0;
     bool canReturn = false;
+    bool callerWaits = false;
+    bool refuseReturn = true;
     QList<Messaging> messaging;
     bool failMessaging = false;
 };

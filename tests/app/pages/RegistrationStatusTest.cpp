@@ -171,6 +171,51 @@ TEST_F(RequestReports, ASignedInPersonIsLedBackToTheDocumentsOnceTheRequestIsOve
     App::SetSignInText(QString());
 }
 
+// Reported, the status hands control back to the application that opened
+// the link; a return that is refused (that application is not the known
+// caller) or fails is a failure after the code: the error code follows and
+// the alert says the status was reported. Opened by nobody, the page stays.
+TEST_F(RequestReports, AReportedStatusGoesBackToTheWaitingCallerOrSaysWhyNot)
+{
+    const struct
+    {
+        const char* name;
+        bool waits;
+        bool refused;
+        QStringList codes;
+        QStringList alerts;
+        int returns;
+    } cases[] = {
+        {"nobody waits", false, true, {QStringLiteral("1")}, {}, 0},
+        {"the caller waits", true, false, {QStringLiteral("1")}, {}, 1},
+        {"another application waits", true, true, {QStringLiteral("1"), QStringLiteral("3")}, {R::StatusFinishTitle}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        endpoint = peer::EndpointService(QStringLiteral("/endpoint"));
+        SetUp();
+        SetUseRequestEndpoint(false);
+        host.callerWaits = c.waits;
+        host.refuseReturn = c.refused;
+        const int returnsBefore = host.returns;
+
+        Process(ReportRequest(QStringLiteral("Status")));
+
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(Titles(), c.alerts);
+        EXPECT_EQ(host.returns - returnsBefore, c.returns);
+        EXPECT_FALSE(App::IsBusy());
+        EXPECT_FALSE(page->IsBusy());
+        if (c.refused && c.waits) {
+            EXPECT_TRUE(presenter->Alerts().at(0).Request.Message.contains(QStringLiteral("not opened by the known caller")))
+                << presenter->Alerts().at(0).Request.Message.toStdString();
+        }
+    }
+    host.callerWaits = false;
+    host.refuseReturn = true;
+}
+
 TEST_F(RequestReports, AFailingStatusReportSendsTheErrorCodeOnce)
 {
     endpoint.Script(QByteArray(endpointKeys::ReportKey.data()), {peer::EndpointService::Text("down", 500)});

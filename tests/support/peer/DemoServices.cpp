@@ -350,7 +350,8 @@ QList<DemoLink> DemoServices::Links() const
          QStringLiteral("registration: the device registers with the services and its certificate is confirmed"),
          scheme + RequestText(registrationXml(RegisterIdentifier, deployment::kind::RegisterKind))},
         {QStringLiteral("status"),
-         QStringLiteral("status report: the services check the device and the request endpoint hears the result"),
+         QStringLiteral("status report: the services check the device and the request endpoint hears the result; "
+                        "the demo is not the calling application, so the return is refused and said"),
          scheme + RequestText(registrationXml(StatusIdentifier, deployment::kind::StatusKind))},
     };
 }

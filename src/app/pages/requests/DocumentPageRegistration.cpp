@@ -14,6 +14,7 @@
 #include "app/services/LocationReader.h"
 #include "app/services/ServiceAccess.h"
 #include "app/shell/App.h"
+#include "app/state/IAppNavigator.h"
 #include "deployment/RequestKindTexts.h"
 #include "deployment/StatusCodes.h"
 #include "platform/core/Error.h"
@@ -277,10 +278,16 @@ QCoro::Task<RunEnd> DocumentPage::statusKindAsync(RequestRun& run)
             else
                 co_await showErrorAsync(R::StatusTitle, std::nullopt);
         } else if (!App::IsBusy()) {
-            // Reported: control goes back to a calling application when one
-            // waits for it; without one the root page stays, nothing failed.
-            AppLog::Log(QStringLiteral("Status reported."));
-            returnToCallerIfAny();
+            // Reported: control goes back to the application that waits for
+            // it, and a refused or failed return is a failure of this request
+            // (the error code follows). Opened by nobody (a link typed by
+            // hand), the root page stays, nothing failed.
+            if (App::Navigator().CallerWaits()) {
+                AppLog::Log(QStringLiteral("Status reported; control goes back to the calling application."));
+                returnToCaller();
+            } else {
+                AppLog::Log(QStringLiteral("Status reported; no application waits for control, so the root page stays."));
+            }
         } else {
             AppLog::Log(QStringLiteral("Status reported; the application is busy, so it stays."));
         }
