@@ -425,6 +425,11 @@ void App::ShowRootPage(bool flag)
     if (!root || !application)
         throw Error(QStringLiteral("There is no root page to show."));
     application->SetMainPage(root);
+    // Back from another page (the items page, a signing page), a signed-in
+    // person finds the header's buttons that the request view hid, as on
+    // every other road to the documents.
+    if (!SignInText().isEmpty())
+        root->SetBackButtonVisible(true);
     root->ShowDocuments(SignInText(), AccountText(), flag);
 }
 

@@ -3,6 +3,7 @@
 #include "app/foundation/ServerConfiguration.h"
 #include "app/pages/lists/DocumentListView.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/NavigationPage.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -220,6 +221,17 @@ TEST_F(AccountViewSignInTest, EveryRoadToASessionShowsTheSameHeader)
              view->RegPasswordEntry->setText(QStringLiteral("secret"));
              view->SetServiceCheck([]() -> QCoro::Task<bool> { co_return true; });
              RunTask(view->TryServerListAsync());
+         }},
+        // Last: the request view stays the page's for good.
+        {"back from another page after a request",
+         [this] {
+             App::SetAccountText(QStringLiteral("acc-1"));
+             App::SetSignInText(QStringLiteral("token-1"));
+             root->SetRequestText(QStringLiteral(""));
+             root->SetInteractiveMode(false);
+             ASSERT_TRUE(root->NewRequestButton->isHidden());
+             app->SetMainPage(new ui::NavigationPage(new ui::ContentPage));
+             App::ShowRootPage(false);
          }},
     };
     app->Window()->show();
