@@ -129,7 +129,9 @@ TEST_F(AppRequest, RootPageSurvivesAnotherMainPageAndShowRootPageBringsItBack)
     root->calls.clear();
     App::ShowRootPage(true);
     EXPECT_EQ(app->MainPage(), root);
-    EXPECT_EQ(root->calls, QStringList{QStringLiteral("ShowDocuments(token,%1,1)").arg(App::InitialAccountText)});
+    // Signed in: the header's buttons come back with the documents.
+    EXPECT_EQ(root->calls, (QStringList{QStringLiteral("SetBackButtonVisible(1)"),
+                                        QStringLiteral("ShowDocuments(token,%1,1)").arg(App::InitialAccountText)}));
 }
 
 TEST_F(AppRequest, ShowAlertAsyncWaitsForTheRootPageAlert)

@@ -155,6 +155,7 @@ TEST_F(SharedState, StateSettersAndTheNavigatorReachTheRootPageAndTheHost)
     AppState::Navigator().RefreshRootPage();
     AppState::Navigator().ShowRootPage(true);
     EXPECT_EQ(root->calls, (QStringList{"SetHeaderText(Team B)", "SetBackButtonVisible(0)", "RefreshDocumentList",
+                                        "SetBackButtonVisible(1)",
                                         QStringLiteral("ShowDocuments(token,%1,1)").arg(App::InitialAccountText)}));
     EXPECT_THROW(AppState::Navigator().ReturnToCaller(), Error); // no host
 
