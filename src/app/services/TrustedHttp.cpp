@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 namespace penmark {
 
@@ -153,8 +152,7 @@ QCoro::Task<HttpAnswer> TrustedHttp::FinishAsync(QNetworkReply* reply, QString s
     auto reading = std::make_shared<Reading>();
     // The whole call, from now until the last byte of the answer: an answer
     // that trickles in or stops after its headers ends here.
-    const int deadlineMs = int(std::clamp<qint64>(deadline.count(), 1, std::numeric_limits<int>::max()));
-    QTimer::singleShot(deadlineMs, Qt::PreciseTimer, reply, [reply, reading] {
+    QTimer::singleShot(soap::TimerMilliseconds(deadline), Qt::PreciseTimer, reply, [reply, reading] {
         if (reply->isFinished())
             return;
         reading->late = true;

@@ -3,6 +3,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <limits>
+
 namespace penmark::soap {
 
 namespace {
@@ -68,6 +71,11 @@ QString DurationText(std::chrono::milliseconds time)
     if (seconds >= 60 && seconds % 60 == 0)
         return seconds == 60 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(seconds / 60);
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+int TimerMilliseconds(std::chrono::milliseconds time)
+{
+    return int(std::clamp<qint64>(time.count(), 1, std::numeric_limits<int>::max()));
 }
 
 HttpError TookTooLong(const QString& party, std::chrono::milliseconds deadline)

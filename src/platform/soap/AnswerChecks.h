@@ -30,6 +30,10 @@ std::optional<QString> IncompleteAnswer(const QNetworkReply& reply, qint64 bodyB
 // "300 ms", "1 second", "10 seconds", "10 minutes".
 QString DurationText(std::chrono::milliseconds time);
 
+// `time` as a Qt timer or transfer time-out takes it: at least 1 ms, at
+// most what an int holds.
+int TimerMilliseconds(std::chrono::milliseconds time);
+
 // The failure of a call whose whole answer had not arrived `deadline` after
 // it started (status 0: no answer). `party` names the other side, with its
 // host: "service at example.org".

@@ -18,7 +18,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace penmark::soap {
@@ -55,11 +54,6 @@ QNetworkProxy proxyFor(const BasicHttpBinding& binding)
         return address.isEmpty() ? QNetworkProxy(QNetworkProxy::DefaultProxy) : httpProxy(address);
     }
     return binding.ProxyAddress.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : httpProxy(binding.ProxyAddress);
-}
-
-int milliseconds(std::chrono::milliseconds time)
-{
-    return int(std::clamp<qint64>(time.count(), 1, std::numeric_limits<int>::max()));
 }
 
 std::exception_ptr httpError(int status, const QString& message)
@@ -170,7 +164,7 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
     const auto cookies = binding.AllowCookies ? QNetworkRequest::Automatic : QNetworkRequest::Manual;
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, cookies);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, cookies);
-    request.setTransferTimeout(milliseconds(binding.ReceiveTimeout));
+    request.setTransferTimeout(TimerMilliseconds(binding.ReceiveTimeout));
     if (call.Url.scheme() == u"https")
         request.setSslConfiguration(tlsConfiguration(binding, authorities));
     exchange->request = request;
@@ -190,7 +184,7 @@ quint64 HttpTransport::Post(const BasicHttpBinding& binding, const QList<QSslCer
     exchange->timer.callOnTimeout(this, [this, id, sendTimeout, host = exchange->host] {
         Abort(id, std::make_exception_ptr(TookTooLong(QStringLiteral("service at %1").arg(host), sendTimeout)));
     });
-    exchange->timer.start(milliseconds(sendTimeout));
+    exchange->timer.start(TimerMilliseconds(sendTimeout));
     return id;
 }
 
