@@ -83,6 +83,10 @@ TEST_F(FormPageTest, SendsOneSignerEntryPerFilledSlotOnTheChosenPage)
         {none, QStringLiteral("Bea"), QStringLiteral("3"), std::nullopt, {440}, 3},
         {QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral(" 2 "), 2, {90, 440}, 2},
         {QStringLiteral("Ada"), none, QStringLiteral("1"), 1, {90}, 1},
+        // No whole number: page 1, which every document has.
+        {QStringLiteral("Ada"), QStringLiteral("Bea"), QStringLiteral("x"), 2, {90, 440}, 1},
+        {QStringLiteral("Ada"), none, QString(""), 2, {90}, 1},
+        {QStringLiteral("Ada"), none, QStringLiteral("1.5"), std::nullopt, {90}, 1},
     };
     commands.Script(cmd::SendSigningRequest, {CommandService::Data(QStringLiteral("Not yet"))});
     for (const Case& c : cases) {
@@ -123,11 +127,9 @@ TEST_F(FormPageTest, APageTheDocumentDoesNotHaveIsRefusedWithItsPageCount)
         {QStringLiteral("3"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
         {QStringLiteral("0"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
         {QStringLiteral("-1"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
-        {QStringLiteral("x"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
-        {QStringLiteral(""), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
+        {QStringLiteral("99999999999"), 2, QStringLiteral("has 2 pages: enter a page from 1 to 2")},
         {QStringLiteral("2"), 1, QStringLiteral("has 1 page: the signature boxes can only go on page 1")},
-        {QStringLiteral("1.5"), std::nullopt, QStringLiteral("as a whole number, 1 or more")},
-        {QStringLiteral("0"), std::nullopt, QStringLiteral("as a whole number, 1 or more")},
+        {QStringLiteral("0"), std::nullopt, QStringLiteral("a page of 1 or more")},
     };
     commands.Script(cmd::SendSigningRequest, {CommandService::Data(QString(cmd::SigningRequestAccepted))});
     commands.Script(cmd::PageImage, {CommandService::Base64Data(png(Qt::red))});

@@ -7,6 +7,7 @@
 #include "deployment/CommandTexts.h"
 #include "platform/pdf/Document.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace penmark {
@@ -44,6 +45,12 @@ bool SigningRequestBuilder::IsPageNumber(const QString& text)
     bool whole = false;
     const int number = text.trimmed().toInt(&whole);
     return whole && number >= 1;
+}
+
+bool SigningRequestBuilder::IsWholeNumber(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    return whole.match(text.trimmed()).hasMatch();
 }
 
 bool SigningRequestBuilder::IsPageOf(const QString& text, std::optional<int> pageCount)

@@ -51,6 +51,9 @@ public:
     static int PageNumber(const QString& text);
     // Whether `text` names a page (a whole number of at least 1).
     static bool IsPageNumber(const QString& text);
+    // Whether `text` is written as a whole number (digits, with a sign or
+    // not, blanks around), whatever its value.
+    static bool IsWholeNumber(const QString& text);
     // Whether `text` names a page of a document of `pageCount` pages: a
     // whole number from 1 to the count (from 1 up when the count is not
     // known).

@@ -52,13 +52,15 @@ const QString noViewModel = QStringLiteral("The form could not be set up.");
 const QString noFileService = QStringLiteral("There is no file service to choose a document with.");
 const QString noUploadAnswer = QStringLiteral("The service did not answer the upload.");
 
-// Why a page text names no page of the document.
+// Why a page text names no page of the document. A text that is no whole
+// number (an empty one too) stands for page 1, which every document has;
+// a whole number outside 1 to the page count is refused.
 QString pageProblem(const QString& text, std::optional<int> pageCount)
 {
-    if (SigningRequestBuilder::IsPageOf(text, pageCount))
+    if (!SigningRequestBuilder::IsWholeNumber(text) || SigningRequestBuilder::IsPageOf(text, pageCount))
         return QString();
     if (!pageCount)
-        return QStringLiteral("Enter the page for the signature boxes as a whole number, 1 or more.");
+        return QStringLiteral("Enter a page of 1 or more for the signature boxes.");
     if (*pageCount == 1)
         return QStringLiteral("The document has 1 page: the signature boxes can only go on page 1.");
     return QStringLiteral("The document has %1 pages: enter a page from 1 to %1 for the signature boxes.")

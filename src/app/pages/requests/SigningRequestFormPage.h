@@ -199,7 +199,9 @@ public:
     static const QString StillWorkingMessage;
 
     // Why PageNumberEntry's text names no page of the uploaded document;
-    // empty when it names one.
+    // empty when it names one. A text that is no whole number (an empty
+    // one too) stands for page 1; a whole number must lie from 1 to the
+    // document's page count.
     QString PageProblem() const;
 
 protected:
