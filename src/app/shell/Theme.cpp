@@ -307,7 +307,7 @@ void Theme::Build(ui::ResourceDictionary& resources)
     converter.SetFalseObject(QStringLiteral(""));
     resources.SetValue(QStringLiteral("BoolToTextConverter"), QVariant::fromValue(converter));
 
-    resources.SetColor(QStringLiteral("PrimaryColor"), QColor(0x09, 0x88, 0x96));
+    resources.SetColor(QStringLiteral("PrimaryColor"), QColor(0x08, 0x7E, 0x8B));
     resources.SetColor(QStringLiteral("PrimaryDarkColor"), QColor(0x07, 0x64, 0x6E));
     resources.SetColor(QStringLiteral("PrimaryLightColor"), QColor(0x0D, 0xC0, 0xD4));
     resources.SetColor(QStringLiteral("NavigationBarColor"), QColor(0xF8, 0xF9, 0xFA));

@@ -1,6 +1,7 @@
 // The theme in the application's resources.
 #include "ShellFixture.h"
 
+#include "app/pages/Palette.h"
 #include "app/shell/Theme.h"
 #include "app/shell/ThemeTemplates.h"
 #include "deployment/ShellTexts.h"
@@ -29,8 +30,31 @@ TEST_F(ThemeResources, EveryEntryIsInTheApplicationResources)
     EXPECT_EQ(keys.removeDuplicates(), 0);
     for (const QString& key : keys)
         EXPECT_TRUE(contains(app->Resources(), key)) << key.toStdString();
-    EXPECT_EQ(app->Resources().Color(QStringLiteral("PrimaryColor")), QColor(0x09, 0x88, 0x96));
+    EXPECT_EQ(app->Resources().Color(QStringLiteral("PrimaryColor")), QColor(0x08, 0x7E, 0x8B));
     EXPECT_EQ(app->Resources().Color(QStringLiteral("MediumGrayColor")), QColor(0x99, 0x99, 0x99));
+}
+
+// Every background the pages and the theme put text on carries it with at
+// least the palette's minimum contrast: the pages' roles with the text
+// colour each role takes, the theme colour (the log-in pages' band, the
+// header card) with white.
+TEST_F(ThemeResources, EveryBackgroundCarriesItsTextWithEnoughContrast)
+{
+    const std::pair<const char*, QColor> backgrounds[] = {
+        {"AccentColor", Palette::AccentColor},       {"EntryActionColor", Palette::EntryActionColor},
+        {"EntryColor", Palette::EntryColor},         {"HeaderColor", Palette::HeaderColor},
+        {"HighlightColor", Palette::HighlightColor}, {"NormalColor", Palette::NormalColor},
+        {"PanelColor", Palette::PanelColor},         {"SecondaryColor", Palette::SecondaryColor},
+        {"SectionColor", Palette::SectionColor},     {"SurfaceColor", Palette::SurfaceColor},
+    };
+    for (const auto& [role, background] : backgrounds)
+        EXPECT_GE(Palette::Contrast(background, Palette::TextOn(background)), Palette::MinimumContrast) << role;
+    EXPECT_GE(Palette::Contrast(Palette::CaptionColor, Palette::SurfaceColor), Palette::MinimumContrast);
+    EXPECT_GE(Palette::Contrast(app->Resources().Color(QStringLiteral("PrimaryColor")), Qt::white),
+              Palette::MinimumContrast);
+    // The measure itself: black on white is 21, a colour on itself 1.
+    EXPECT_DOUBLE_EQ(Palette::Contrast(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(Palette::Contrast(Palette::PanelColor, Palette::PanelColor), 1.0);
 }
 
 TEST_F(ThemeResources, ConverterAnswersItsTextForTrueOnly)

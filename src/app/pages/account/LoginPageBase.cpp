@@ -39,7 +39,7 @@ namespace {
 // The application's theme colour, by its resource key; its value when the
 // application has no such resource.
 const QString themeColorKey = QStringLiteral("PrimaryColor");
-const QColor themeColorValue{0x09, 0x88, 0x96};
+const QColor themeColorValue{0x08, 0x7E, 0x8B};
 
 QColor themeColor()
 {

@@ -218,7 +218,7 @@ void DocumentListView::highlightTab(int tab)
 void DocumentListView::setTabColor(QPushButton* button, const QColor& color)
 {
     button->setProperty("tabColor", color);
-    const QColor text = color == Palette::HighlightColor ? Palette::SurfaceColor : Palette::InkColor;
+    const QColor text = Palette::TextOn(color);
     button->setStyleSheet(QStringLiteral("#%1 { %2 %3 border: none; margin: 0px; padding: 0px; } "
                                          "#%1:disabled { color: rgba(0, 0, 0, 90); }")
                               .arg(button->objectName(), PageStyle::Background(color), PageStyle::TextColor(text)));

@@ -415,7 +415,7 @@ void SigningRequestFormPage::colourTab(QPushButton* tab, bool selected)
     tab->setProperty("background", background);
     tab->setStyleSheet(QStringLiteral("#%1 { %2 %3 border: none; border-radius: 0px; margin: 0px; padding: 0px; }")
                            .arg(tab->objectName(), PageStyle::Background(background),
-                                PageStyle::TextColor(Palette::SurfaceColor)));
+                                PageStyle::TextColor(Palette::TextOn(background))));
 }
 
 void SigningRequestFormPage::bindViewModel()
