@@ -2,13 +2,10 @@
 
 #include "platform/ui/ScreenFit.h"
 
-#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QSplitter>
 #include <QTreeView>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -24,7 +21,6 @@ class FileDialogForm
 public:
     explicit FileDialogForm(QFileDialog* dialog)
         : m_sidebar(dialog->findChild<QWidget*>(QStringLiteral("sidebar")))
-        , m_splitter(dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
         , m_details(dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
         , m_wideWidth(dialog->sizeHint().width())
     {
@@ -36,15 +32,8 @@ public:
         if (narrow == m_narrow)
             return;
         m_narrow = narrow;
-        if (m_sidebar) {
+        if (m_sidebar)
             m_sidebar->setVisible(!narrow);
-            // Qt keeps the panel's width in its settings: one hidden here comes
-            // back at width 0 on the next dialog.
-            if (!narrow && m_splitter && m_splitter->sizes().value(0) == 0) {
-                const int panel = m_sidebar->sizeHint().width();
-                m_splitter->setSizes({panel, std::max(m_splitter->width() - panel, panel)});
-            }
-        }
         if (QHeaderView* header = m_details ? m_details->header() : nullptr) {
             for (int column = 1; column < header->count(); ++column)
                 header->setSectionHidden(column, narrow);
@@ -54,7 +43,6 @@ public:
 
 private:
     QWidget* m_sidebar;
-    QSplitter* m_splitter;
     QTreeView* m_details;
     int m_wideWidth;
     std::optional<bool> m_narrow;
@@ -75,7 +63,6 @@ QString run(QFileDialog& dialog)
 QString FileDialog::GetOpenFileName(QWidget* parent, const QString& title, const QStringList& nameFilters)
 {
     QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!nameFilters.isEmpty())
@@ -86,7 +73,6 @@ QString FileDialog::GetOpenFileName(QWidget* parent, const QString& title, const
 QString FileDialog::GetSaveFileName(QWidget* parent, const QString& title)
 {
     QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     return run(dialog);
