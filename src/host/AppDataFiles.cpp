@@ -7,10 +7,11 @@
 #include "host/ExtendableFile.h"
 #include "deployment/FoundationTexts.h"
 #include "platform/core/Error.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QApplication>
 #include <QFileInfo>
 
 namespace penmark::host {
@@ -25,13 +26,15 @@ const QString JobFinishedText = QStringLiteral("File service: job finished: %1")
 const QString DocumentOpenedText = QStringLiteral("File service: document opened: %1");
 const QString HeaderValueText = QStringLiteral("File service: kept the service header value.");
 const QString PickTitle = QStringLiteral("Choose a document");
+// PDF documents first; any other file as the second choice.
+const QStringList PickFilters{QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("All files (*)")};
 
 } // namespace
 
 AppDataFiles::AppDataFiles()
     : m_root(FilesFolder())
     , m_credentials(m_root)
-    , m_chooser([] { return QFileDialog::getOpenFileName(nullptr, PickTitle); })
+    , m_chooser([] { return ui::FileDialog::GetOpenFileName(QApplication::activeWindow(), PickTitle, PickFilters); })
 {
 }
 

@@ -1,11 +1,11 @@
 #include "app/foundation/ShareSheet.h"
 
 #include "platform/core/Error.h"
+#include "platform/ui/AlertDialog.h"
+#include "platform/ui/FileDialog.h"
 
+#include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 
@@ -15,21 +15,24 @@ namespace {
 const QString AskText = QStringLiteral("Save the text to a file or copy it to the clipboard?");
 const QString SaveButton = QStringLiteral("Save to File...");
 const QString CopyButton = QStringLiteral("Copy to Clipboard");
+const QString CancelButton = QStringLiteral("Cancel");
 const QString SaveFailed = QStringLiteral("The file %1 could not be written: %2");
 } // namespace
 
 ShareChoice ShareSheet::AskUser(const QString& title)
 {
-    QMessageBox box(QMessageBox::Question, title, AskText, QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* save = box.addButton(SaveButton, QMessageBox::AcceptRole);
-    QPushButton* copy = box.addButton(CopyButton, QMessageBox::AcceptRole);
+    // Over the window the user works in, on its screen.
+    QWidget* window = QApplication::activeWindow();
+    ui::AlertDialog box(window, title, AskText);
+    QPushButton* save = box.AddButton(SaveButton, QDialogButtonBox::AcceptRole);
+    QPushButton* copy = box.AddButton(CopyButton, QDialogButtonBox::AcceptRole);
+    box.AddButton(CancelButton, QDialogButtonBox::RejectRole);
     box.exec();
-    if (box.clickedButton() == copy)
+    if (box.ClickedButton() == copy)
         return {ShareChoice::Kind::Clipboard, {}};
-    if (box.clickedButton() != save)
+    if (box.ClickedButton() != save)
         return {};
-    const QString path = QFileDialog::getSaveFileName(nullptr, title);
+    const QString path = ui::FileDialog::GetSaveFileName(window, title);
     if (path.isEmpty())
         return {};
     return {ShareChoice::Kind::File, path};

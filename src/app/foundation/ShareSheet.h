@@ -27,8 +27,8 @@ using ShareChooser = std::function<ShareChoice(const QString& title)>;
 class ShareSheet
 {
 public:
-    // A message box (save to a file, copy to the clipboard, cancel) followed
-    // by a save dialog when saving.
+    // A question (save to a file, copy to the clipboard, cancel) followed by
+    // a save dialog when saving; both fitted to the screen.
     static ShareChoice AskUser(const QString& title);
 
     // Shares `text` through `chooser` (AskUser when empty). Answers true when

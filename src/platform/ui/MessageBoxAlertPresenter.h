@@ -4,9 +4,9 @@
 
 namespace penmark::ui {
 
-// The application's alert presenter: a window-modal message box over the
-// page's window, with the alert's title as window title and the message as
-// plain text. The event loop keeps running while it is open.
+// The application's alert presenter: a window-modal AlertDialog over the
+// page's window, fitted to the screen, with the alert's title as window
+// title. The event loop keeps running while it is open.
 class MessageBoxAlertPresenter : public IAlertPresenter
 {
 public:

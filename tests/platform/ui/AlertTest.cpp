@@ -1,3 +1,4 @@
+#include "platform/ui/AlertDialog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ContentPage.h"
 #include "platform/ui/MessageBoxAlertPresenter.h"
@@ -6,10 +7,10 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,12 @@ QCoro::Task<void> askTwice(ContentPage& page, QStringList& trail)
     trail << QStringLiteral("dismissed");
 }
 
-QMessageBox* openMessageBox()
+AlertDialog* openAlert()
 {
-    QMessageBox* found = nullptr;
+    AlertDialog* found = nullptr;
     test::WaitUntil([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            if (auto* box = qobject_cast<AlertDialog*>(widget); box && box->isVisible())
                 found = box;
         }
         return found != nullptr;
@@ -98,45 +99,65 @@ TEST(DisplayAlert, ScriptedAnswersAreUsedInOrder)
     EXPECT_EQ(trail, (QStringList{QStringLiteral("accepted"), QStringLiteral("dismissed")}));
 }
 
+// The answer follows the way the alert was closed: either button, or the
+// keyboard (Enter presses the accepting button, Escape cancels).
 TEST(MessageBoxAlertPresenter, ShowsPlainTextAndAnswersWithTheChosenButton)
 {
-    for (const bool chooseAccept : {true, false}) {
+    struct Way
+    {
+        const char* name;
+        QString button; // clicked; empty: the key is pressed
+        Qt::Key key;
+        bool answer;
+    };
+    const Way ways[] = {
+        {"accept button", QStringLiteral("Yes"), Qt::Key_unknown, true},
+        {"cancel button", QStringLiteral("No"), Qt::Key_unknown, false},
+        {"Enter", {}, Qt::Key_Return, true},
+        {"Escape", {}, Qt::Key_Escape, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         Application app;
         auto* page = new ContentPage;
         app.SetMainPage(page);
         app.Window()->show();
         bool answered = false;
-        bool answer = !chooseAccept;
+        bool answer = !way.answer;
         auto run = [&]() -> QCoro::Task<void> {
             answer = co_await page->DisplayAlert(QStringLiteral("Title"), QStringLiteral("<b>bold</b>"),
                                                  QStringLiteral("Yes"), QStringLiteral("No"));
             answered = true;
         };
         auto task = run();
-        QMessageBox* box = openMessageBox();
+        AlertDialog* box = openAlert();
         ASSERT_NE(box, nullptr);
         // The title shows in the box itself, in bold above the message (a
         // title bar may cut it or be missing); both are plain text.
-        EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        EXPECT_EQ(box->text(), QStringLiteral("Title"));
-        EXPECT_EQ(box->informativeText(), QStringLiteral("<b>bold</b>"));
-        auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        auto* title = box->findChild<QLabel*>(QStringLiteral("AlertTitle"));
+        auto* message = box->findChild<QLabel*>(QStringLiteral("AlertMessage"));
         ASSERT_TRUE(title && message);
+        EXPECT_EQ(title->text(), QStringLiteral("Title"));
+        EXPECT_EQ(message->text(), QStringLiteral("<b>bold</b>"));
         EXPECT_TRUE(title->font().bold());
+        EXPECT_EQ(title->textFormat(), Qt::PlainText);
         EXPECT_EQ(message->textFormat(), Qt::PlainText);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Title"));
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_FALSE(answered);
-        QPushButton* chosen = nullptr;
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == (chooseAccept ? QStringLiteral("Yes") : QStringLiteral("No")))
-                chosen = qobject_cast<QPushButton*>(button);
+        if (way.button.isEmpty()) {
+            QTest::keyClick(box, way.key);
+        } else {
+            QPushButton* chosen = nullptr;
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->text() == way.button)
+                    chosen = button;
+            }
+            ASSERT_NE(chosen, nullptr);
+            chosen->click();
         }
-        ASSERT_NE(chosen, nullptr);
-        chosen->click();
         ASSERT_TRUE(test::WaitUntil([&] { return answered; }));
-        EXPECT_EQ(answer, chooseAccept);
+        EXPECT_EQ(answer, way.answer);
     }
 }
 
@@ -153,7 +174,7 @@ TEST(MessageBoxAlertPresenter, ClosingTheWindowUnderTheAlertCountsAsCancel)
         answered = true;
     };
     auto task = run();
-    ASSERT_NE(openMessageBox(), nullptr);
+    ASSERT_NE(openAlert(), nullptr);
     delete window;
     ASSERT_TRUE(test::WaitUntil([&] { return answered; }));
     EXPECT_FALSE(answer);
