@@ -281,6 +281,11 @@ TEST_F(Delegate, ReturnToCallerOpensTheReturnLinkOnlyForTheConfiguredCaller)
     delegate.OpenUrl(QStringLiteral("penmark:UkVR"), QString(deployment::CallerApplicationId));
     delegate.ReturnToCaller();
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QString(deployment::CallerReturnLink))});
+
+    // The configured caller, but its return link cannot be opened: a failure
+    // the caller of ReturnToCaller hears of.
+    QDesktopServices::setUrlHandler(scheme, &catcher, "noSuchSlot");
+    EXPECT_THROW(delegate.ReturnToCaller(), Error);
     QDesktopServices::unsetUrlHandler(scheme);
 }
 
