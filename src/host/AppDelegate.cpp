@@ -314,7 +314,9 @@ bool AppDelegate::CanReturnToCaller() const
 
 bool AppDelegate::CallerWaits() const
 {
-    return !sourceApplication.isEmpty();
+    // A push message's link names this host as its source: no application
+    // passed it, so none waits.
+    return !sourceApplication.isEmpty() && sourceApplication != deployment::PushSourceApplication;
 }
 
 void AppDelegate::ReturnToCaller()

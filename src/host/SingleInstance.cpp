@@ -47,9 +47,11 @@ constexpr int retryMs = 10;
 // A sender must deliver its whole message within this time.
 constexpr int defaultReceiveTimeoutMs = 5000;
 // How soon a listener out of descriptors, with none of its own to free,
-// tries again; and one that could not listen again.
+// tries again.
 constexpr int exhaustedRetryMs = 100;
-constexpr int relistenRetryMs = 1000;
+// A short temporary folder of every Linux system, for a socket name that is
+// too long in the one TMPDIR names.
+constexpr char shortTemporaryFolder[] = "/tmp";
 
 // The user id of the process at the other end of a connected local socket,
 // as the kernel recorded it when the connection (or the listener) was made.
@@ -180,25 +182,23 @@ bool privateFolder(const QString& path, FolderUse use)
     return use == FolderUse::MakeAndTighten && ::chmod(name.constData(), S_IRWXU) == 0;
 }
 
-} // namespace
-
-QString SingleInstance::SocketFolder()
+// Whether a process listens on the local socket `address`: a connection to
+// it is made (or its queue is full). The probe's connection ends at once.
+bool somebodyListens(const sockaddr_un& address)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && privateFolder(runtime, FolderUse::AsItIs))
-        return QDir::cleanPath(runtime);
-    // The name is known to everybody: whatever another user put there first
-    // is passed over, and so is anything that is not a plain folder of ours.
-    const QString shared = QDir(QDir::tempPath()).filePath(QStringLiteral("%1-%2").arg(
-        deployment::InstanceSocketFolderPrefix, QString::number(::geteuid())));
-    if (privateFolder(shared, FolderUse::MakeAndTighten))
-        return QDir::cleanPath(shared);
-    // The data folder is made private at start, before anybody listens.
-    const QString data = DataFolder::Path();
-    if (data.isEmpty())
-        throw Error(QStringLiteral("No private folder is known for the socket of penmark."));
-    return data;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    int result;
+    do {
+        result = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    const bool listens = result == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    ::close(probe);
+    return listens;
 }
+
+} // namespace
 
 QString SingleInstance::ServerName()
 {
@@ -207,7 +207,38 @@ QString SingleInstance::ServerName()
         const QByteArray digest = QCryptographicHash::hash(DataFolder::Path().toUtf8(), QCryptographicHash::Sha256);
         name += QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
     }
-    return QDir(SocketFolder()).filePath(name);
+    // The first private folder in which the whole path fits a socket name.
+    QString firstPrivate;
+    const auto fits = [&name, &firstPrivate](const QString& folder) {
+        if (firstPrivate.isEmpty())
+            firstPrivate = folder;
+        return size_t(QFile::encodeName(QDir(folder).filePath(name)).size()) < sizeof(sockaddr_un::sun_path);
+    };
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && privateFolder(runtime, FolderUse::AsItIs) &&
+        fits(QDir::cleanPath(runtime)))
+        return QDir(QDir::cleanPath(runtime)).filePath(name);
+    // The name is known to everybody: whatever another user put there first
+    // is passed over, and so is anything that is not a plain folder of ours.
+    // A temporary folder with a long path is followed by the short one.
+    const QString shared =
+        QStringLiteral("%1-%2").arg(deployment::InstanceSocketFolderPrefix, QString::number(::geteuid()));
+    QStringList temporaries{QDir::cleanPath(QDir::tempPath())};
+    if (!temporaries.contains(QLatin1String(shortTemporaryFolder)))
+        temporaries.append(QLatin1String(shortTemporaryFolder));
+    for (const QString& temporary : temporaries) {
+        const QString folder = QDir(temporary).filePath(shared);
+        if (privateFolder(folder, FolderUse::MakeAndTighten) && fits(folder))
+            return QDir(folder).filePath(name);
+    }
+    // The data folder is made private at start, before anybody listens.
+    const QString data = DataFolder::Path();
+    if (!data.isEmpty() && fits(data))
+        return QDir(data).filePath(name);
+    if (firstPrivate.isEmpty())
+        throw Error(QStringLiteral("No private folder is known for the socket of penmark."));
+    // Too long everywhere: listening says so.
+    return QDir(firstPrivate).filePath(name);
 }
 
 SingleInstance::Delivery SingleInstance::HandOver(const HandOverMessage& message, const QString& serverName)
@@ -248,10 +279,12 @@ SingleInstance::Delivery SingleInstance::HandOver(const HandOverMessage& message
 
 std::unique_ptr<StartLock> SingleInstance::HandOverOrLock(const HandOverMessage& message,
                                                           const std::function<std::unique_ptr<StartLock>()>& openLock,
-                                                          int waitMs, const QString& serverName)
+                                                          int waitMs, const QString& serverName,
+                                                          const std::function<void()>& onWait)
 {
     const QDeadlineTimer deadline(waitMs);
     std::unique_ptr<StartLock> lock;
+    bool waiting = false;
     for (;;) {
         Delivery delivery = HandOver(message, serverName);
         if (delivery == Delivery::Accepted)
@@ -275,18 +308,25 @@ std::unique_ptr<StartLock> SingleInstance::HandOverOrLock(const HandOverMessage&
                                        "seconds (it is still starting, or it takes no connections); this one does "
                                        "not start. Try again.")
                             .arg(QString::number(waitMs / 1000.0)));
+        if (!std::exchange(waiting, true) && onWait)
+            onWait();
         QThread::msleep(retryMs);
     }
 }
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent)
-    , m_serverName(std::move(serverName))
+    , m_fixedName(std::move(serverName))
     , m_servedUser(::getuid())
     , m_receiveTimeoutMs(defaultReceiveTimeoutMs)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &SingleInstance::retry);
+    // Whole seconds are precise enough: the system may bundle the wake-up
+    // with others.
+    m_nameCheck.setTimerType(Qt::VeryCoarseTimer);
+    m_nameCheck.setInterval(NameCheckMs);
+    connect(&m_nameCheck, &QTimer::timeout, this, &SingleInstance::checkName);
     m_clock.start();
 }
 
@@ -295,26 +335,37 @@ SingleInstance::~SingleInstance()
     closeListener();
 }
 
-void SingleInstance::Listen()
+QString SingleInstance::wantedName() const
 {
-    if (const QString failure = listenNow(); !failure.isEmpty())
-        throw Error(QStringLiteral("Cannot listen for other penmark processes on %1: %2").arg(m_serverName, failure));
+    return m_fixedName.isEmpty() ? ServerName() : m_fixedName;
 }
 
-QString SingleInstance::listenNow()
+void SingleInstance::Listen()
 {
-    closeListener();
-    const QByteArray path = QFile::encodeName(m_serverName);
+    const QString name = wantedName();
+    if (const QString failure = listenNow(name); !failure.isEmpty())
+        throw Error(QStringLiteral("Cannot listen for other penmark processes on %1: %2").arg(name, failure));
+    m_nameCheck.start();
+}
+
+QString SingleInstance::listenNow(const QString& name)
+{
+    const QByteArray path = QFile::encodeName(name);
     struct sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
         return QStringLiteral("the name is too long for a local socket");
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // Whatever is left on the name is a crashed process's socket or
+    // something a cleaner or another program put there, and goes; but a
+    // socket on which a process listens is never taken away from it. The
+    // start lock keeps every other penmark of this data folder from
+    // listening, so that process is not one of ours.
+    if (somebodyListens(address))
+        return QStringLiteral("another process listens on it");
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    // Nobody answers on the name: whatever is left there is a crashed
-    // process's socket (the start lock keeps every other process out).
     ::unlink(path.constData());
     struct stat bound = {};
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -324,7 +375,18 @@ QString SingleInstance::listenNow()
         ::close(descriptor);
         return failure;
     }
+    // The new socket listens: the old one (whose name is gone, or elsewhere)
+    // hands over the connections in its queue, as many as may be held, then
+    // closes.
+    if (m_listener >= 0) {
+        int waiting;
+        while (m_connections.size() < MaxHeldConnections &&
+               (waiting = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
+            adopt(waiting);
+        closeListener();
+    }
     m_listener = descriptor;
+    m_boundName = name;
     m_boundDevice = bound.st_dev;
     m_boundInode = bound.st_ino;
     m_notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
@@ -341,15 +403,55 @@ void SingleInstance::closeListener()
     ::close(m_listener);
     m_listener = -1;
     // The name is removed only while it is still this listener's socket.
-    const QByteArray path = QFile::encodeName(m_serverName);
+    if (leadsToListener(m_boundName))
+        ::unlink(QFile::encodeName(m_boundName).constData());
+}
+
+bool SingleInstance::leadsToListener(const QString& name) const
+{
     struct stat named = {};
-    if (::lstat(path.constData(), &named) == 0 && named.st_dev == m_boundDevice && named.st_ino == m_boundInode)
-        ::unlink(path.constData());
+    return !name.isEmpty() && ::lstat(QFile::encodeName(name).constData(), &named) == 0 &&
+           named.st_dev == m_boundDevice && named.st_ino == m_boundInode;
+}
+
+void SingleInstance::checkName()
+{
+    QString name;
+    try {
+        name = wantedName();
+    } catch (const Error&) {
+        return; // no private folder is known now: the socket stays where it is
+    }
+    if (m_listener >= 0 && name == m_boundName && leadsToListener(name))
+        return;
+    QString why;
+    if (m_listener < 0)
+        why = QStringLiteral("The hand-over listener does not listen");
+    else if (name != m_boundName)
+        why = QStringLiteral("The hand-over socket belongs in another folder now (%1)").arg(name);
+    else if (struct stat named = {}; ::lstat(QFile::encodeName(name).constData(), &named) != 0)
+        why = QStringLiteral("The hand-over socket %1 was removed").arg(name);
+    else
+        why = QStringLiteral("Something else took the place of the hand-over socket %1").arg(name);
+    listenAgain(name, why);
+}
+
+void SingleInstance::listenAgain(const QString& name, const QString& why)
+{
+    if (const QString failure = listenNow(name); !failure.isEmpty()) {
+        // Tried again at the next look at the name; said once.
+        if (!std::exchange(m_relistenFailed, true))
+            warn(QStringLiteral("%1; the hand-over listener cannot listen on %2 (%3). It tries again every %4 s.")
+                     .arg(why, name, failure, QString::number(NameCheckMs / 1000)));
+        return;
+    }
+    m_relistenFailed = false;
+    warn(QStringLiteral("%1; the hand-over listener listens again on %2.").arg(why, name));
 }
 
 QString SingleInstance::ListeningPath() const
 {
-    return m_listener >= 0 ? m_serverName : QString();
+    return m_listener >= 0 ? m_boundName : QString();
 }
 
 int SingleInstance::HeldConnections() const
@@ -426,9 +528,8 @@ void SingleInstance::acceptConnections()
         }
         default: {
             const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            warn(QStringLiteral("The hand-over listener failed (%1); it listens again.").arg(reason));
             closeListener();
-            retry();
+            listenAgain(m_boundName, QStringLiteral("The hand-over listener failed (%1)").arg(reason));
             return;
         }
         }
@@ -437,18 +538,10 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::retry()
 {
-    if (m_listener >= 0) {
-        m_notifier->setEnabled(true);
-        acceptConnections();
+    if (m_listener < 0)
         return;
-    }
-    if (const QString failure = listenNow(); !failure.isEmpty()) {
-        warn(QStringLiteral("The hand-over listener cannot listen again on %1 (%2); it tries once more shortly.")
-                 .arg(m_serverName, failure));
-        m_retry.start(relistenRetryMs);
-        return;
-    }
-    warn(QStringLiteral("The hand-over listener listens again on %1.").arg(m_serverName));
+    m_notifier->setEnabled(true);
+    acceptConnections();
 }
 
 void SingleInstance::adopt(int descriptor)

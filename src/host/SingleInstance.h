@@ -23,7 +23,7 @@ namespace penmark::host {
 // Keeps one penmark process per user (and data folder): the first process
 // listens on a local socket; a later one hands its message to it and exits.
 //
-// The socket lives in a folder of the user's alone (SocketFolder) and is
+// The socket lives in a folder of the user's alone (ServerName) and is
 // itself owner-only. Both ends ask the kernel who is on the other end of the
 // connection (the peer's credentials): a sender hands nothing to a listener
 // of another user, and the listener serves no sender of another user. A
@@ -41,8 +41,12 @@ namespace penmark::host {
 // or else the connection held longest goes once it was held HeldGraceMs
 // (meanwhile new ones wait in the kernel); when no descriptor is left it
 // lets go of what it holds at once, or waits a moment with the connections
-// queued in the kernel; after any other failure it listens again. Each of
-// these is reported (ListenerWarning, and standard error).
+// queued in the kernel; after any other failure it listens again. It looks
+// at its name every NameCheckMs: when the name no longer leads to its socket
+// (a cleaner of the folder removed it, or something else took its place) or
+// the folder of the name changed, it listens again, leaving alone a socket
+// on which another process listens. Each of these is reported
+// (ListenerWarning, and standard error).
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -54,15 +58,15 @@ public:
     static constexpr int StartWaitMs = 60000;
     static constexpr char StartWaitVariable[] = "PENMARK_START_WAIT_MS";
 
-    // The folder of the socket, private to the current user: the runtime
-    // folder (XDG_RUNTIME_DIR) when it is the user's own and closed to
-    // others; else "penmark-<user id>" in the temporary folder, made 0700
-    // when missing and tightened when it is the user's own but open; when
-    // that name is taken by anything else (another user's folder, a file, a
-    // link), the data folder.
-    static QString SocketFolder();
-    // The socket's full path: in SocketFolder(), the instance name and, when
-    // PENMARK_DATA_DIR is set, a digest of that folder.
+    // The socket's full path: the instance name and, when PENMARK_DATA_DIR
+    // is set, a digest of that folder, in the first folder of these that is
+    // private to the current user and short enough for the whole path to be
+    // a local socket's name (108 bytes): the runtime folder (XDG_RUNTIME_DIR)
+    // when it is the user's own and closed to others; "penmark-<user id>" in
+    // the temporary folder, then in /tmp, each made 0700 when missing and
+    // tightened when it is the user's own but open (a name taken by anything
+    // else, another user's folder, a file, a link, is passed over); the data
+    // folder. Sender and listener both ask this, so they agree.
     static QString ServerName();
 
     enum class Delivery
@@ -85,28 +89,36 @@ public:
     // process holds it (starting, or running with its listener gone), this
     // one waits, handing over as soon as that one listens. Throws Error when
     // `waitMs` pass without either (this process must not start then), and
-    // what HandOver and `openLock` throw.
+    // what HandOver and `openLock` throw. `onWait` is called once, when
+    // this process first has to wait (the data folder is held but nobody
+    // takes the message yet).
     static std::unique_ptr<StartLock> HandOverOrLock(const HandOverMessage& message,
                                                      const std::function<std::unique_ptr<StartLock>()>& openLock,
                                                      int waitMs = StartWaitMs,
-                                                     const QString& serverName = ServerName());
+                                                     const QString& serverName = ServerName(),
+                                                     const std::function<void()>& onWait = {});
 
     static constexpr int ListenBacklog = 1024;
     // Connections held at once (a sender takes one for a moment), and how
     // long one is held at least before a flood may push it out.
     static constexpr int MaxHeldConnections = 256;
     static constexpr int HeldGraceMs = 1000;
+    // How often the listener looks whether its name still leads to its
+    // socket (a few system calls each time).
+    static constexpr int NameCheckMs = 2000;
 
-    explicit SingleInstance(QString serverName = ServerName(), QObject* parent = nullptr);
+    // Listens on `serverName`; without one, on ServerName(), asked again at
+    // each look at the name.
+    explicit SingleInstance(QString serverName = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Starts listening; a socket file left on the name is removed first (hold
-    // the StartLock). Connections waiting to be taken queue in the kernel
-    // (up to ListenBacklog) rather than being turned away. Throws Error when
-    // listening fails.
+    // Starts listening; whatever is left on the name is removed first (hold
+    // the StartLock), unless a process listens on it. Connections waiting to
+    // be taken queue in the kernel (up to ListenBacklog) rather than being
+    // turned away. Throws Error when listening fails.
     void Listen();
 
-    // The full socket path while listening.
+    // The full socket path while listening (the name it was bound to).
     QString ListeningPath() const;
     // The connections held now (at most MaxHeldConnections).
     int HeldConnections() const;
@@ -121,13 +133,20 @@ Q_SIGNALS:
     void LinkReceived(const QString& link, const QString& sourceApplication);
     void PushReceived(const QJsonObject& payload);
     void ActivationRequested();
-    // The listener met a flood, ran out of descriptors or listens again:
-    // a line for the log.
+    // The listener met a flood, ran out of descriptors, lost its name or
+    // listens again: a line for the log.
     void ListenerWarning(const QString& text);
 
 private:
-    QString listenNow();
+    QString wantedName() const;
+    // Listens on `name`; on success a former listener closes. Answers why
+    // not otherwise (the former listener stays then).
+    QString listenNow(const QString& name);
     void closeListener();
+    // Whether `name` leads to the socket bound last.
+    bool leadsToListener(const QString& name) const;
+    void checkName();
+    void listenAgain(const QString& name, const QString& why);
     void acceptConnections();
     void adopt(int descriptor);
     // Drops an exchange that is over, or else the connection held longest:
@@ -139,12 +158,17 @@ private:
     void warn(const QString& text);
     void dispatch(const HandOverMessage& message);
 
-    QString m_serverName;
+    // The name to listen on (empty: ServerName()), and the one bound last.
+    QString m_fixedName;
+    QString m_boundName;
     int m_listener = -1;
     dev_t m_boundDevice = 0;
     ino_t m_boundInode = 0;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_retry;
+    QTimer m_nameCheck;
+    // Whether the last attempt to listen again failed (reported once).
+    bool m_relistenFailed = false;
     // The connections held, oldest first, with when each was taken.
     struct Held
     {

@@ -108,14 +108,20 @@ int main(int argc, char** argv)
         else if (!commandLine.link.isEmpty())
             message = HandOverMessage::Link(commandLine.link, commandLine.sourceApplication);
         // The lock is taken before anything else in the data folder is
-        // opened, and held until this process ends.
+        // opened, and held until this process ends. A wait is announced at
+        // once: the person learns why nothing happens yet.
+        const int waitMs = startWaitMs();
         startLock = SingleInstance::HandOverOrLock(
             message,
             [] {
                 DataFolder::EnsureExists();
                 return std::make_unique<StartLock>(DataFolder::File(penmark::deployment::InstanceLockFileName));
             },
-            startWaitMs());
+            waitMs, SingleInstance::ServerName(), [waitMs] {
+                PrintLine(stderr, QStringLiteral("penmark: waiting for the running penmark, which holds this data "
+                                                 "folder but does not answer yet (at most %1 seconds)...")
+                                      .arg(QString::number(waitMs / 1000.0)));
+            });
         if (!startLock)
             return 0;
         // What an earlier start or an earlier version left open to others.

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace penmark;
 using penmark::host::AppDelegate;
 
@@ -279,7 +281,41 @@ TEST_F(Delegate, ReturnToCallerOpensTheReturnLinkOnlyForTheConfiguredCaller)
     delegate.OpenUrl(QStringLiteral("penmark:UkVR"), QString(deployment::CallerApplicationId));
     delegate.ReturnToCaller();
     EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QString(deployment::CallerReturnLink))});
+
+    // The configured caller, but its return link cannot be opened: a failure
+    // the caller of ReturnToCaller hears of.
+    QDesktopServices::setUrlHandler(scheme, &catcher, "noSuchSlot");
+    EXPECT_THROW(delegate.ReturnToCaller(), Error);
     QDesktopServices::unsetUrlHandler(scheme);
+}
+
+// An application waits to have control back once it passed a link and named
+// itself, whether or not it is the configured caller; a link passed with no
+// name, or one that a push message carried, leaves nobody waiting. The last
+// link decides.
+TEST_F(Delegate, CallerWaitsOnlyAfterALinkThatAnApplicationPassed)
+{
+    EXPECT_FALSE(delegate.CallerWaits()) << "nothing was opened yet";
+    // The marker text: taken by the root page, which starts no run for it.
+    const QString marker = QStringLiteral("penmark:open");
+    const QJsonObject push{{deployment::PushPayloadKey1,
+                            QJsonObject{{deployment::PushPayloadKey2, QJsonObject{{deployment::PushPayloadKey3, marker}}}}}};
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+        bool waits;
+    } cases[] = {
+        {"the configured caller", [&] { delegate.OpenUrl(marker, QString(deployment::CallerApplicationId)); }, true},
+        {"a link passed with no name", [&] { delegate.OpenUrl(marker, QString()); }, false},
+        {"another application", [&] { delegate.OpenUrl(marker, QStringLiteral("org.other")); }, true},
+        {"a push message", [&] { delegate.DidReceiveRemoteNotification(push, {}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        EXPECT_EQ(delegate.CallerWaits(), c.waits);
+    }
 }
 
 TEST_F(Delegate, TheCaptureMessagesSwitchMessageFlag)

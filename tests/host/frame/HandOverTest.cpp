@@ -272,28 +272,86 @@ TEST_F(HandOver, ElevenHundredIdleConnectionsLeaveTheRunningOneListening)
         << "the log does not say that the listener ran out of descriptors";
 }
 
-// A penmark that cannot hand over while another one holds the data folder
-// (its listener is gone: here its socket was removed) says so and ends; it
-// starts nothing and never opens the database beside the running one.
-TEST_F(HandOver, BesideARunningOneWithoutListenerNoSecondOneStarts)
+// A cleaner removes the running penmark's socket: a link handed over
+// afterwards still lands (the sender waits while the running one makes its
+// socket again), and the log says that it listens again.
+TEST_F(HandOver, ARemovedSocketIsMadeAgainAndALinkSentAfterwardsLands)
 {
     StartFirst();
-    ASSERT_TRUE(penmark::test::WaitUntil(
-        [&] { return holdsOpen(first.Process().processId(), QStringLiteral("requests.db")); }));
-    ASSERT_TRUE(QFile::remove(SingleInstance::ServerName()));
+    const QString socket = SingleInstance::ServerName();
+    ASSERT_TRUE(QFile::remove(socket));
+
+    QString errors;
+    EXPECT_EQ(HostProcess::Run({"--source", "com.example.app", link}, &errors), 0) << errors.toStdString();
+    const QJsonObject received = first.WaitForEvent("link");
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_EQ(received.value("source").toString(), "com.example.app");
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_TRUE(penmark::test::WaitUntil([] { return logsContain("was removed; the hand-over listener listens again"); }))
+        << "the log does not say that the listener listens again";
+}
+
+namespace {
+
+constexpr auto waitingText = "waiting for the running penmark";
+
+// Holds the data folder's start lock as a running penmark does.
+std::unique_ptr<StartLock> holdDataFolder()
+{
+    auto lock = std::make_unique<StartLock>(TempDataDir::File(penmark::deployment::InstanceLockFileName));
+    return lock->TryTake() ? std::move(lock) : nullptr;
+}
+
+} // namespace
+
+// The data folder is held and nobody answers: a second penmark says at once
+// that it waits; once the time is up it says so and ends, having started
+// nothing beside the holder (no log, no application, no window).
+TEST_F(HandOver, BesideAHolderThatDoesNotAnswerNoSecondOneStarts)
+{
+    const auto held = holdDataFolder();
+    ASSERT_TRUE(held);
 
     HostProcess second;
     second.SetVariable(QString::fromLatin1(SingleInstance::StartWaitVariable), QStringLiteral("300"));
     second.Start({link});
     ASSERT_TRUE(penmark::test::WaitUntil([&] { return second.Process().state() == QProcess::NotRunning; }))
-        << "a second penmark started beside the running one";
+        << "a second penmark started beside the holder";
     EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.Process().exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(second.Process().readAllStandardError());
-    EXPECT_TRUE(errors.contains("Another penmark holds this data folder")) << errors.toStdString();
-    // It never got as far as its log, its application or its window.
+    const qsizetype waiting = errors.indexOf(waitingText);
+    EXPECT_GE(waiting, 0) << errors.toStdString();
+    EXPECT_GT(errors.indexOf("Another penmark holds this data folder"), waiting) << errors.toStdString();
     EXPECT_TRUE(second.Events().isEmpty()) << QJsonDocument(second.Events().value(0)).toJson().toStdString();
-    EXPECT_EQ(first.Process().state(), QProcess::Running);
+}
+
+// While it waits it has said so already, and it hands over as soon as the
+// holder listens.
+TEST_F(HandOver, ASenderSaysAtOnceThatItWaitsAndHandsOverOnceTheHolderListens)
+{
+    const auto held = holdDataFolder();
+    ASSERT_TRUE(held);
+
+    HostProcess sender;
+    sender.Start({link});
+    QString errors;
+    ASSERT_TRUE(penmark::test::WaitUntil([&] {
+        errors += QString::fromLocal8Bit(sender.Process().readAllStandardError());
+        return errors.contains(waitingText) || sender.Process().state() == QProcess::NotRunning;
+    })) << errors.toStdString();
+    ASSERT_EQ(sender.Process().state(), QProcess::Running) << errors.toStdString();
+
+    SingleInstance listener;
+    QStringList links;
+    QObject::connect(&listener, &SingleInstance::LinkReceived, [&links](const QString& text) { links.append(text); });
+    listener.Listen();
+    ASSERT_TRUE(penmark::test::WaitUntil([&] { return sender.Process().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(sender.Process().exitCode(), 0) << sender.Process().readAllStandardError().toStdString();
+    EXPECT_EQ(links, QStringList{QString::fromLatin1(link)});
+    EXPECT_TRUE(sender.Events().isEmpty());
 }
 
 // Links to files elsewhere stand at the names of files penmark makes: the
@@ -520,15 +578,24 @@ QString makeFolder(const QString& path, QFile::Permissions permissions)
     return path;
 }
 
+// `path` made `length` characters long by a tail of 'x'.
+QString ofLength(const QString& path, qsizetype length)
+{
+    return path + QString(std::max<qsizetype>(length - path.size(), 0), u'x');
+}
+
+constexpr QFile::Permissions privateMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions openFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 } // namespace
 
-// Without a runtime folder of the user's own, the socket goes to a folder of
-// a name everybody can know in the temporary folder. Whatever else holds that
-// name first, penmark starts, takes links, and its socket is in a folder of
-// the user's alone (a real folder, owned, closed to others).
+// Without a runtime folder of the user's own, or with one whose path is too
+// long for a socket name in it, the socket goes to a folder of a name
+// everybody can know in the temporary folder (in /tmp when the temporary
+// folder's path is too long as well). Whatever else holds that name first,
+// penmark starts, takes links, and its socket is in a folder of the user's
+// alone (a real folder, owned, closed to others) under a name that fits.
 TEST_F(HandOver, TheSocketLivesInAPrivateFolderWhateverHoldsTheSharedName)
 {
     ScopedVariable runtime("XDG_RUNTIME_DIR", QString());
@@ -538,8 +605,17 @@ TEST_F(HandOver, TheSocketLivesInAPrivateFolderWhateverHoldsTheSharedName)
         std::function<void(const QString& shared)> prepare;
         bool sharedUsed;
         bool needsRoot;
+        // The temporary folder's path is too long for a socket name in it:
+        // the socket's folder is "penmark-<user id>" in /tmp.
+        bool longTemporary = false;
     } cases[] = {
         {"nothing", [](const QString&) {}, true, false},
+        {"a runtime folder too long for a socket name",
+         [&runtime](const QString&) { runtime.Set(makeFolder(ofLength(TempDataDir::File("run"), 113), privateMode)); },
+         true, false},
+        {"a runtime and a temporary folder too long for a socket name",
+         [&runtime](const QString&) { runtime.Set(makeFolder(ofLength(TempDataDir::File("run"), 113), privateMode)); },
+         false, false, true},
         {"another user's runtime folder",
          [&runtime](const QString&) {
              const QString folder = makeFolder(TempDataDir::File("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -570,7 +646,8 @@ TEST_F(HandOver, TheSocketLivesInAPrivateFolderWhateverHoldsTheSharedName)
         if (c.needsRoot && ::geteuid() != 0)
             continue; // only root can give a folder to another user
         runtime.Set(QString());
-        const QString temporary = makeFolder(TempDataDir::File(QStringLiteral("tmp%1").arg(index++)), openFolder);
+        QString temporary = TempDataDir::File(QStringLiteral("tmp%1").arg(index++));
+        temporary = makeFolder(c.longTemporary ? ofLength(temporary, 100) : temporary, openFolder);
         ScopedVariable tmpdir("TMPDIR", temporary);
         const QString shared = QDir(temporary).filePath(QStringLiteral("penmark-%1").arg(::geteuid()));
         c.prepare(shared);
@@ -590,6 +667,10 @@ TEST_F(HandOver, TheSocketLivesInAPrivateFolderWhateverHoldsTheSharedName)
         EXPECT_EQ(info.st_uid, ::geteuid());
         EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << info.st_mode;
         EXPECT_EQ(folder == QDir::cleanPath(shared), c.sharedUsed) << folder.toStdString();
+        if (c.longTemporary) {
+            EXPECT_EQ(folder, QStringLiteral("/tmp/penmark-%1").arg(::geteuid()));
+        }
+        EXPECT_LT(QFile::encodeName(socket.filePath()).size(), 108);
         running.Stop();
     }
 }

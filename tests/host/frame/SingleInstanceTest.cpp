@@ -14,12 +14,16 @@
 
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using penmark::host::HandOverMessage;
@@ -98,6 +102,38 @@ protected:
 int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+sockaddr_un addressOf(const QString& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min(size_t(name.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A socket bound to `path` (listening when `listens`); -1 when that fails.
+int bindSocket(const QString& path, bool listens)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (descriptor < 0 || ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        (listens && ::listen(descriptor, 64) != 0)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Whether `path` is a socket, and which one (device and inode).
+std::optional<std::pair<dev_t, ino_t>> socketAt(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
 }
 
 QList<QByteArray> split(const QByteArray& bytes, int size)
@@ -215,6 +251,74 @@ TEST_F(Listener, AConnectionOfAnotherUserIsRefusedUnread)
     EXPECT_TRUE(links.isEmpty());
 
     instance.SetServedUser(::getuid());
+    expectStillServing();
+}
+
+// A cleaner of the folder removes the socket, or something else takes its
+// name: the listener notices on its own, listens there again, says so, and
+// the next sender is served.
+TEST_F(Listener, ItListensAgainWhenItsNameNoLongerLeadsToItsSocket)
+{
+    QStringList warnings;
+    QObject::connect(&instance, &SingleInstance::ListenerWarning, [&warnings](const QString& text) { warnings.append(text); });
+    const QString name = instance.ListeningPath();
+    const struct
+    {
+        const char* name;
+        std::function<void()> replace;
+        const char* said;
+    } cases[] = {
+        {"removed", [] {}, "was removed"},
+        {"a file in its place",
+         [&name] {
+             QFile file(name);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         "Something else took the place"},
+        {"a socket nobody listens on in its place", [&name] { ::close(bindSocket(name, false)); },
+         "Something else took the place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        ASSERT_TRUE(socketAt(name).has_value());
+        ASSERT_TRUE(QFile::remove(name));
+        c.replace();
+
+        ASSERT_TRUE(WaitUntil([&] { return !warnings.isEmpty(); })) << "the listener did not notice";
+        EXPECT_TRUE(warnings.first().contains(QLatin1String(c.said)) && warnings.first().contains("listens again"))
+            << warnings.join('\n').toStdString();
+        EXPECT_TRUE(socketAt(name).has_value()) << "no socket at the name";
+        EXPECT_EQ(instance.ListeningPath(), name);
+        expectStillServing();
+    }
+}
+
+// A socket on which another process listens is never taken from it: the
+// listener says that it cannot listen on its name, and takes the name back
+// once nobody listens there any more.
+TEST_F(Listener, ASocketOnWhichAnotherProcessListensIsLeftAlone)
+{
+    QStringList warnings;
+    QObject::connect(&instance, &SingleInstance::ListenerWarning, [&warnings](const QString& text) { warnings.append(text); });
+    const QString name = instance.ListeningPath();
+    ASSERT_TRUE(QFile::remove(name));
+    const int other = bindSocket(name, true);
+    ASSERT_GE(other, 0) << std::strerror(errno);
+    const auto others = socketAt(name);
+
+    ASSERT_TRUE(WaitUntil([&] { return !warnings.isEmpty(); })) << "the listener did not notice";
+    EXPECT_TRUE(warnings.first().contains("another process listens on it")) << warnings.join('\n').toStdString();
+    // Still the other process's socket: a connection to the name reaches it.
+    EXPECT_EQ(socketAt(name), others);
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    EXPECT_TRUE(socket.waitForConnected(5000));
+    socket.abort();
+
+    // The other process ends; its socket file stays behind.
+    ::close(other);
+    ASSERT_TRUE(WaitUntil([&] { return warnings.last().contains("listens again"); })) << warnings.join('\n').toStdString();
     expectStillServing();
 }
 
