@@ -255,13 +255,18 @@ TEST_F(LocalRouteRoad, ARequestTheServiceRefusesIsSaidAndStaysOnTheItemsPage)
     Serve<Service1Op03Operation>({fault, fault, fault, fault});
     alerts->SetHoldUnscripted(true);
 
+    QPointer<ItemsPage> previous;
     for (const bool signedIn : {true, false}) {
         App::SetSignInText(signedIn ? QStringLiteral("e2e-session") : QString());
         const int shown = int(alerts->Alerts().size());
+        const qsizetype links = OpenedLinks().size();
         ASSERT_EQ(SendLink(KindLink(QStringLiteral("Items"))), 0);
+        // The link makes a new items page in place of the one shown before.
+        ASSERT_TRUE(WaitUntil([&] { return !previous; }, 20000)) << signedIn;
         ItemsPage* items = WaitForItemsPage();
         ASSERT_NE(items, nullptr) << qPrintable(AlertTexts().join(u'\n'));
         const QPointer<ItemsPage> page = items;
+        previous = page;
 
         ASSERT_TRUE(WaitUntil([&] { return alerts->PendingCount() == 1; }, 30000))
             << signedIn << qPrintable(AlertTexts().join(u'\n'));
@@ -269,18 +274,19 @@ TEST_F(LocalRouteRoad, ARequestTheServiceRefusesIsSaidAndStaysOnTheItemsPage)
         const ui::AlertRequest& summary = alerts->Alerts().last().Request;
         EXPECT_EQ(summary.Title, QStringLiteral("Not all stored signing requests were sent")) << signedIn;
         EXPECT_TRUE(summary.Message.contains(QStringLiteral("Not sent (1):"))) << signedIn << qPrintable(summary.Message);
-        EXPECT_TRUE(summary.Message.contains(QStringLiteral("E2E-LOCAL-1: ") + reason))
+        EXPECT_TRUE(summary.Message.contains(QStringLiteral("E2E-LOCAL-JOB: ") + reason))
             << signedIn << qPrintable(summary.Message);
         // Control stays while the person reads it.
-        EXPECT_TRUE(OpenedLinks().isEmpty()) << signedIn;
+        EXPECT_EQ(OpenedLinks().size(), links) << signedIn;
         ASSERT_TRUE(alerts->Answer(true));
-        ASSERT_TRUE(WaitUntil([&] { return page && !page->ViewModel()->IsBusy() && !App::IsBusy(); }, 30000)) << signedIn;
+        ASSERT_TRUE(WaitUntil([&] { return page && !page->ViewModel()->IsBusy() && !App::IsBusy(); }, 30000))
+            << signedIn;
         ASSERT_TRUE(RunPostedSteps());
         if (!signedIn) {
             // Then control goes back to the application that opened the list.
-            ASSERT_TRUE(WaitUntil([this] { return OpenedLinks().size() == 1; })) << qPrintable(AlertTexts().join(u'\n'));
+            ASSERT_TRUE(WaitUntil([&] { return OpenedLinks().size() == links + 1; })) << qPrintable(AlertTexts().join(u'\n'));
         } else {
-            EXPECT_TRUE(OpenedLinks().isEmpty());
+            EXPECT_EQ(OpenedLinks().size(), links);
         }
 
         // The items page stays, with the row and its reason.

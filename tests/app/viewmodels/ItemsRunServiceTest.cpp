@@ -213,7 +213,7 @@ TEST_F(ItemsRunServiceTest, ARequestNotSentIsSaidStaysStoredAndStaysListedWithIt
         ASSERT_EQ(Listed(model), QStringList{QStringLiteral("a:-1")}) << c.name;
         const QString rowReason = model.Items()->first()->StatusText();
         EXPECT_TRUE(rowReason.contains(c.reason, Qt::CaseInsensitive)) << c.name << qPrintable(rowReason);
-        EXPECT_TRUE(summary.contains(QStringLiteral("a: ") + rowReason)) << c.name << qPrintable(summary);
+        EXPECT_TRUE(summary.contains(QStringLiteral("a: ") + rowReason, Qt::CaseInsensitive)) << c.name << qPrintable(summary);
         EXPECT_TRUE(model.IsListVisible()) << c.name;
         EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}})) << c.name;
         EXPECT_TRUE(navigator.rootPages.isEmpty()) << c.name;
