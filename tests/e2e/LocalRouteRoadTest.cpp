@@ -10,6 +10,8 @@
 #include "app/foundation/Certificate.h"
 #include "app/foundation/CryptoService.h"
 #include "app/foundation/IFileService.h"
+#include "app/foundation/LocalDatabase.h"
+#include "app/pages/account/ItemGroupCell.h"
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/account/LoginPage.h"
 #include "app/shell/App.h"
@@ -17,7 +19,9 @@
 #include "app/viewmodels/ItemsViewModel.h"
 #include "deployment/HostTexts.h"
 #include "deployment/RequestTexts.h"
+#include "app/state/AppState.h"
 #include "platform/ui/DependencyService.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/NavigationPage.h"
 
 #include <QCryptographicHash>
@@ -235,6 +239,73 @@ TEST_F(LocalRouteRoad, AnUnauthorizedRunGoesThroughTheLogInPageBackToTheItemsPag
     ASSERT_TRUE(WaitUntil([this] { return !Submissions().isEmpty(); }, 30000)) << qPrintable(AlertTexts().join(u'\n'));
     EXPECT_EQ(CallsOf(QStringLiteral("Service1Op03")).size(), 2);
     EXPECT_TRUE(WaitUntil([&] { return !run || !run->IsBusy(); }, 30000));
+}
+
+// The service refuses the kept request's upload. Signed in, the person is
+// told which request was not sent and why, and the items page stays with
+// its row and reason; the request stays stored. Opened again with nobody
+// signed in, the run tries again and says so again, and only once that
+// alert is dismissed does control go back to the calling application; the
+// items page stays in penmark.
+TEST_F(LocalRouteRoad, ARequestTheServiceRefusesIsSaidAndStaysOnTheItemsPage)
+{
+    ASSERT_FALSE(SignLocally().isEmpty());
+    const QString reason = QStringLiteral("SVC4711: the job is locked");
+    const peer::PeerResponse fault = peer::SoapAnswers::Fault(QStringLiteral("s:Server"), reason);
+    Serve<Service1Op03Operation>({fault, fault, fault, fault});
+    alerts->SetHoldUnscripted(true);
+
+    QPointer<ItemsPage> previous;
+    for (const bool signedIn : {true, false}) {
+        App::SetSignInText(signedIn ? QStringLiteral("e2e-session") : QString());
+        const int shown = int(alerts->Alerts().size());
+        const qsizetype links = OpenedLinks().size();
+        ASSERT_EQ(SendLink(KindLink(QStringLiteral("Items"))), 0);
+        // The link makes a new items page in place of the one shown before.
+        ASSERT_TRUE(WaitUntil([&] { return !previous; }, 20000)) << signedIn;
+        ItemsPage* items = WaitForItemsPage();
+        ASSERT_NE(items, nullptr) << qPrintable(AlertTexts().join(u'\n'));
+        const QPointer<ItemsPage> page = items;
+        previous = page;
+
+        ASSERT_TRUE(WaitUntil([&] { return alerts->PendingCount() == 1; }, 30000))
+            << signedIn << qPrintable(AlertTexts().join(u'\n'));
+        ASSERT_EQ(alerts->Alerts().size(), shown + 1) << signedIn << qPrintable(AlertTexts().join(u'\n'));
+        const ui::AlertRequest& summary = alerts->Alerts().last().Request;
+        EXPECT_EQ(summary.Title, QStringLiteral("Not all stored signing requests were sent")) << signedIn;
+        EXPECT_TRUE(summary.Message.contains(QStringLiteral("Not sent (1):"))) << signedIn << qPrintable(summary.Message);
+        EXPECT_TRUE(summary.Message.contains(QStringLiteral("E2E-LOCAL-JOB: ") + reason))
+            << signedIn << qPrintable(summary.Message);
+        // Control stays while the person reads it.
+        EXPECT_EQ(OpenedLinks().size(), links) << signedIn;
+        ASSERT_TRUE(alerts->Answer(true));
+        ASSERT_TRUE(WaitUntil([&] { return page && !page->ViewModel()->IsBusy() && !App::IsBusy(); }, 30000))
+            << signedIn;
+        ASSERT_TRUE(RunPostedSteps());
+        if (!signedIn) {
+            // Then control goes back to the application that opened the list.
+            ASSERT_TRUE(WaitUntil([&] { return OpenedLinks().size() == links + 1; })) << qPrintable(AlertTexts().join(u'\n'));
+        } else {
+            EXPECT_EQ(OpenedLinks().size(), links);
+        }
+
+        // The items page stays, with the row and its reason.
+        ASSERT_TRUE(page) << signedIn;
+        EXPECT_EQ(WaitForItemsPage(), page.data()) << signedIn;
+        EXPECT_TRUE(page->ListArea->isVisibleTo(page)) << signedIn;
+        ItemGroupCell* row = nullptr;
+        for (QWidget* cell : page->ItemsList->Cells()) {
+            if (auto* group = cell->findChild<ItemGroupCell*>())
+                row = group;
+        }
+        ASSERT_NE(row, nullptr) << signedIn;
+        EXPECT_EQ(row->SecondText(), reason) << signedIn;
+        // The request stays stored, to be sent again.
+        const QList<StoredRequest> stored = AppState::Database()->GetAll();
+        ASSERT_EQ(stored.size(), 1) << signedIn;
+        EXPECT_EQ(stored.first().Status(), -1) << signedIn;
+    }
+    EXPECT_TRUE(Submissions().isEmpty());
 }
 
 } // namespace

@@ -49,10 +49,14 @@ class Command;
 // stays as failed with its error, and a failure after the service accepted
 // the documents is only logged. An HTTP 401 or 407 clears the stored service
 // or proxy credentials and opens the log-in page for the items list, leaving
-// the request in progress. At the end the list is brought up to date, a
-// summary is shown when the request asks for it (a negative return delay)
-// and there was something to send, and the application returns to the root
-// page or, after the request's delay, to the calling application.
+// the request in progress. At the end the list is brought up to date. When
+// anything was not sent, the page's alert says which requests and why,
+// whoever opened the list, and the list stays with those requests (a
+// calling application gets control back only after the alert). When
+// everything was sent, a summary is shown only when the request asks for it
+// (a negative return delay) and there was something to send, and the
+// application returns to the root page or, after the request's delay, to the
+// calling application.
 //
 // Stored requests that cannot be read now (another program holds their
 // file, or it cannot be opened) are never shown as an empty list: the list
@@ -131,9 +135,10 @@ public:
 
     // When online, asks the application object to save its properties.
     void CheckConnectivity();
-    // The end of a run: back to the root page when someone is signed in,
-    // else, for a request with a delay of 0 or more, back to the calling
-    // application (posted). Failures are logged.
+    // The end of a run: when someone is signed in, back to the root page,
+    // unless anything was not sent (the list stays); else, for a request
+    // with a delay of 0 or more, back to the calling application (posted).
+    // Failures are logged.
     QCoro::Task<void> FinishRunAsync();
     // Re-queues the stored requests that are not done, reloads the list and
     // starts a run; nothing while busy. A failure is logged and shown, and
@@ -158,7 +163,8 @@ public:
     void LoadItems(const QString& id, const QString& text, int status);
     // The page's alert when the list was opened for a request with a
     // negative return delay; otherwise (no request, or a delay of 0 or more)
-    // nothing.
+    // nothing. (The end of a run that did not send everything shows its
+    // summary on the page without asking this.)
     QCoro::Task<void> ShowMessageAsync(QString title, QString message);
     // The end-of-run summary: what the service accepted, what it refused and
     // what failed (one line each); a run that found nothing says so.

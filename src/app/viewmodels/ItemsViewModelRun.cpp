@@ -515,9 +515,15 @@ QCoro::Task<void> ItemsViewModel::endRunAsync()
         else
             AppLog::Log(QStringLiteral("The run ends with %1 failures.").arg(m_messages.size() + m_refused.size()));
         AppLog::Log(summary);
-        // A run that had nothing to send has nothing to tell.
-        if (!m_sent.isEmpty() || !allSent)
-            co_await ShowMessageAsync(allSent ? DoneTitle : SummaryTitle, summary);
+        if (!allSent) {
+            // What was not sent is always said, whoever opened the list and
+            // whatever its request asks, before anything leaves the list.
+            if (IItemsPage* page = Page())
+                co_await page->DisplayAlertAsync(SummaryTitle, summary, AlertButton);
+        } else if (!m_sent.isEmpty()) {
+            // A run that had nothing to send has nothing to tell.
+            co_await ShowMessageAsync(DoneTitle, summary);
+        }
     } catch (const std::exception& error) {
         AppLog::Failure(QStringLiteral("The summary of the run could not be shown."), error);
     }
@@ -548,7 +554,8 @@ QString ItemsViewModel::Summary(const QStringList& sent, const QStringList& refu
 QCoro::Task<void> ItemsViewModel::ShowMessageAsync(QString title, QString message)
 {
     // Only a request that asks for it (a negative return delay) gets the
-    // summary; every other list shows each request's outcome in its row.
+    // summary of a run that sent everything; every other list goes on
+    // without a word.
     if (!m_currentDefinition || m_currentDefinition->Number10() >= 0)
         co_return;
     if (IItemsPage* page = Page())
@@ -559,6 +566,11 @@ QCoro::Task<void> ItemsViewModel::FinishRunAsync()
 {
     try {
         if (!AppState::SignInText().isEmpty()) {
+            if (!m_messages.isEmpty() || !m_refused.isEmpty()) {
+                // The requests that were not sent stay in view with their reasons.
+                AppLog::Log(QStringLiteral("Not everything was sent: the list stays."));
+                co_return;
+            }
             AppState::Navigator().ShowRootPage(false);
             co_return;
         }

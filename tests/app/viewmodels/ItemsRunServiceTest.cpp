@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 using namespace penmark;
 using namespace penmark::test;
 
@@ -43,18 +46,19 @@ protected:
         ServicePeerFixture::TearDown();
     }
 
-    // A stored request whose job names the peer's server configuration, with
-    // its document in the file service.
-    StoredRequest ForPeer(const QString& id)
+    // A stored request whose job names the peer's server configuration (or
+    // `configuration`), with its document in the file service.
+    StoredRequest ForPeer(const QString& id, std::optional<QString> configuration = std::nullopt)
     {
+        const QString config = configuration.value_or(Configuration());
         StoredRequest record = Stored(id);
         const auto job = StoredRequestData::ReadJob(record);
         job->SetValue003(std::make_shared<Service1Record04>());
-        job->Value003()->SetValue027(Configuration());
+        job->Value003()->SetValue027(config);
         RequestHolder holder = StoredRequestData::ReadHolder(record);
         RequestDefinition definition = holder.Definition();
         definition.SetRequest(job);
-        definition.SetServerConfigText(Configuration());
+        definition.SetServerConfigText(config);
         holder.SetDefinition(definition);
         record.SetJobData(Protected(soap::DataContractJson::ToJsonText(*job)));
         record.SetPageData(Protected(QJsonDocument(holder.ToJson()).toJson(QJsonDocument::Compact)));
@@ -111,7 +115,8 @@ TEST_F(ItemsRunServiceTest, ARefusedSubmissionStaysAsFailedAndIsReportedAsRefuse
 
     model.RestartProcessing();
 
-    ASSERT_TRUE(WaitUntil([&] { return navigator.rootPages.size() == 1; }, 30000)) << qPrintable(logger.AllText());
+    ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")); }, 30000))
+        << qPrintable(logger.AllText());
     EXPECT_EQ(CallsOf(QStringLiteral("Service1Op01")).size(), 1);
     EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}}));
     EXPECT_EQ(Listed(model), QStringList{QStringLiteral("a:-1")});
@@ -134,10 +139,87 @@ TEST_F(ItemsRunServiceTest, WithoutADocumentKeyNothingIsSubmittedAndTheRequestFa
 
     model.RestartProcessing();
 
-    ASSERT_TRUE(WaitUntil([&] { return navigator.rootPages.size() == 1; }, 30000)) << qPrintable(logger.AllText());
+    ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")); }, 30000))
+        << qPrintable(logger.AllText());
     EXPECT_TRUE(CallsOf(QStringLiteral("Service1Op01")).isEmpty());
     EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}}));
     EXPECT_EQ(model.Messages().size(), 1);
+}
+
+// A request the services did not take, signed in or not: the page's alert
+// says which request was not sent and why, the request stays stored, and the
+// list stays with its row and the same reason (a signed-in person is not
+// taken to the root page).
+TEST_F(ItemsRunServiceTest, ARequestNotSentIsSaidStaysStoredAndStaysListedWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        // How the services meet the request.
+        enum
+        {
+            Refusal,
+            Fault,
+            Unreachable
+        } way;
+        bool signedIn;
+        QString reason; // a part of the reason the person reads
+    };
+    const QList<Case> cases = {
+        {"the service does not accept the documents", Case::Refusal, true,
+         QStringLiteral("did not accept the documents")},
+        {"the service answers the upload with a fault", Case::Fault, true, QStringLiteral("SVC4711: the job is locked")},
+        {"the service cannot be reached", Case::Unreachable, true, QStringLiteral("refused")},
+        {"the service cannot be reached, nobody signed in", Case::Unreachable, false, QStringLiteral("refused")},
+    };
+    for (const Case& c : cases) {
+        SetUpItems(files);
+        page = RecordingPage();
+        logger.lines.clear();
+        navigator.rootPages.clear();
+        AppState::SetSignInText(c.signedIn ? QStringLiteral("session") : QString());
+        Peer().ClearRoutes();
+        Peer().AddRoute(endpoint.Route());
+        Serve<Service1Op10Operation>({Result<Service1Op10Operation>(QStringLiteral("hello"))});
+        std::optional<QString> configuration;
+        if (c.way == Case::Unreachable) {
+            // A port nobody listens on any more.
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            configuration = Configuration(
+                {{QStringLiteral("ServiceAddress"), QStringLiteral("https://127.0.0.1:%1/Service1.svc").arg(port)}});
+        } else if (c.way == Case::Fault) {
+            const peer::PeerResponse fault = peer::SoapAnswers::Fault(QStringLiteral("s:Server"), c.reason);
+            Serve<Service1Op03Operation>({fault, fault});
+        } else {
+            Serve<Service1Op03Operation>({JobResult("the document key")});
+            Serve<Service1Op01Operation>({Result<Service1Op01Operation>(QStringLiteral("<Value216>false</Value216>"))});
+        }
+        Store({ForPeer(QStringLiteral("a"), configuration)});
+        ItemsViewModel model;
+        model.SetPage(&page);
+
+        model.RestartProcessing();
+
+        ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")); }, 30000))
+            << c.name << qPrintable(logger.AllText());
+        ASSERT_TRUE(RunPostedSteps());
+        ASSERT_EQ(page.alerts.size(), 1) << c.name;
+        EXPECT_EQ(page.alerts.first().at(0), QStringLiteral("Not all stored signing requests were sent")) << c.name;
+        const QString summary = page.alerts.first().at(1);
+        EXPECT_TRUE(summary.contains(QStringLiteral("Not sent (1):\n"))) << c.name << qPrintable(summary);
+        ASSERT_EQ(Listed(model), QStringList{QStringLiteral("a:-1")}) << c.name;
+        const QString rowReason = model.Items()->first()->StatusText();
+        EXPECT_TRUE(rowReason.contains(c.reason, Qt::CaseInsensitive)) << c.name << qPrintable(rowReason);
+        EXPECT_TRUE(summary.contains(QStringLiteral("a: ") + rowReason, Qt::CaseInsensitive)) << c.name << qPrintable(summary);
+        EXPECT_TRUE(model.IsListVisible()) << c.name;
+        EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}})) << c.name;
+        EXPECT_TRUE(navigator.rootPages.isEmpty()) << c.name;
+        EXPECT_FALSE(model.IsBusy()) << c.name;
+        EXPECT_FALSE(AppState::IsBusy()) << c.name;
+    }
 }
 
 TEST_F(ItemsRunServiceTest, AnUnauthorizedServiceOpensTheLogInPageAndLeavesTheRequestInProgress)

@@ -55,13 +55,15 @@ protected:
         return model;
     }
 
-    // Runs until the run ends (someone is signed in, so its end shows the
-    // root page) and the request endpoint has had `calls` calls.
+    // Runs, signed in, until the run has ended and the request endpoint has
+    // had `calls` calls. The page answers its alerts at once, so the end of
+    // the run follows its last step without waiting.
     void RunToEnd(ItemsViewModel& model, int calls)
     {
         AppState::SetSignInText(QStringLiteral("session"));
         model.RestartProcessing();
-        ASSERT_TRUE(WaitUntil([&] { return navigator.rootPages.size() == 1 && Requests().size() >= calls; }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")) && Requests().size() >= calls; },
+                              20000))
             << qPrintable(logger.AllText());
         EXPECT_FALSE(model.IsBusy());
         EXPECT_TRUE(model.IsListEnabled());
@@ -191,7 +193,7 @@ TEST_F(ItemsRunTest, AFailureIsReportedWithTheErrorCodeOfItsMessageAndTheRunGoes
         // The request endpoint client keeps the file service it found first.
         HeaderHttpClient::SetCurrent(std::make_shared<HeaderHttpClient>(BaseAddress().toString()));
         Peer().ClearRequests();
-        navigator.rootPages.clear();
+        logger.lines.clear();
         services = std::make_shared<ScriptedRunServices>();
         const QString message = c.message;
         services->uploadFor.insert(QStringLiteral("a"), [message](const RequestDefinition&) -> std::shared_ptr<Service1Record47> {
@@ -326,40 +328,59 @@ TEST_F(ItemsRunTest, AJobTheServiceHoldsAlreadyGoesOnOnlyWithTheStoredJobResult)
     EXPECT_EQ(services->submissions.first().Extra(), withResult.Extra());
 }
 
-TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
+// The end of a run, for every way the list is opened. When anything was not
+// sent the page says which request and why, whoever opened the list, and the
+// list stays with the request and its reason: no root page, and a calling
+// application gets control back only once the alert is dismissed. When
+// everything was sent the summary is shown only for a request with a
+// negative delay, a signed-in person is taken to the root page, and a
+// caller gets control back.
+TEST_F(ItemsRunTest, TheEndOfARunSaysWhatWasNotSentAndLeavesOnlyWhenAllWasSent)
 {
     struct Case
     {
         const char* name;
         std::optional<int> delay; // the request's return delay; none: no request
         bool signedIn;
-        bool refuseReturn;
-        bool alert;
+        bool noCaller;
+        bool fails;
+        QString title; // the alert's title; empty: no alert
         int rootPages;
         int returns;
     };
-    // Only a request with a negative delay asks for the summary; without a
-    // caller nothing is returned to.
+    const QString notSent = QStringLiteral("Not all stored signing requests were sent");
+    const QString sent = QStringLiteral("Sent");
     const QList<Case> cases = {
-        {"no request", std::nullopt, false, false, false, 0, 0},
-        {"negative delay", -1, false, false, true, 0, 0},
-        {"negative delay, signed in", -1, true, false, true, 1, 0},
-        {"delay 0", 0, false, false, false, 0, 1},
-        {"delay 0, no caller", 0, false, true, false, 0, 0},
-        {"signed in", 0, true, false, false, 1, 0},
+        {"not sent, no request", std::nullopt, false, false, true, notSent, 0, 0},
+        {"not sent, no request, signed in", std::nullopt, true, false, true, notSent, 0, 0},
+        {"not sent, negative delay", -1, false, false, true, notSent, 0, 0},
+        {"not sent, negative delay, signed in", -1, true, false, true, notSent, 0, 0},
+        {"not sent, delay 0", 0, false, false, true, notSent, 0, 1},
+        {"not sent, delay 0, no caller", 0, false, true, true, notSent, 0, 0},
+        {"not sent, delay 0, signed in", 0, true, false, true, notSent, 0, 0},
+        {"sent, no request", std::nullopt, false, false, false, QString(), 0, 0},
+        {"sent, no request, signed in", std::nullopt, true, false, false, QString(), 1, 0},
+        {"sent, negative delay", -1, false, false, false, sent, 0, 0},
+        {"sent, negative delay, signed in", -1, true, false, false, sent, 1, 0},
+        {"sent, delay 0", 0, false, false, false, QString(), 0, 1},
+        {"sent, delay 0, no caller", 0, false, true, false, QString(), 0, 0},
+        {"sent, delay 0, signed in", 0, true, false, false, QString(), 1, 0},
     };
     for (const Case& c : cases) {
         SetUpItems();
         page = RecordingPage();
+        page.holdAlerts = true;
         logger.lines.clear();
         navigator.rootPages.clear();
         navigator.returns = 0;
-        navigator.refuseReturn = c.refuseReturn;
+        navigator.refuseReturn = c.noCaller;
         AppState::SetSignInText(c.signedIn ? QStringLiteral("session") : QString());
         services = std::make_shared<ScriptedRunServices>();
-        services->submitFor.insert(QStringLiteral("a"), [](const StoredRequest&) -> std::shared_ptr<Service1Record45> {
-            throw Error(QStringLiteral("SVC1: locked"));
-        });
+        if (c.fails) {
+            services->submitFor.insert(QStringLiteral("a"), [](const StoredRequest&) -> std::shared_ptr<Service1Record45> {
+                throw Error(QStringLiteral("SVC1: locked"));
+            });
+        }
         Store({Stored(QStringLiteral("a"))});
         std::optional<RequestDefinition> definition;
         if (c.delay) {
@@ -370,18 +391,38 @@ TEST_F(ItemsRunTest, TheEndOfARunShowsTheSummaryOrReturnsToTheCaller)
         model->RestartProcessing();
 
         ASSERT_TRUE(WaitUntil([&] { return logger.Contains(QStringLiteral("The run ends")); }, 20000)) << c.name;
-        // The end of the run follows at once (the page answers its alerts at
-        // once); only a return is posted, and it waits the request's delay
-        // (0 s here) and says so before it goes.
+        if (!c.title.isEmpty()) {
+            // Nothing leaves the list while its alert is open.
+            ASSERT_TRUE(WaitUntil([&] { return page.held.size() == 1; })) << c.name;
+            ASSERT_TRUE(RunPostedSteps());
+            EXPECT_EQ(page.alerts.first().at(0), c.title) << c.name;
+            EXPECT_TRUE(navigator.rootPages.isEmpty()) << c.name;
+            EXPECT_EQ(navigator.returns, 0) << c.name;
+            page.held.first().SetResult(false);
+        }
+        ASSERT_TRUE(RunPostedSteps());
+        // A return is posted; it waits the request's delay (0 s here) and
+        // says so before it goes.
         ASSERT_TRUE(WaitUntil([&] {
             return c.returns == 0 || logger.Contains(QStringLiteral("The return delay is over."));
         })) << c.name;
-        ASSERT_EQ(page.alerts.size(), c.alert ? 1 : 0) << c.name;
-        if (c.alert) {
-            EXPECT_TRUE(page.alerts.first().at(1).contains(QStringLiteral("SVC1: locked"))) << c.name;
-        }
+        ASSERT_EQ(page.alerts.size(), c.title.isEmpty() ? 0 : 1) << c.name;
         EXPECT_EQ(navigator.rootPages.size(), c.rootPages) << c.name;
         EXPECT_EQ(navigator.returns, c.returns) << c.name;
+        EXPECT_FALSE(AppState::IsBusy()) << c.name;
+        if (c.fails) {
+            // Which request was not sent and why, in the alert and in its
+            // row; the request stays stored, to be sent again.
+            const QString summary = page.alerts.first().at(1);
+            EXPECT_TRUE(summary.contains(QStringLiteral("Not sent (1):"))) << c.name << qPrintable(summary);
+            EXPECT_TRUE(summary.contains(QStringLiteral("a: SVC1: locked"))) << c.name << qPrintable(summary);
+            EXPECT_EQ(Listed(*model), QStringList{QStringLiteral("a:-1")}) << c.name;
+            EXPECT_EQ(model->Items()->first()->StatusText(), QStringLiteral("SVC1: locked")) << c.name;
+            EXPECT_TRUE(model->IsListVisible()) << c.name;
+            EXPECT_EQ(StoredStatuses(), (QMap<QString, int>{{QStringLiteral("a"), -1}})) << c.name;
+        } else {
+            EXPECT_TRUE(StoredStatuses().isEmpty()) << c.name;
+        }
     }
 }
 
