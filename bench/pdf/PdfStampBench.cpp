@@ -5,8 +5,10 @@
 // - BM_IncrementalStamp: our incremental update (SignatureStamper);
 // - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
 //   writes the whole document;
-// - BM_CopyFloor: the least any update that keeps the original bytes costs:
-//   a kernel copy of the file (copy_file_range) plus the appended bytes.
+// - BM_CopyFloor: the least a stamping that checks the file and keeps the
+//   original bytes costs: the file read once and compared with the shown
+//   document, then a kernel copy of it (copy_file_range) plus the appended
+//   bytes.
 // Every way ends with fsync and rename. The three run in turns, repeated
 // (random interleaving, so that the load of a shared machine falls on all of
 // them alike), and the report takes their medians.
@@ -182,11 +184,41 @@ void BM_QpdfFullRewrite(benchmark::State& state)
     }
 }
 
+// True when the file at `path` holds exactly `expected`: read once, through
+// one block, as a stamping compares the file with the shown document.
+bool holds(const QString& path, const QByteArray& expected)
+{
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw std::runtime_error("open");
+    std::vector<char> block(std::size_t(1) << 20);
+    qint64 done = 0;
+    bool same = true;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0)
+            throw std::runtime_error("read");
+        if (got == 0)
+            break;
+        same = same && done + got <= expected.size() &&
+               std::memcmp(block.data(), expected.constData() + done, std::size_t(got)) == 0;
+        done += got;
+    }
+    ::close(in);
+    return same && done == expected.size();
+}
+
 void BM_CopyFloor(benchmark::State& state)
 {
     const QByteArray appended(qsizetype(setup->appended), 'x');
-    for (auto _ : state)
-        copyReplace(setup->original, setup->stored, appended);
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup->Restore();
+        state.ResumeTiming();
+        if (!holds(setup->stored, setup->shown))
+            throw std::runtime_error("compare");
+        copyReplace(setup->stored, setup->stored, appended);
+    }
 }
 
 // The peak resident size of this process image in KiB (VmHWM: counted
