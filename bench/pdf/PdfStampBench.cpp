@@ -1,7 +1,8 @@
 // Stamping one signature into a generated 50 MB, 500-page document the way the
-// signing pages do (through the desktop file service: the file checked to be
-// the document shown, which the page holds in memory, stamped, written back
-// with an atomic replace and read back into memory of its own), three ways:
+// signing pages do (through the desktop file service: the file compared with
+// the document shown, which the page holds in memory, the update made from
+// those bytes, written after a kernel copy of the file with an atomic replace
+// and appended to the page's bytes), three ways:
 // - BM_IncrementalStamp: our incremental update (SignatureStamper);
 // - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
 //   writes the whole document;
@@ -115,12 +116,13 @@ struct StampJob
         item->SetStampY(80);
     }
 
-    // Through the desktop file service, from and to the data folder; `shown`
-    // is the document as the signing page read it.
-    QByteArray Stamp(const QByteArray& shown) const
+    // Through the desktop file service, from and to the data folder: `shown`
+    // is the document as the signing page holds it (read from the file,
+    // held nowhere else), and becomes the stamped document.
+    void Stamp(QByteArray& shown) const
     {
         host::AppDataFiles files;
-        return SignatureStamper::StampSignature(job, *item, png, shown, &files, StampSizeRule::GivenSize);
+        SignatureStamper::StampSignature(job, *item, png, shown, &files, StampSizeRule::GivenSize);
     }
 
     // The same stamp, in user space, for the qpdf rewrite (page 792 high).
@@ -152,24 +154,31 @@ struct Setup
         documentSize = QFileInfo(original).size();
         shown = readWhole(original);
         Restore();
-        appended = stamp.Stamp(shown).size() - documentSize;
+        QByteArray stamped = pageCopy();
+        stamp.Stamp(stamped);
+        appended = stamped.size() - documentSize;
         Restore();
     }
 
     // Puts the original document back, outside the timed part.
     void Restore() { copyReplace(original, stored, {}); }
+
+    // The shown document in a buffer of its own, as a signing page holds it.
+    QByteArray pageCopy() const { return QByteArray(shown.constData(), shown.size()); }
 };
 
 Setup* setup = nullptr;
 
 void BM_IncrementalStamp(benchmark::State& state)
 {
+    QByteArray document;
     for (auto _ : state) {
         state.PauseTiming();
         setup->Restore();
+        document = setup->pageCopy();
         state.ResumeTiming();
-        QByteArray stamped = setup->stamp.Stamp(setup->shown);
-        benchmark::DoNotOptimize(stamped.constData());
+        setup->stamp.Stamp(document);
+        benchmark::DoNotOptimize(document.constData());
     }
     state.counters["appended_bytes"] = double(setup->appended);
 }

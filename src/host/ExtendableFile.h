@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <optional>
 
 namespace penmark::host {
 
@@ -37,16 +36,13 @@ public:
     // file's content as it was opened, followed by `appended`: the content
     // is copied in the kernel (copy_file_range, which shares the blocks
     // where the file system can), the appended bytes are written after it,
-    // the new file is flushed to disk and renamed over `target`. Answers the
-    // new content, or nothing (the old file untouched, no temporary file
-    // left; `error` says why).
-    //
-    // The content answered is read back from the new file before it takes
-    // the old one's place, into memory of its own (never a mapping of the
-    // file): another program that shortens or rewrites the file later
-    // changes nothing of it, and it goes when its last copy does.
-    std::optional<QByteArray> WriteExtended(const QString& target, const QByteArray& appended,
-                                            QString* error = nullptr);
+    // the new file is flushed to disk and renamed over `target`. True when
+    // written; false (the old file untouched, no temporary file left;
+    // `error` says why) when not, and when the file changed since it was
+    // opened or while it was copied. Nothing of the file is read into the
+    // process: the caller that knows the content (it compared the file with
+    // it) has the new content as that content plus `appended`.
+    bool WriteExtended(const QString& target, const QByteArray& appended, QString* error = nullptr);
 
 private:
     struct stat m_opened{};
