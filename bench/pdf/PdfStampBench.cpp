@@ -200,7 +200,7 @@ bool holds(const QString& path, const QByteArray& expected)
     const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         throw std::runtime_error("open");
-    std::vector<char> block(std::size_t(1) << 20);
+    std::vector<char> block(std::size_t(256) << 10);
     qint64 done = 0;
     bool same = true;
     for (;;) {

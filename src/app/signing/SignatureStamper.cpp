@@ -26,12 +26,13 @@ QString failedText(const QString& path)
     return QStringLiteral("The signature could not be stamped into the document %1.").arg(path);
 }
 
-// True when `device` holds exactly `expected`, read from its start.
+// True when `device` holds exactly `expected`, read from its start one block
+// at a time: the file is compared without a copy of it in memory.
 bool holdsExactly(QIODevice& device, const QByteArray& expected)
 {
     if (device.size() != expected.size() || !device.seek(0))
         return false;
-    constexpr qint64 Block = qint64(1) << 20;
+    constexpr qint64 Block = qint64(256) << 10;
     QByteArray buffer(qsizetype(std::clamp<qint64>(expected.size(), 1, Block)), Qt::Uninitialized);
     for (qint64 done = 0; done < expected.size();) {
         const qint64 got = device.read(buffer.data(), std::min<qint64>(buffer.size(), expected.size() - done));
