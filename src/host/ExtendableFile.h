@@ -6,7 +6,6 @@
 
 #include <sys/stat.h>
 
-
 namespace penmark::host {
 
 // A stored file opened for reading by AppDataFiles::OpenToExtend, which can
@@ -37,11 +36,11 @@ public:
     // is copied in the kernel (copy_file_range, which shares the blocks
     // where the file system can), the appended bytes are written after it,
     // the new file is flushed to disk and renamed over `target`. True when
-    // written; false (the old file untouched, no temporary file left;
-    // `error` says why) when not, and when the file changed since it was
-    // opened or while it was copied. Nothing of the file is read into the
-    // process: the caller that knows the content (it compared the file with
-    // it) has the new content as that content plus `appended`.
+    // written. False when not, the file's change since it was opened or
+    // while it was copied included; then the old file is untouched, no
+    // temporary file is left and `error` says why. Nothing of the file is
+    // read into the process: a caller that knows the content (it compared
+    // the file with it) has the new content as that content plus `appended`.
     bool WriteExtended(const QString& target, const QByteArray& appended, QString* error = nullptr);
 
 private:
