@@ -1,7 +1,7 @@
 // Stamping on the local route: the input is the job's document, stamped on
 // its first page through SignatureStamper as the signing pages do, read from
-// and written back to an in-memory file service. A document the stamping
-// wrote must load again.
+// and written back to an in-memory file service. The stamped document answered
+// must be the one written, and it must load again.
 #include "fuzz/FuzzTarget.h"
 
 #include "app/signing/SignatureStamper.h"
@@ -50,8 +50,10 @@ PENMARK_FUZZ_TARGET(pdf_stamp)
     item.SetStampX(20);
     item.SetStampY(10);
 
-    const QByteArray stamped =
-        SignatureStamper::StampSignature(job, item, signatureImage(), input, &files, StampSizeRule::GivenSize);
+    QByteArray stamped = input;
+    SignatureStamper::StampSignature(job, item, signatureImage(), stamped, &files, StampSizeRule::GivenSize);
+    if (files.files.value(path) != stamped)
+        throw std::logic_error("The stamped document answered is not the one written.");
     try {
         pdf::Document again(stamped);
     } catch (const std::exception& error) {

@@ -1,12 +1,15 @@
 // Stamping one signature into a generated 50 MB, 500-page document the way the
-// signing pages do (through the desktop file service: the file checked to be
-// the document shown, which the page holds in memory, stamped, written back
-// with an atomic replace and read back into memory of its own), three ways:
+// signing pages do (through the desktop file service: the file compared with
+// the document shown, which the page holds in memory, the update made from
+// those bytes, written after a kernel copy of the file with an atomic replace
+// and appended to the page's bytes), three ways:
 // - BM_IncrementalStamp: our incremental update (SignatureStamper);
 // - BM_QpdfFullRewrite: qpdf reads the document, adds the same stamp and
 //   writes the whole document;
-// - BM_CopyFloor: the least any update that keeps the original bytes costs:
-//   a kernel copy of the file (copy_file_range) plus the appended bytes.
+// - BM_CopyFloor: the least a stamping that checks the file and keeps the
+//   original bytes costs: the file read once and compared with the shown
+//   document, then a kernel copy of it (copy_file_range) plus the appended
+//   bytes.
 // Every way ends with fsync and rename. The three run in turns, repeated
 // (random interleaving, so that the load of a shared machine falls on all of
 // them alike), and the report takes their medians.
@@ -113,12 +116,13 @@ struct StampJob
         item->SetStampY(80);
     }
 
-    // Through the desktop file service, from and to the data folder; `shown`
-    // is the document as the signing page read it.
-    QByteArray Stamp(const QByteArray& shown) const
+    // Through the desktop file service, from and to the data folder: `shown`
+    // is the document as the signing page holds it (read from the file,
+    // held nowhere else), and becomes the stamped document.
+    void Stamp(QByteArray& shown) const
     {
         host::AppDataFiles files;
-        return SignatureStamper::StampSignature(job, *item, png, shown, &files, StampSizeRule::GivenSize);
+        SignatureStamper::StampSignature(job, *item, png, shown, &files, StampSizeRule::GivenSize);
     }
 
     // The same stamp, in user space, for the qpdf rewrite (page 792 high).
@@ -150,24 +154,31 @@ struct Setup
         documentSize = QFileInfo(original).size();
         shown = readWhole(original);
         Restore();
-        appended = stamp.Stamp(shown).size() - documentSize;
+        QByteArray stamped = pageCopy();
+        stamp.Stamp(stamped);
+        appended = stamped.size() - documentSize;
         Restore();
     }
 
     // Puts the original document back, outside the timed part.
     void Restore() { copyReplace(original, stored, {}); }
+
+    // The shown document in a buffer of its own, as a signing page holds it.
+    QByteArray pageCopy() const { return QByteArray(shown.constData(), shown.size()); }
 };
 
 Setup* setup = nullptr;
 
 void BM_IncrementalStamp(benchmark::State& state)
 {
+    QByteArray document;
     for (auto _ : state) {
         state.PauseTiming();
         setup->Restore();
+        document = setup->pageCopy();
         state.ResumeTiming();
-        QByteArray stamped = setup->stamp.Stamp(setup->shown);
-        benchmark::DoNotOptimize(stamped.constData());
+        setup->stamp.Stamp(document);
+        benchmark::DoNotOptimize(document.constData());
     }
     state.counters["appended_bytes"] = double(setup->appended);
 }
@@ -182,11 +193,41 @@ void BM_QpdfFullRewrite(benchmark::State& state)
     }
 }
 
+// True when the file at `path` holds exactly `expected`: read once, through
+// one block, as a stamping compares the file with the shown document.
+bool holds(const QString& path, const QByteArray& expected)
+{
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw std::runtime_error("open");
+    std::vector<char> block(std::size_t(256) << 10);
+    qint64 done = 0;
+    bool same = true;
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0)
+            throw std::runtime_error("read");
+        if (got == 0)
+            break;
+        same = same && done + got <= expected.size() &&
+               std::memcmp(block.data(), expected.constData() + done, std::size_t(got)) == 0;
+        done += got;
+    }
+    ::close(in);
+    return same && done == expected.size();
+}
+
 void BM_CopyFloor(benchmark::State& state)
 {
     const QByteArray appended(qsizetype(setup->appended), 'x');
-    for (auto _ : state)
-        copyReplace(setup->original, setup->stored, appended);
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup->Restore();
+        state.ResumeTiming();
+        if (!holds(setup->stored, setup->shown))
+            throw std::runtime_error("compare");
+        copyReplace(setup->stored, setup->stored, appended);
+    }
 }
 
 // The peak resident size of this process image in KiB (VmHWM: counted

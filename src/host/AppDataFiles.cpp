@@ -100,24 +100,23 @@ std::unique_ptr<QIODevice> AppDataFiles::OpenToExtend(const QString& fileName)
     return file;
 }
 
-std::optional<QByteArray> AppDataFiles::WriteExtended(const QString& fileName, QIODevice& original,
-                                                      const QByteArray& appended)
+bool AppDataFiles::WriteExtended(const QString& fileName, QIODevice& original, const QByteArray& appended)
 {
     auto* file = dynamic_cast<ExtendableFile*>(&original);
     if (!file)
         return IFileService::WriteExtended(fileName, original, appended);
     const auto path = resolve(fileName, QStringLiteral("WriteExtended"));
     if (!path)
-        return std::nullopt;
+        return false;
     QString error;
-    std::optional<QByteArray> content;
+    bool written = false;
     if (!DataFolder::Ensure(QFileInfo(*path).absolutePath()))
         error = QStringLiteral("cannot create the folder");
     else
-        content = file->WriteExtended(*path, appended, &error);
-    if (!content)
+        written = file->WriteExtended(*path, appended, &error);
+    if (!written)
         AppLog::Warn(WriteFailed.arg(fileName, error));
-    return content;
+    return written;
 }
 
 bool AppDataFiles::WriteStream(const QString& fileName, const QByteArray& content)

@@ -32,10 +32,9 @@ public:
     // The open file (an ExtendableFile), read on demand.
     std::unique_ptr<QIODevice> OpenToExtend(const QString& fileName) override;
     // For an `original` from OpenToExtend: a kernel copy of it plus the
-    // appended bytes, answered as a read-only mapping of the new file (see
+    // appended bytes, nothing of it read into memory (see
     // ExtendableFile::WriteExtended); other devices as IFileService does.
-    std::optional<QByteArray> WriteExtended(const QString& fileName, QIODevice& original,
-                                            const QByteArray& appended) override;
+    bool WriteExtended(const QString& fileName, QIODevice& original, const QByteArray& appended) override;
 
     std::optional<QByteArray> ReadCertificate() override;
     std::optional<QString> ReadSecret() override;

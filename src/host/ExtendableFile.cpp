@@ -5,11 +5,9 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -73,43 +71,6 @@ bool copyFront(int in, int out, qint64 size)
     return true;
 }
 
-// Asks the kernel to back the untouched memory of `buffer` with large pages
-// where it can: a document of tens of MiB is then filled without a page
-// fault for every 4 KiB, which can cost more than the copy itself. Only a
-// hint; nothing changes where it is not taken.
-void preferLargePages(QByteArray& buffer)
-{
-    constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
-    if (buffer.size() < qsizetype(2 * LargePage))
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
-    const std::uintptr_t last = (begin + std::uintptr_t(buffer.size())) & ~(LargePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-// The first `size` bytes of the open file `fd`, read into memory of their
-// own: never a mapping of the file, which another program could shorten
-// (the process would crash on the next look) or change under the reader.
-std::optional<QByteArray> readBack(int fd, qint64 size)
-{
-    QByteArray content(qsizetype(size), Qt::Uninitialized);
-    preferLargePages(content);
-    for (qint64 done = 0; done < size;) {
-        const ssize_t got = ::pread(fd, content.data() + done, size_t(size - done), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = 0;
-            return std::nullopt;
-        }
-        done += got;
-    }
-    return content;
-}
-
 } // namespace
 
 ExtendableFile::ExtendableFile(const QString& path)
@@ -134,13 +95,12 @@ bool ExtendableFile::Unchanged() const
     return isOpen() && ::fstat(handle(), &now) == 0 && sameState(now, m_opened);
 }
 
-std::optional<QByteArray> ExtendableFile::WriteExtended(const QString& target, const QByteArray& appended,
-                                                        QString* error)
+bool ExtendableFile::WriteExtended(const QString& target, const QByteArray& appended, QString* error)
 {
-    auto fail = [error](const QString& reason) -> std::optional<QByteArray> {
+    auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;
-        return std::nullopt;
+        return false;
     };
     if (!Unchanged())
         return fail(QStringLiteral("the file changed after it was read"));
@@ -163,12 +123,9 @@ std::optional<QByteArray> ExtendableFile::WriteExtended(const QString& target, c
         return cancel(file.errorString());
     if (::fsync(file.handle()) != 0)
         return cancel(systemError());
-    std::optional<QByteArray> content = readBack(file.handle(), size + appended.size());
-    if (!content)
-        return cancel(errno ? systemError() : QStringLiteral("the new file ended early"));
     if (!file.commit())
         return fail(file.errorString());
-    return content;
+    return true;
 }
 
 } // namespace penmark::host

@@ -6,8 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <optional>
-
 namespace penmark::host {
 
 // A stored file opened for reading by AppDataFiles::OpenToExtend, which can
@@ -37,16 +35,13 @@ public:
     // file's content as it was opened, followed by `appended`: the content
     // is copied in the kernel (copy_file_range, which shares the blocks
     // where the file system can), the appended bytes are written after it,
-    // the new file is flushed to disk and renamed over `target`. Answers the
-    // new content, or nothing (the old file untouched, no temporary file
-    // left; `error` says why).
-    //
-    // The content answered is read back from the new file before it takes
-    // the old one's place, into memory of its own (never a mapping of the
-    // file): another program that shortens or rewrites the file later
-    // changes nothing of it, and it goes when its last copy does.
-    std::optional<QByteArray> WriteExtended(const QString& target, const QByteArray& appended,
-                                            QString* error = nullptr);
+    // the new file is flushed to disk and renamed over `target`. True when
+    // written. False when not, the file's change since it was opened or
+    // while it was copied included; then the old file is untouched, no
+    // temporary file is left and `error` says why. Nothing of the file is
+    // read into the process: a caller that knows the content (it compared
+    // the file with it) has the new content as that content plus `appended`.
+    bool WriteExtended(const QString& target, const QByteArray& appended, QString* error = nullptr);
 
 private:
     struct stat m_opened{};

@@ -15,15 +15,9 @@ std::unique_ptr<QIODevice> IFileService::OpenToExtend(const QString& fileName)
     return buffer;
 }
 
-std::optional<QByteArray> IFileService::WriteExtended(const QString& fileName, QIODevice& original,
-                                                      const QByteArray& appended)
+bool IFileService::WriteExtended(const QString& fileName, QIODevice& original, const QByteArray& appended)
 {
-    if (!original.seek(0))
-        return std::nullopt;
-    const QByteArray content = original.readAll() + appended;
-    if (!WriteStream(fileName, content))
-        return std::nullopt;
-    return content;
+    return original.seek(0) && WriteStream(fileName, original.readAll() + appended);
 }
 
 } // namespace penmark

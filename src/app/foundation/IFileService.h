@@ -50,13 +50,15 @@ public:
     virtual std::unique_ptr<QIODevice> OpenToExtend(const QString& fileName);
 
     // Replaces the named file atomically by all of `original` (a device that
-    // OpenToExtend gave for the same name) followed by `appended`, and
-    // answers the file's new content; nothing when it could not be written,
-    // and then the old content is untouched. The default reads `original`
-    // whole and writes with WriteStream (whose exceptions it passes on); a
-    // platform that can copies the original in the kernel instead.
-    virtual std::optional<QByteArray> WriteExtended(const QString& fileName, QIODevice& original,
-                                                    const QByteArray& appended);
+    // OpenToExtend gave for the same name) followed by `appended`: true when
+    // written; false when not, and then the old content is untouched. The
+    // new content is not answered: the caller knows what `original` holds
+    // (it compared it with what it expected) and appends `appended` to that
+    // itself, so nothing of the file is read back. The default reads
+    // `original` whole and writes with WriteStream (whose exceptions it
+    // passes on); a platform that can copies the original in the kernel
+    // instead, and refuses a file that changed since it was opened.
+    virtual bool WriteExtended(const QString& fileName, QIODevice& original, const QByteArray& appended);
 
     // The client certificate (PKCS#12 bytes) and its password, or nothing
     // when none is stored. SaveCredentials stores both; it throws

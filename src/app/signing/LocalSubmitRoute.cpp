@@ -56,8 +56,8 @@ StoredRequest LocalSubmitRoute::BuildRecord(const Item& item, const std::optiona
     return record;
 }
 
-std::optional<QByteArray> LocalSubmitRoute::KeepItem(const Item& item, bool rebuild,
-                                                     std::optional<StoredRequest>& record, StampSizeRule rule)
+bool LocalSubmitRoute::KeepItem(const Item& item, QByteArray& document, bool rebuild,
+                                std::optional<StoredRequest>& record, StampSizeRule rule)
 {
     if (!item.Job || !item.SigningItem)
         throw Error(QStringLiteral("There is no signing item to keep."));
@@ -73,11 +73,12 @@ std::optional<QByteArray> LocalSubmitRoute::KeepItem(const Item& item, bool rebu
     db.AddEntry(*record, item.Image, item.Data, *item.Job, item.SigningItem->Id());
     AppLog::Log(QStringLiteral("Local route: the item's entry is stored."));
     if (item.Job->Value007() != StampOnDevice || !item.Image)
-        return std::nullopt;
+        return false;
 
     try {
-        return SignatureStamper::StampSignature(*item.Job, *item.SigningItem, *item.Image, item.ShownDocument,
-                                                AppState::FileService().get(), rule);
+        SignatureStamper::StampSignature(*item.Job, *item.SigningItem, *item.Image, document,
+                                         AppState::FileService().get(), rule);
+        return true;
     } catch (const std::exception& stampError) {
         AppLog::Failure(QStringLiteral("Local route: the signature could not be stamped:"), stampError);
         try {

@@ -41,8 +41,6 @@ public:
         // marked as such).
         std::optional<QByteArray> Image;
         std::optional<QByteArray> Data;
-        // The document the signer was shown: a stamp goes onto it only.
-        QByteArray ShownDocument;
     };
 
     // The job's record: Key, JobData and PageData are Base64 of the UTF-8
@@ -58,14 +56,16 @@ public:
     // `record` and saved first; then the item's entry is appended to
     // `record` (updated to what is stored). When the job stamps on the
     // device and the item has an image, the image is stamped into the job's
-    // document (by `rule`, onto the item's ShownDocument only: see
-    // SignatureStamper) and the stamped document is returned.
+    // document by `rule` onto `document`, the document the signer was shown
+    // (see SignatureStamper), and true is returned: `document` is then the
+    // stamped document, grown in place. Otherwise `document` stays as it is.
     //
     // Throws on any failure; an item is kept whole or not at all: when the
     // stamping fails, the entry is taken out of the stored record again and
-    // the StampError goes on. A record saved by the rebuild stays saved.
-    static std::optional<QByteArray> KeepItem(const Item& item, bool rebuild, std::optional<StoredRequest>& record,
-                                              StampSizeRule rule);
+    // the StampError goes on, `document` as it was. A record saved by the
+    // rebuild stays saved.
+    static bool KeepItem(const Item& item, QByteArray& document, bool rebuild, std::optional<StoredRequest>& record,
+                         StampSizeRule rule);
 };
 
 } // namespace penmark

@@ -6,8 +6,6 @@
 #include "platform/pdf/Document.h"
 #include "service_client/contracts/Service1Record17.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <cstring>
 
@@ -28,12 +26,13 @@ QString failedText(const QString& path)
     return QStringLiteral("The signature could not be stamped into the document %1.").arg(path);
 }
 
-// True when `device` holds exactly `expected`, read from its start.
+// True when `device` holds exactly `expected`, read from its start one block
+// at a time: the file is compared without a copy of it in memory.
 bool holdsExactly(QIODevice& device, const QByteArray& expected)
 {
     if (device.size() != expected.size() || !device.seek(0))
         return false;
-    constexpr qint64 Block = qint64(1) << 20;
+    constexpr qint64 Block = qint64(256) << 10;
     QByteArray buffer(qsizetype(std::clamp<qint64>(expected.size(), 1, Block)), Qt::Uninitialized);
     for (qint64 done = 0; done < expected.size();) {
         const qint64 got = device.read(buffer.data(), std::min<qint64>(buffer.size(), expected.size() - done));
@@ -84,9 +83,9 @@ QRectF SignatureStamper::Placement(const Service1Record06& item, QSize bitmapPix
     return QRectF(x, y, w, h);
 }
 
-QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const Service1Record06& item,
-                                            const QByteArray& image, const QByteArray& shown, IFileService* files,
-                                            StampSizeRule rule)
+void SignatureStamper::StampSignature(const Service1Record17& job, const Service1Record06& item,
+                                      const QByteArray& image, QByteArray& document, IFileService* files,
+                                      StampSizeRule rule)
 {
     const QString path = job.Document() ? job.Document()->FileName() : QString();
     if (!files)
@@ -98,28 +97,26 @@ QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const S
         throw StampError(failedText(path) + QStringLiteral(" The document cannot be read."));
     // Only the document the signer saw is signed: the file must hold it now,
     // and the update is made from the bytes that were shown.
-    if (!holdsExactly(*original, shown)) {
+    if (!holdsExactly(*original, document)) {
         AppLog::Log(ChangedLogText + path);
         throw DocumentChangedError(ChangedText(path));
     }
-    QBuffer shownDocument;
-    shownDocument.setData(shown);
-    shownDocument.open(QIODevice::ReadOnly);
 
     QByteArray changes;
     bool rewritten = false;
     try {
-        pdf::Document document(&shownDocument);
-        pdf::Page page = document.Pages().At(item.PageNumber() - 1);
+        // qpdf reads the shown bytes where they are; saving lets go of them.
+        pdf::Document shown(document);
+        pdf::Page page = shown.Pages().At(item.PageNumber() - 1);
         const pdf::Bitmap bitmap(image);
         pdf::Graphics graphics = page.Graphics();
         const QRectF rect =
             Placement(item, QSize(bitmap.Width(), bitmap.Height()), page.Size().height(), rule);
         graphics.DrawImage(bitmap, rect.topLeft(), rect.size());
-        changes = document.SaveChanges();
-        rewritten = document.LastSave() == pdf::Document::SaveKind::FullRewrite;
+        changes = shown.SaveChanges();
+        rewritten = shown.LastSave() == pdf::Document::SaveKind::FullRewrite;
         if (rewritten)
-            AppLog::Log(RewrittenText.arg(document.RewriteReason(), path));
+            AppLog::Log(RewrittenText.arg(shown.RewriteReason(), path));
     } catch (const std::exception& error) {
         // PdfError, and whatever qpdf raises on a document that breaks while it is read.
         throw StampError(failedText(path) + QLatin1Char(' ') + ErrorText(error));
@@ -127,23 +124,30 @@ QByteArray SignatureStamper::StampSignature(const Service1Record17& job, const S
     AppLog::Log(StampedText + path);
 
     // An update is written after a copy of the original; a rewrite replaces it.
-    std::optional<QByteArray> stamped;
+    bool written = false;
     try {
-        if (!rewritten)
-            stamped = files->WriteExtended(path, *original, changes);
-        else if (files->WriteStream(path, changes))
-            stamped = std::move(changes);
+        if (!rewritten) {
+            // Room for the update first, so that nothing can fail once the
+            // file holds it; the bytes grow in place where nobody else holds
+            // them.
+            document.reserve(document.size() + changes.size());
+            written = files->WriteExtended(path, *original, changes);
+            if (written)
+                document.append(changes);
+        } else if (files->WriteStream(path, changes)) {
+            written = true;
+            document = std::move(changes);
+        }
     } catch (const std::exception& error) {
         AppLog::Log(WriteFailedText + ErrorText(error));
         throw StampError(QStringLiteral("The stamped document could not be saved to %1: %2")
                              .arg(path, ErrorText(error)));
     }
-    if (!stamped) {
+    if (!written) {
         AppLog::Log(NotWrittenText + path);
         throw StampError(QStringLiteral("The stamped document could not be saved to %1.").arg(path));
     }
     AppLog::Log(WrittenText + path);
-    return *stamped;
 }
 
 } // namespace penmark

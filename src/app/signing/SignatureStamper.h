@@ -58,19 +58,26 @@ public:
     // Sizes are 32-bit floats computed in double precision.
     static QRectF Placement(const Service1Record06& item, QSize bitmapPixels, double pageHeight, StampSizeRule rule);
 
-    // Reads the job's document (Document()->FileName()) through `files`,
-    // draws `image` (encoded bytes, PNG) at the item's Placement on its page
-    // (PageNumber, counted from 1), writes the stamped document back to the
-    // same file, replacing it atomically, and returns the stamped bytes.
+    // Draws `image` (encoded bytes, PNG) at the item's Placement on its page
+    // (PageNumber, counted from 1) of the job's document
+    // (Document()->FileName(), read and written through `files`) and writes
+    // the stamped document back to the same file, replacing it atomically.
     //
-    // `shown` is the document the signer was shown (the bytes read for the
-    // signing page, or what an earlier stamping returned): the stamp goes
-    // onto those bytes only. The file must hold exactly them when it is
-    // opened for stamping; a file replaced, extended or rewritten since is
+    // `document` is the document the signer was shown (the bytes read for
+    // the signing page, or what an earlier stamping left there): the stamp
+    // goes onto those bytes only. The file must hold exactly them when it is
+    // opened for stamping (it is compared with them as it is read, a block at
+    // a time); a file replaced, extended, shortened or rewritten since is
     // refused with DocumentChangedError and left as it is. The update is
-    // made from `shown`, so it fits them whatever happens to the file later;
-    // the file service refuses to write it after a file that changed while
-    // it was stamped.
+    // made from `document`, so it fits them whatever happens to the file
+    // later; the file service refuses to write it after a file that changed
+    // while it was stamped.
+    //
+    // Once the file is written, `document` is the stamped document: the
+    // shown bytes with the update appended, grown in place where `document`
+    // is the only holder of its bytes (otherwise they are copied once), and
+    // never read back from the file, so no other program can change them.
+    // On any failure `document` holds what it held before.
     //
     // The stamp is added as an incremental update: the document's earlier
     // bytes, and so any signature over them, stay as they are. The document
@@ -85,9 +92,8 @@ public:
     // page, unreadable image, a stamp that lies off the page or is too large
     // to be written) or the stamped document cannot be written back; the
     // file then keeps its old content.
-    static QByteArray StampSignature(const Service1Record17& job, const Service1Record06& item,
-                                     const QByteArray& image, const QByteArray& shown, IFileService* files,
-                                     StampSizeRule rule);
+    static void StampSignature(const Service1Record17& job, const Service1Record06& item, const QByteArray& image,
+                               QByteArray& document, IFileService* files, StampSizeRule rule);
 
     // The message of DocumentChangedError, for the document at `path`.
     static QString ChangedText(const QString& path);

@@ -199,14 +199,11 @@ QCoro::Task<void> SigningPageBase::keepItemLocally(const std::optional<QByteArra
                                                    const std::optional<QByteArray>& data)
 {
     AppLog::Log(QStringLiteral("Signing page: keeping the signature on this device."));
-    // The document on the page is the one the signer saw: the stamp goes onto it.
-    const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, image, data,
-                                      documentBytes};
-    const std::optional<QByteArray> stamped = LocalSubmitRoute::KeepItem(item, keepLocally, localRecord, rules.StampRule);
-    if (stamped) {
-        documentBytes = *stamped;
+    // The document on the page is the one the signer saw: the stamp goes onto
+    // it, and the page's own bytes become the stamped document.
+    const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, image, data};
+    if (LocalSubmitRoute::KeepItem(item, documentBytes, keepLocally, localRecord, rules.StampRule))
         DocumentView->SetDocument(documentBytes);
-    }
     if (currentIndex == itemCount() - 1) {
         const QString requestId = request->Definition().Text1();
         const QString status = deployment::endpoint::SuccessAnswer;
@@ -318,9 +315,8 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
         SetIsBusy(true);
         if (keepLocally) {
             AppLog::Log(QStringLiteral("Signing page: keeping the item without signature on this device."));
-            const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, {}, {},
-                                              documentBytes};
-            LocalSubmitRoute::KeepItem(item, true, localRecord, rules.StampRule);
+            const LocalSubmitRoute::Item item{CurrentJob(), currentItem(), request, jobText, jobResponse, {}, {}};
+            LocalSubmitRoute::KeepItem(item, documentBytes, true, localRecord, rules.StampRule);
             ShowFailedState();
             SetIsBusy(false);
             RunWorkflow(ShowMessageAsync(NotSignedTitle, NotSignedMessage), NotSignedTitle);

@@ -199,8 +199,9 @@ TEST_F(DemoServicesTest, StampedSignaturesStandOnTheirPagesSignatureLines)
             const int line = unsigned_.height() / 2 + lineRows.first();
 
             files->files[QLatin1String(peer::DemoServices::DocumentFile)] = document;
-            const QByteArray stamped = SignatureStamper::StampSignature(
-                *local.Request(), *item, padSignature(padWidth), document, files.get(), StampSizeRule::FitWidth);
+            QByteArray stamped = document;
+            SignatureStamper::StampSignature(*local.Request(), *item, padSignature(padWidth), stamped, files.get(),
+                                             StampSizeRule::FitWidth);
             const QImage signedPage = test::RenderPage(stamped, page, scale);
             // The signature's ink: dark where the unsigned page is light.
             const QList<int> ink = rowsDarkerThan(signedPage, 100, unsigned_);

@@ -59,6 +59,13 @@ inline const DocumentChange DocumentChanges[] = {
      [](const QString& path, const QByteArray&) {
          WriteDocumentFile(path, "\n% another update\n", QIODevice::WriteOnly | QIODevice::Append);
      }},
+    // Its last byte cut off (the end of line after the last %%EOF): one byte
+    // shorter, and still a document.
+    {"Shortened",
+     [](const QString& path, const QByteArray& shown) {
+         ASSERT_TRUE(shown.endsWith('\n'));
+         ASSERT_TRUE(QFile::resize(path, shown.size() - 1));
+     }},
     // Rewritten in place with as many bytes (the first page made wider):
     // only the content tells.
     {"RewrittenWithAsManyBytes",

@@ -2,6 +2,8 @@
 #include "app/signing/SignatureStamper.h"
 #include "DocumentChanges.h"
 #include "host/AppDataFiles.h"
+#include "platform/pdf/Bitmap.h"
+#include "platform/pdf/Document.h"
 #include "PdfBuilder.h"
 #include "PdfChecks.h"
 #include "SignedPdf.h"
@@ -133,11 +135,13 @@ struct Job
         files.files.insert(DocumentPath, original);
     }
 
-    // Stamps the document as the file holds it now (the document shown).
+    // Stamps the document as the file holds it now (the document shown) and
+    // answers the stamped document.
     QByteArray stamp(const Service1Record06& signingItem, const QByteArray& image = TestImagePng())
     {
-        return SignatureStamper::StampSignature(record, signingItem, image, files.files.value(DocumentPath), &files,
-                                                StampSizeRule::GivenSize);
+        QByteArray document = files.files.value(DocumentPath);
+        SignatureStamper::StampSignature(record, signingItem, image, document, &files, StampSizeRule::GivenSize);
+        return document;
     }
 };
 
@@ -188,8 +192,9 @@ TEST(StampSignature, ThroughTheDesktopFileServiceKeepsAnEarlierSignature)
     document->SetFileName(DocumentPath);
     job.SetDocument(document);
 
-    const QByteArray stamped = SignatureStamper::StampSignature(job, *item(1, 0, 100, 60), TestImagePng(), original,
-                                                                &files, StampSizeRule::GivenSize);
+    QByteArray stamped = original;
+    SignatureStamper::StampSignature(job, *item(1, 0, 100, 60), TestImagePng(), stamped, &files,
+                                     StampSizeRule::GivenSize);
 
     EXPECT_TRUE(stamped.startsWith(original));
     EXPECT_EQ(files.OpenStream(DocumentPath, 0), stamped);
@@ -198,6 +203,46 @@ TEST(StampSignature, ThroughTheDesktopFileServiceKeepsAnEarlierSignature)
     EXPECT_TRUE(signature.Output.contains(QStringLiteral("Signature is Valid"))) << signature.Output.toStdString();
     const CommandResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check")}, stamped);
     EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+}
+
+// The stamped document handed back is the shown document's own buffer grown
+// by the update, with no second buffer of the whole document and nothing read
+// back from the file, through either file service; and it is what the file
+// now holds: the shown bytes followed by the update the stamp makes on them.
+TEST(StampSignature, GrowsTheShownBytesByTheUpdateTheFileNowHolds)
+{
+    const std::pair<const char*, std::function<std::shared_ptr<IFileService>()>> services[] = {
+        {"in memory", [] { return std::make_shared<Files>(); }},
+        {"desktop", [] { return std::make_shared<host::AppDataFiles>(); }},
+    };
+    const QByteArray original = MakePdf({FixturePage{}, FixturePage{}});
+    const auto signingItem = item(2, 0.5f, 30, 60);
+    Service1Record17 job;
+    auto jobDocument = std::make_shared<Service1Record03>();
+    jobDocument->SetFileName(DocumentPath);
+    job.SetDocument(jobDocument);
+    // The same stamp on the original, made apart.
+    pdf::Document apart(original);
+    const QRectF rect = SignatureStamper::Placement(*signingItem, {40, 20}, 100, StampSizeRule::GivenSize);
+    apart.Pages().At(1).Graphics().DrawImage(pdf::Bitmap(TestImagePng()), rect.topLeft(), rect.size());
+    const QByteArray update = apart.SaveChanges();
+    ASSERT_FALSE(update.isEmpty());
+
+    for (const auto& [name, makeService] : services) {
+        const std::shared_ptr<IFileService> files = makeService();
+        ASSERT_TRUE(files->WriteStream(DocumentPath, original)) << name;
+        // The page's own bytes, held nowhere else, with room to grow.
+        QByteArray document(original.constData(), original.size());
+        document.reserve(original.size() + 64 * 1024);
+        const char* const buffer = document.constData();
+
+        SignatureStamper::StampSignature(job, *signingItem, TestImagePng(), document, files.get(),
+                                         StampSizeRule::GivenSize);
+
+        EXPECT_EQ(document, original + update) << name;
+        EXPECT_EQ(files->OpenStream(DocumentPath, 0), document) << name;
+        EXPECT_EQ(document.constData(), buffer) << name << ": the stamped document is in a buffer of its own";
+    }
 }
 
 struct FailureCase
@@ -217,15 +262,19 @@ class Failures : public testing::TestWithParam<FailureCase>
 {
 };
 
-TEST_P(Failures, AreReportedAndLeaveTheFileAsItWas)
+TEST_P(Failures, AreReportedAndLeaveTheFileAndTheShownDocumentAsTheyWere)
 {
     RecordingLogger logger;
     Job job;
     if (GetParam().Arrange)
         GetParam().Arrange(job);
     const QByteArray before = job.files.files.value(DocumentPath);
-    EXPECT_THROW(job.stamp(*GetParam().Item, GetParam().Image), StampError);
+    QByteArray document(before.constData(), before.size());
+    EXPECT_THROW(SignatureStamper::StampSignature(job.record, *GetParam().Item, GetParam().Image, document,
+                                                  &job.files, StampSizeRule::GivenSize),
+                 StampError);
     EXPECT_EQ(job.files.files.value(DocumentPath), before);
+    EXPECT_EQ(document, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,8 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StampSignature, WithoutAFileServiceIsReported)
 {
     Job job;
-    EXPECT_THROW(SignatureStamper::StampSignature(job.record, *item(1, 0, 10, 10), TestImagePng(), job.original,
-                                                  nullptr, StampSizeRule::FitWidth),
+    QByteArray document = job.original;
+    EXPECT_THROW(SignatureStamper::StampSignature(job.record, *item(1, 0, 10, 10), TestImagePng(), document, nullptr,
+                                                  StampSizeRule::FitWidth),
                  StampError);
 }
 
@@ -288,10 +338,11 @@ struct StoredJob
         path = *files.GetFullPath(DocumentPath);
     }
 
-    QByteArray stamp(const QByteArray& shown)
+    // Stamps `document`, the document shown, which becomes the stamped one.
+    void stamp(QByteArray& document)
     {
-        return SignatureStamper::StampSignature(job, *item(1, 0, 10, 10), TestImagePng(), shown, &files,
-                                                StampSizeRule::GivenSize);
+        SignatureStamper::StampSignature(job, *item(1, 0, 10, 10), TestImagePng(), document, &files,
+                                         StampSizeRule::GivenSize);
     }
 
     QStringList folderFiles() const { return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden); }
@@ -312,12 +363,14 @@ TEST_P(ChangedSinceShown, IsRefusedAndTheFileLeftAsItIs)
     const QByteArray changed = ReadDocumentFile(stored.path);
     ASSERT_NE(changed, shown);
 
+    QByteArray document = shown;
     try {
-        stored.stamp(shown);
+        stored.stamp(document);
         ADD_FAILURE() << "the changed document was stamped";
     } catch (const DocumentChangedError& error) {
         EXPECT_EQ(ErrorText(error), SignatureStamper::ChangedText(DocumentPath));
     }
+    EXPECT_EQ(document, shown);
     EXPECT_EQ(ReadDocumentFile(stored.path), changed);
     EXPECT_EQ(stored.folderFiles(), QStringList{QFileInfo(stored.path).fileName()});
 }
@@ -335,7 +388,8 @@ TEST(StampSignature, AnsweredBytesStayWhateverHappensToTheFileLater)
     };
     for (const auto& [name, change] : changes) {
         StoredJob stored;
-        const QByteArray stamped = stored.stamp(stored.original);
+        QByteArray stamped = stored.original;
+        stored.stamp(stamped);
         const QByteArray kept(stamped.constData(), stamped.size());
         change(stored.path, stamped.size());
         // Every byte is looked at.
@@ -362,7 +416,7 @@ TEST(StampSignature, OnlyTheLatestStampedVersionIsHeld)
     StoredJob stored;
     QByteArray shown = stored.original;
     for (int i = 0; i < 20; ++i)
-        shown = stored.stamp(shown);
+        stored.stamp(shown);
     EXPECT_EQ(ReadDocumentFile(stored.path), shown);
     EXPECT_LE(mappingsIn(host::AppDataFiles::FilesFolder()), 1);
 }

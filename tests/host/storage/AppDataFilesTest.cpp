@@ -120,22 +120,16 @@ TEST(AppDataFilesTest, ExtendedFileIsTheOriginalFollowedByTheAppendedBytes)
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->size(), original.size());
     EXPECT_EQ(opened->read(8), original.left(8));
-    const std::optional<QByteArray> first = files.WriteExtended(QStringLiteral("jobs/doc.pdf"), *opened, "update 1");
-    ASSERT_TRUE(first.has_value());
-    const QByteArray firstCopy(first->constData(), first->size());
-    EXPECT_EQ(firstCopy, original + "update 1");
-    EXPECT_EQ(readFile(path), firstCopy);
+    ASSERT_TRUE(files.WriteExtended(QStringLiteral("jobs/doc.pdf"), *opened, "update 1"));
+    EXPECT_EQ(readFile(path), original + "update 1");
     EXPECT_TRUE(test::isPrivate(path));
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"doc.pdf"});
 
-    // A second update on top; the bytes answered for the first stay as they were.
+    // A second update on top.
     opened = files.OpenToExtend(QStringLiteral("jobs/doc.pdf"));
     ASSERT_NE(opened, nullptr);
-    const std::optional<QByteArray> second = files.WriteExtended(QStringLiteral("jobs/doc.pdf"), *opened, "update 2");
-    ASSERT_TRUE(second.has_value());
+    ASSERT_TRUE(files.WriteExtended(QStringLiteral("jobs/doc.pdf"), *opened, "update 2"));
     EXPECT_EQ(readFile(path), original + "update 1update 2");
-    EXPECT_EQ(*second, original + "update 1update 2");
-    EXPECT_EQ(*first, firstCopy);
 }
 
 // A file changed in place after it was opened is not extended: the appended
@@ -171,7 +165,7 @@ TEST(AppDataFilesTest, FileChangedSinceItWasOpenedIsNotExtended)
         other.close();
         const QByteArray changed = readFile(path);
 
-        EXPECT_FALSE(files.WriteExtended(QStringLiteral("doc.pdf"), *opened, "update").has_value()) << c.label;
+        EXPECT_FALSE(files.WriteExtended(QStringLiteral("doc.pdf"), *opened, "update")) << c.label;
         EXPECT_EQ(readFile(path), changed) << c.label;
         EXPECT_EQ(QDir(filesFolder()).entryList(QDir::Files), QStringList{"doc.pdf"}) << c.label;
     }
