@@ -89,6 +89,11 @@ public:
                                      const QByteArray& image, const QByteArray& shown, IFileService* files,
                                      StampSizeRule rule);
 
+    // Whether `file` (a device IFileService::OpenToExtend gave) holds
+    // exactly `shown`, read from its start in blocks: the check
+    // StampSignature makes before it stamps.
+    static bool HoldsExactly(QIODevice& file, const QByteArray& shown);
+
     // The message of DocumentChangedError, for the document at `path`.
     static QString ChangedText(const QString& path);
 };
