@@ -15,6 +15,8 @@
 #include "app/pages/account/ItemsPage.h"
 #include "app/pages/account/LoginPage.h"
 #include "app/shell/App.h"
+#include "app/signing/LocalSubmitRoute.h"
+#include "app/state/AppState.h"
 #include "app/viewmodels/Connectivity.h"
 #include "app/viewmodels/ItemsViewModel.h"
 #include "deployment/HostTexts.h"
@@ -137,6 +139,12 @@ protected:
                                                  .arg(QString::fromLatin1(sealed.toBase64())));
     }
 
+    SigningPageBase* CurrentSigningPage() const
+    {
+        auto* navigation = qobject_cast<ui::NavigationPage*>(Application().MainPage());
+        return navigation ? qobject_cast<SigningPageBase*>(navigation->CurrentPage()) : nullptr;
+    }
+
     ItemsPage* WaitForItemsPage()
     {
         ItemsPage* found = nullptr;
@@ -212,6 +220,44 @@ TEST_F(LocalRouteRoad, TheKeptRequestIsStampedOnTheDeviceAndTheItemsRunSubmitsIt
     KeepSecret(QString::fromLatin1(documentKey));
     // The run ends (its view model may go with the page it leaves).
     EXPECT_TRUE(WaitUntil([&] { return !run || !run->IsBusy(); }, 30000));
+}
+
+// The kept request opened again once it is signed: the file now carries the
+// first run's stamps, so it is no longer the document the request carries.
+// The new page says so as it opens and offers nothing to sign; the file and
+// the kept request stay as the first run left them, and control goes back
+// to the caller as at the end of the first run.
+TEST_F(LocalRouteRoad, TheKeptRequestOpenedAgainOnceSignedIsRefusedAsThePageOpens)
+{
+    ASSERT_FALSE(SignLocally().isEmpty());
+    ASSERT_TRUE(WaitUntilIdle());
+    const auto files = ui::DependencyService::Get<IFileService>();
+    const QByteArray signedFile = files->OpenStream(documentFile, 0).value_or(QByteArray());
+    ASSERT_TRUE(signedFile.startsWith(Document()) && signedFile != Document());
+    const QPointer<SigningPageBase> first = CurrentSigningPage();
+    const qsizetype returns = OpenedLinks().size();
+
+    ASSERT_EQ(SendLink(LocalLink()), 0);
+
+    QPointer<SigningPageBase> again;
+    ASSERT_TRUE(WaitUntil([&] {
+        SigningPageBase* page = CurrentSigningPage();
+        again = page != first.data() && page && !page->FirstAppearance() ? page : nullptr;
+        return !again.isNull();
+    }, 20000)) << qPrintable(AlertTexts().join(u'\n'));
+    const QString told = SigningPageBase::DocumentRefusedTitle + u'|' + LocalSubmitRoute::NotTheDocumentText(documentFile);
+    ASSERT_TRUE(WaitUntil([&] { return AlertTexts().contains(told); })) << qPrintable(AlertTexts().join(u'\n'));
+    ASSERT_TRUE(WaitUntil([&] { return OpenedLinks().size() == returns + 1; })) << qPrintable(AlertTexts().join(u'\n'));
+    ASSERT_FALSE(again.isNull());
+    EXPECT_EQ(again->MessageLabel->text(), SigningPageBase::DocumentRefusedText);
+    EXPECT_FALSE(again->SignButton->isVisible());
+    EXPECT_FALSE(again->NoSignatureButton->isVisible());
+    EXPECT_EQ(files->OpenStream(documentFile, 0).value_or(QByteArray()), signedFile);
+    const QList<StoredRequest> kept = AppState::Database() ? AppState::Database()->GetAll() : QList<StoredRequest>{};
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().Entries().value_or(QStringList()).size(), 2);
+    EXPECT_TRUE(Submissions().isEmpty());
+    EXPECT_TRUE(WaitUntilIdle());
 }
 
 // The run that met the 401 goes on by itself once the credentials are saved:

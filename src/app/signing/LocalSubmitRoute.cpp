@@ -3,6 +3,7 @@
 #include "app/foundation/AppLog.h"
 #include "app/foundation/AppSettings.h"
 #include "app/foundation/CryptoService.h"
+#include "app/foundation/IFileService.h"
 #include "app/foundation/LocalDatabase.h"
 #include "app/foundation/RequestHolder.h"
 #include "app/state/AppState.h"
@@ -37,6 +38,47 @@ LocalDatabase& database()
 }
 
 } // namespace
+
+const QString LocalSubmitRoute::NoFileText =
+    QStringLiteral("This request names no file on this device for its signatures, so it cannot be signed here. "
+                   "Nothing was signed.");
+
+QString LocalSubmitRoute::NotTheDocumentText(const QString& path)
+{
+    return QStringLiteral("The file %1 on this device is not the document of this request: its content differs "
+                          "from the document the request carries (it may have been signed or changed already). "
+                          "Nothing was signed, and the file is left as it is.")
+        .arg(path);
+}
+
+QString LocalSubmitRoute::UnreadableFileText(const QString& path)
+{
+    return QStringLiteral("The file %1, which this request's signatures go into, cannot be read on this device "
+                          "(it is missing or cannot be opened). Nothing was signed.")
+        .arg(path);
+}
+
+std::optional<QString> LocalSubmitRoute::DocumentFileRefusal(const Service1Record17& job, const QByteArray& shown,
+                                                             IFileService* files)
+{
+    if (job.Value007() != StampOnDevice)
+        return std::nullopt;
+    const QString path = job.Document() ? job.Document()->FileName() : QString();
+    if (path.isEmpty()) {
+        AppLog::Log(QStringLiteral("Local route: the job names no document file to stamp."));
+        return NoFileText;
+    }
+    const std::unique_ptr<QIODevice> file = files ? files->OpenToExtend(path) : nullptr;
+    if (!file) {
+        AppLog::Log(QStringLiteral("Local route: the document file cannot be read: ") + path);
+        return UnreadableFileText(path);
+    }
+    if (!SignatureStamper::HoldsExactly(*file, shown)) {
+        AppLog::Log(QStringLiteral("Local route: the document file is not the document shown: ") + path);
+        return NotTheDocumentText(path);
+    }
+    return std::nullopt;
+}
 
 StoredRequest LocalSubmitRoute::BuildRecord(const Item& item, const std::optional<StoredRequest>& previous)
 {

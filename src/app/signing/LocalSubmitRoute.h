@@ -66,6 +66,21 @@ public:
     // rebuild stays saved.
     static bool KeepItem(const Item& item, QByteArray& document, bool rebuild, std::optional<StoredRequest>& record,
                          StampSizeRule rule);
+
+    // For a job kept on this device, before anything is signed: why its
+    // signatures cannot be stamped into its document, or nothing when they
+    // can. They cannot when the job stamps on the device and its document
+    // file (read through `files`, never changed) does not hold exactly
+    // `shown`, the document the signer is shown: the file is another
+    // document, or was signed or changed already, or it cannot be read.
+    // The answer is a text for the signer naming the file.
+    static std::optional<QString> DocumentFileRefusal(const Service1Record17& job, const QByteArray& shown,
+                                                      IFileService* files);
+
+    // The texts of DocumentFileRefusal, for the file `path`.
+    static QString NotTheDocumentText(const QString& path);
+    static QString UnreadableFileText(const QString& path);
+    static const QString NoFileText;
 };
 
 } // namespace penmark

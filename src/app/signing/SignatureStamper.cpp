@@ -47,10 +47,15 @@ bool holdsExactly(QIODevice& device, const QByteArray& expected)
 
 } // namespace
 
+bool SignatureStamper::HoldsExactly(QIODevice& file, const QByteArray& shown)
+{
+    return holdsExactly(file, shown);
+}
+
 QString SignatureStamper::ChangedText(const QString& path)
 {
-    return QStringLiteral("The document %1 has changed since it was shown, so the signature was not put on it. "
-                          "Open the request again to see the document as it is now.")
+    return QStringLiteral("The file %1 on this device was changed after its document was shown to you, so this "
+                          "signature was neither put on it nor kept. The file is left as it is.")
         .arg(path);
 }
 

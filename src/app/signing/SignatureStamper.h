@@ -95,6 +95,11 @@ public:
     static void StampSignature(const Service1Record17& job, const Service1Record06& item, const QByteArray& image,
                                QByteArray& document, IFileService* files, StampSizeRule rule);
 
+    // Whether `file` (a device IFileService::OpenToExtend gave) holds
+    // exactly `shown`, read from its start in blocks: the check
+    // StampSignature makes before it stamps.
+    static bool HoldsExactly(QIODevice& file, const QByteArray& shown);
+
     // The message of DocumentChangedError, for the document at `path`.
     static QString ChangedText(const QString& path);
 };

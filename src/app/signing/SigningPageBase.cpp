@@ -5,6 +5,7 @@
 #include "app/foundation/RequestHolder.h"
 #include "app/services/ServiceAccess.h"
 #include "app/services/SharedServices.h"
+#include "app/signing/LocalSubmitRoute.h"
 #include "app/state/AppState.h"
 #include "app/state/IAppNavigator.h"
 #include "platform/core/Error.h"
@@ -36,6 +37,9 @@ const QString SigningPageBase::SubmittedTitle = QStringLiteral("Submitted");
 const QString SigningPageBase::SingleItemText = QStringLiteral("Please sign the document.");
 const QString SigningPageBase::CompletedText = QStringLiteral("All signatures are done.");
 const QString SigningPageBase::FailedText = QStringLiteral("The document was not signed.");
+const QString SigningPageBase::DocumentRefusedTitle = QStringLiteral("This request cannot be signed");
+const QString SigningPageBase::DocumentRefusedText =
+    QStringLiteral("Nothing can be signed here: the document file on this device does not match this request.");
 
 namespace {
 
@@ -221,10 +225,29 @@ void SigningPageBase::StartUp()
             }
             currentIndex = done;
         }
+        // A signature kept on this device may go into the document file: it
+        // must hold what the page shows, or every Sign would be refused.
+        if (localRoute || keepLocally) {
+            if (auto refusal = LocalSubmitRoute::DocumentFileRefusal(*job, documentBytes, AppState::FileService().get())) {
+                showEndState(DocumentRefusedText, Tone::Failed);
+                RunWorkflow(refuseDocumentAsync(std::move(*refusal)), DocumentRefusedTitle);
+                return;
+            }
+        }
         CheckEntry();
     } catch (const std::exception& error) {
         reportFailure(StartUpFailed, error);
     }
+}
+
+QCoro::Task<void> SigningPageBase::refuseDocumentAsync(QString reason)
+{
+    // Shown whatever the request says of its messages: nothing else tells
+    // the signer why there is nothing to sign.
+    AppLog::Log(DocumentRefusedTitle + AlertLogSeparator + reason);
+    co_await DisplayAlert(DocumentRefusedTitle, std::move(reason), AlertButton);
+    AppState::SetIsBusy(false);
+    co_await FinishAsync();
 }
 
 // ---- Header and end states ---------------------------------------------------------------------

@@ -123,7 +123,11 @@ public:
     // Once, on the first appearance: decides KeepLocally, then shows the
     // completed state (no items, or a stored record with every item done) or
     // applies the acceptance rule to the current item (resuming a stored
-    // record at its first item without entry).
+    // record at its first item without entry). A job kept on this device
+    // whose signatures go into a document file that does not hold the
+    // document shown (LocalSubmitRoute::DocumentFileRefusal) is refused
+    // here instead: the page shows the failed state without its buttons,
+    // says why in an alert that is always shown, and then ends the job.
     void StartUp();
     void UpdateHeader() override;
     void ShowCompletedState();
@@ -193,6 +197,9 @@ public:
     static const QString SingleItemText;
     static const QString CompletedText;
     static const QString FailedText;
+    // The refusal of a document file that is not the document shown.
+    static const QString DocumentRefusedTitle;
+    static const QString DocumentRefusedText;
 
     // `text` as a wrapping label of the page (the acceptance text) shows
     // it: a run of more than BreakableRun characters without white space
@@ -226,6 +233,8 @@ private:
     };
     void setMessage(const QString& text, Tone tone);
     void showEndState(const QString& text, Tone tone);
+    // The job cannot be signed on this device: `reason` says why.
+    QCoro::Task<void> refuseDocumentAsync(QString reason);
     bool alertShown(const QString& title) const;
 
     // Items.

@@ -226,9 +226,10 @@ TEST_F(SigningStart, TheDocumentComesFromTheContentTheFileOrNothing)
 
 namespace {
 
-// A request kept on the device opens the signing page with its own job; the
-// endpoint is told, and the request's source is kept under its identifier.
-// Its failures, a 401 too, end in its own alert (no log-in page).
+// A request kept on the device opens the signing page with its own job (its
+// document file beside it, holding the document it carries); the endpoint
+// is told, and the request's source is kept under its identifier. Its
+// failures, a 401 too, end in its own alert (no log-in page).
 TEST_F(SigningStart, ARequestKeptOnTheDeviceOpensWithItsOwnJob)
 {
     for (const bool refused : {false, true}) {
@@ -241,7 +242,7 @@ TEST_F(SigningStart, ARequestKeptOnTheDeviceOpensWithItsOwnJob)
         const QString xml =
             QStringLiteral("<?xml version=\"1.0\"?><SigningRequest><RequestId>local-1</RequestId><Kind>LocalFile</Kind>"
                            "<RequestEndpoint>%1</RequestEndpoint><ServerConfiguration>%2</ServerConfiguration>"
-                           "<Document><FileName>kept.xml</FileName><Content>%3</Content><Digest>%4</Digest>"
+                           "<Document><FileName>kept.pdf</FileName><Content>%3</Content><Digest>%4</Digest>"
                            "<DigestAlgorithm>SHA256</DigestAlgorithm></Document>"
                            "<Items><Item><RequestId>item-7</RequestId><Caption>c</Caption><Signer>s</Signer>"
                            "<Role>r</Role><ItemReference>b</ItemReference></Item></Items></SigningRequest>")
@@ -249,6 +250,7 @@ TEST_F(SigningStart, ARequestKeptOnTheDeviceOpensWithItsOwnJob)
                      base64(document),
                      base64(QCryptographicHash::hash(document, QCryptographicHash::Sha256)));
         files->files.insert(QStringLiteral("kept.xml"), xml.toUtf8());
+        files->files.insert(QStringLiteral("kept.pdf"), document);
         const QString text = base64(QStringLiteral("<?xml version=\"1.0\"?><SigningRequest><Kind>LocalFile</Kind>"
                                                    "<Document><FileName>kept.xml</FileName></Document></SigningRequest>")
                                         .toUtf8());
@@ -256,7 +258,7 @@ TEST_F(SigningStart, ARequestKeptOnTheDeviceOpensWithItsOwnJob)
         Process(text);
 
         EXPECT_EQ(EndpointCalls(QLatin1String("X-Penmark-Sign")), QStringList{QStringLiteral("local-1")});
-        EXPECT_EQ(App::WorkflowValues().value(QStringLiteral("local-1")), QVariant(QStringLiteral("kept.xml")));
+        EXPECT_EQ(App::WorkflowValues().value(QStringLiteral("local-1")), QVariant(QStringLiteral("kept.pdf")));
         if (refused) {
             EXPECT_EQ(app->MainPage(), page);
             EXPECT_EQ(Titles(), QStringList{T::LocalSigningTitle});

@@ -4,6 +4,7 @@
 #include "DocumentChanges.h"
 #include "SigningPageFixture.h"
 
+#include "app/signing/LocalSubmitRoute.h"
 #include "app/signing/PdfView.h"
 #include "app/signing/SignatureBinaryFormat.h"
 #include "app/signing/SignatureSerializer.h"
@@ -11,6 +12,7 @@
 #include "host/AppDataFiles.h"
 #include "platform/ui/Overlay.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -215,6 +217,8 @@ struct FailureCase
     // The page is on the stored route without a stored record (and the job
     // is not one kept on the device).
     bool storedRouteWithoutRecord = false;
+    // `arrange` runs once the page is open (before: it runs first).
+    bool afterOpening = false;
 };
 
 class LocalRouteFailure : public LocalRouteFixture, public testing::WithParamInterface<FailureCase>
@@ -227,11 +231,15 @@ TEST_P(LocalRouteFailure, StopsTheItemWithAShownErrorAndLeavesNothingBusy)
 {
     const FailureCase& c = GetParam();
     auto job = MakeJob({QString()}, c.storedRouteWithoutRecord, 4);
-    c.arrange(*files, *job);
-    const QByteArray original = files->files.value(DocumentFile);
+    if (!c.afterOpening)
+        c.arrange(*files, *job);
+    const QByteArray shown = files->files.value(DocumentFile);
     AppState::SetIsBusy(true);
     SigningPageBase* page =
         c.storedRouteWithoutRecord ? OpenStored(TabletPage, job, 0, std::nullopt) : Open(TabletPage, job, MakeRequest(0));
+    if (c.afterOpening)
+        c.arrange(*files, *job);
+    const QByteArray original = files->files.value(DocumentFile);
 
     Answer(page, Handwriting());
 
@@ -244,7 +252,7 @@ TEST_P(LocalRouteFailure, StopsTheItemWithAShownErrorAndLeavesNothingBusy)
     EXPECT_FALSE(AppState::IsBusy());
     EXPECT_TRUE(page->SignButton->isEnabled());
     EXPECT_EQ(files->files.value(DocumentFile), original);
-    EXPECT_EQ(page->DocumentView->Document(), original);
+    EXPECT_EQ(page->DocumentView->Document(), shown);
     EXPECT_TRUE(Outcomes().isEmpty());
     EXPECT_TRUE(navigator.calls.isEmpty());
     const QList<StoredRequest> records = AppState::Database() ? AppState::Database()->GetAll() : QList<StoredRequest>{};
@@ -267,13 +275,80 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         FailureCase{"stamp_page_missing",
                     [](FakeFileService&, Service1Record17& job) { job.SigningItems()->at(0)->SetPageNumber(9); }, 0},
-        FailureCase{"document_missing",
+        FailureCase{"document_gone_after_it_was_shown",
                     [](FakeFileService& files, Service1Record17&) {
                         files.files.remove(QStringLiteral("jobs/lease.pdf"));
                     },
-                    0},
+                    0, false, true},
         FailureCase{"stored_route_without_record", [](FakeFileService&, Service1Record17&) {}, -1, true}),
     CaseName<FailureCase>);
+
+// ---- The document file is not the document shown when the page opens -------------------------
+
+struct FileBeforeOpening
+{
+    const char* name;
+    std::function<void(const QString& path, const QByteArray& shown)> change;
+    // What the signer is told, for the job's file name.
+    QString (*told)(const QString& fileName);
+};
+
+std::vector<FileBeforeOpening> filesBeforeOpening()
+{
+    // Each change another program can make after the page has shown the
+    // document, made before it opens ("Appended" is what an earlier run's
+    // stamp leaves: the document followed by an update), and a missing file.
+    std::vector<FileBeforeOpening> cases;
+    for (const DocumentChange& change : DocumentChanges)
+        cases.push_back({change.name, change.change, &LocalSubmitRoute::NotTheDocumentText});
+    cases.push_back({"Missing", [](const QString& path, const QByteArray&) { ASSERT_TRUE(QFile::remove(path)); },
+                     &LocalSubmitRoute::UnreadableFileText});
+    return cases;
+}
+
+class LocalRouteDocumentNotShown : public LocalRouteFixture, public testing::WithParamInterface<FileBeforeOpening>
+{
+};
+
+// The job's document file is a file of the desktop file service that no
+// longer holds the document the page shows (the request's). The page says
+// so as it opens, even though the request silences its messages, offers no
+// Sign (the phone page would open the capture at once), stamps and keeps
+// nothing, and the road goes on as at the end of a job.
+TEST_P(LocalRouteDocumentNotShown, IsRefusedAsThePageOpensAndNothingCanBeSigned)
+{
+    auto desktop = std::make_shared<host::AppDataFiles>();
+    const QByteArray shown = files->files.value(DocumentFile);
+    ASSERT_TRUE(desktop->WriteStream(DocumentFile, shown));
+    AppState::SetFileService(desktop);
+    const QString path = *desktop->GetFullPath(DocumentFile);
+    GetParam().change(path, shown);
+    const bool existed = QFile::exists(path);
+    const QByteArray before = ReadDocumentFile(path);
+    ASSERT_NE(before, shown);
+    AppState::SetIsBusy(true);
+
+    SigningPageBase* page = Open(PhonePage, MakeJob({QString(), QString()}, false, 4), MakeRequest(0));
+
+    ASSERT_TRUE(WaitUntil([&] { return !navigator.calls.isEmpty(); })) << alerts->Texts().join(u'\n').toStdString();
+    ASSERT_EQ(alerts->Alerts().size(), 1) << alerts->Texts().join(u'\n').toStdString();
+    EXPECT_EQ(alerts->Alerts().first().Request.Title, SigningPageBase::DocumentRefusedTitle);
+    EXPECT_EQ(alerts->Alerts().first().Request.Message, GetParam().told(QString::fromLatin1(DocumentFile)));
+    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::DocumentRefusedText);
+    EXPECT_FALSE(CaptureShown());
+    EXPECT_FALSE(page->SignButton->isVisible());
+    EXPECT_FALSE(page->NoSignatureButton->isVisible());
+    EXPECT_FALSE(page->AcceptRow->isVisible());
+    EXPECT_EQ(QFile::exists(path), existed);
+    EXPECT_EQ(ReadDocumentFile(path), before);
+    EXPECT_TRUE(database->GetAll().isEmpty());
+    EXPECT_TRUE(Outcomes().isEmpty());
+    EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ReturnToCaller")});
+    EXPECT_FALSE(AppState::IsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LocalRouteDocumentNotShown, testing::ValuesIn(filesBeforeOpening()),
+                         CaseName<FileBeforeOpening>);
 
 // ---- The document changed after it was shown -----------------------------------------------
 
