@@ -2,6 +2,7 @@
 #include "app/pages/lists/DocumentListPage.h"
 
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/lists/CellParts.h"
 #include "app/pages/lists/EntryTemplates.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/StackLayout.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -79,6 +81,12 @@ void DocumentListPage::InitializeComponent()
     TileList->SetItemTemplate(EntryTileTemplate(this));
     TileList->SetRowHeight(int(TileSize));
     layout->AddWidget(TileList);
+
+    FailureLabel = PlainLabel(QStringLiteral("FailureLabel"), column, QString());
+    PageStyle::SetStyle(FailureLabel, PageStyle::TextColor(Palette::SurfaceColor));
+    FailureLabel->setContentsMargins(20, 10, 20, 20);
+    FailureLabel->hide();
+    layout->AddWidget(FailureLabel);
 
     SetContent(scroller);
 }

@@ -166,6 +166,15 @@ void DocumentListView::InitializeComponent()
     EmptyLabel->hide();
     root->AddWidget(EmptyLabel);
 
+    // ---- Why the documents could not be loaded ----
+    FailureLabel = PlainLabel(QStringLiteral("FailureLabel"), this, QString());
+    PageStyle::SetFontSize(FailureLabel, PageStyle::FontSizeC);
+    PageStyle::SetStyle(FailureLabel, PageStyle::TextColor(Palette::InkColor));
+    FailureLabel->setContentsMargins(20, 20, 20, 20);
+    FailureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FailureLabel->hide();
+    root->AddWidget(FailureLabel);
+
     // ---- The lists ----
     TileList = list(QStringLiteral("TileList"), this);
     TileList->SetItemTemplate(DocumentTileTemplate(this));
