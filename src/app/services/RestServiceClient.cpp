@@ -260,7 +260,7 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
         // Refused credentials are told in the words every client uses
         // (whether the proxy or the service asks), then the command.
         if (error.StatusCode() == 401 || error.StatusCode() == 407)
-            throw HttpError(error.StatusCode(), error.Message() + QStringLiteral(" The command was %1").arg(name));
+            throw HttpError(error.StatusCode(), error.Message() + QStringLiteral(" Command: %1").arg(name));
         throw refused(error.StatusCode()); // redirections
     }
     if (answer.Status != 200)

@@ -83,8 +83,9 @@ void DocumentListPage::InitializeComponent()
     layout->AddWidget(TileList);
 
     FailureLabel = PlainLabel(QStringLiteral("FailureLabel"), column, QString());
-    PageStyle::SetStyle(FailureLabel, PageStyle::TextColor(Palette::SurfaceColor));
-    FailureLabel->setContentsMargins(20, 10, 20, 20);
+    // A card like the entries'.
+    PageStyle::SetStyle(FailureLabel, PageStyle::Background(Palette::SurfaceColor) +
+                                          PageStyle::TextColor(Palette::InkColor) + QStringLiteral("padding: 12px;"));
     FailureLabel->hide();
     layout->AddWidget(FailureLabel);
 

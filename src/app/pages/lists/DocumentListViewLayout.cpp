@@ -167,10 +167,11 @@ void DocumentListView::InitializeComponent()
     root->AddWidget(EmptyLabel);
 
     // ---- Why the documents could not be loaded ----
+    // A card of its own, readable whatever lies behind the view.
     FailureLabel = PlainLabel(QStringLiteral("FailureLabel"), this, QString());
     PageStyle::SetFontSize(FailureLabel, PageStyle::FontSizeC);
-    PageStyle::SetStyle(FailureLabel, PageStyle::TextColor(Palette::InkColor));
-    FailureLabel->setContentsMargins(20, 20, 20, 20);
+    PageStyle::SetStyle(FailureLabel, PageStyle::Background(Palette::SurfaceColor) +
+                                          PageStyle::TextColor(Palette::InkColor) + QStringLiteral("padding: 12px;"));
     FailureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FailureLabel->hide();
     root->AddWidget(FailureLabel);
