@@ -26,7 +26,9 @@ inline constexpr QLatin1String LocalSignKind = request::LocalFileKind;
 // then open the list again.
 inline constexpr QLatin1String ItemsKind{"Items"};
 // Opens the document list of the account that the request's server
-// configuration names.
+// configuration names. The log-in pages are given it as their pending text
+// when the documents needed credentials, and then show the root page with
+// its documents again.
 inline constexpr QLatin1String DocumentListKind{"Documents"};
 
 } // namespace penmark::deployment::kind

@@ -257,7 +257,11 @@ QCoro::Task<CommandResult> RestServiceClient::SendCommandAsync(QString token, Co
     } catch (const HttpError& error) {
         if (error.StatusCode() == 0)
             throw;
-        throw refused(error.StatusCode()); // 401, 407, redirections
+        // Refused credentials are told in the words every client uses
+        // (whether the proxy or the service asks), then the command.
+        if (error.StatusCode() == 401 || error.StatusCode() == 407)
+            throw HttpError(error.StatusCode(), error.Message() + QStringLiteral(" Command: %1").arg(name));
+        throw refused(error.StatusCode()); // redirections
     }
     if (answer.Status != 200)
         throw refused(answer.Status);

@@ -7,6 +7,7 @@
 #include "app/viewmodels/Connectivity.h"
 #include "deployment/CommandTexts.h"
 #include "deployment/ListTexts.h"
+#include "platform/core/Error.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -75,8 +76,18 @@ void ViewModelB::LoadEntries()
     const QStringList keys = entryKeys();
     QList<std::shared_ptr<DocumentEntry>> loaded;
     if (Connectivity::NetworkAccess() == noNetwork) {
-        const std::shared_ptr<LocalDatabase> database = AppState::Database();
-        const QList<StoredRequest> records = database ? database->GetAll() : QList<StoredRequest>{};
+        QList<StoredRequest> records;
+        try {
+            const std::shared_ptr<LocalDatabase> database = AppState::Database();
+            if (!database)
+                throw Error(QStringLiteral("The stored requests are not available on this device."));
+            // A database that cannot be read now fails here rather than answering no records.
+            records = database->ReadAll();
+        } catch (const std::exception& error) {
+            AppLog::Failure(QStringLiteral("The entries of the stored requests could not be loaded:"), error);
+            setLoadFailure(ErrorText(error));
+            return;
+        }
         for (const StoredRequest& record : records) {
             const auto index = keys.indexOf(record.Label());
             if (index < 0)
@@ -91,7 +102,16 @@ void ViewModelB::LoadEntries()
             loaded.append(std::make_shared<DocumentEntry>(fixed.Title, fixed.Detail, fixed.Note, keys.at(index)));
         }
     }
+    setLoadFailure(QString());
     m_entries->AddRange(loaded);
+}
+
+void ViewModelB::setLoadFailure(const QString& text)
+{
+    if (m_loadFailure == text)
+        return;
+    m_loadFailure = text;
+    OnPropertyChanged(QStringLiteral("LoadFailure"));
 }
 
 QCoro::Task<bool> ViewModelB::SendEntryAsync(QString token, QString, QString, QString, QString, QString key)
@@ -111,7 +131,7 @@ QCoro::Task<bool> ViewModelB::SendEntryAsync(QString token, QString, QString, QS
         co_return answer.value_or(false);
     } catch (const std::exception& error) {
         AppLog::Failure(sendFailed, error);
-        co_return false;
+        throw;
     }
 }
 

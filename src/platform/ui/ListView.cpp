@@ -447,6 +447,13 @@ void ListView::showEvent(QShowEvent* event)
     fillVisible();
 }
 
+void ListView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    // The rows may have stood that high already (no resize of theirs tells).
+    fillVisible();
+}
+
 void ListView::updateHighlight()
 {
     for (QWidget* cell : Cells())

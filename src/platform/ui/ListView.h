@@ -116,6 +116,8 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A list its owner makes taller shows rows it did not show before.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // One row of a lazy list: a record and whether it heads a group; a

@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <optional>
+
 using namespace penmark;
 using penmark::test::PageTest;
 using penmark::test::Shown;
@@ -217,35 +219,37 @@ TEST_F(RootPage, TheAccountViewIsPostedAndNeverReachesAPageThatIsGone)
     EXPECT_TRUE(test::WaitUntil([&] { return ran; }));
 }
 
-// A document list that answers a given count, after real suspensions.
+// A document list that answers a given count (none: the documents could
+// not be loaded), after real suspensions.
 class FakeListView : public DocumentListView
 {
 public:
-    explicit FakeListView(QString count, QWidget* parent)
+    explicit FakeListView(std::optional<QString> count, QWidget* parent)
         : DocumentListView(parent)
         , count(std::move(count))
     {
     }
 
-    QCoro::Task<void> LoadDocumentsAsync(QString session, QString account, bool recolour) override
+    QCoro::Task<bool> LoadDocumentsAsync(QString session, QString account, bool recolour) override
     {
         calls << QStringLiteral("load(%1,%2,%3)").arg(session, account).arg(recolour);
         co_await ui::MainThread::Delay(0);
+        co_return count.has_value();
     }
     QCoro::Task<QString> CountDocumentsAsync(QString session, QString account, bool flag) override
     {
         calls << QStringLiteral("count(%1,%2,%3)").arg(session, account).arg(flag);
         co_await ui::MainThread::Delay(0);
-        co_return count;
+        co_return count.value_or(QString());
     }
 
-    QString count;
+    std::optional<QString> count;
     QStringList calls;
 };
 
 // Puts a fake list in the place of the page's document list (hidden, as the
 // layout leaves the list).
-FakeListView* installFakeList(DocumentPage& page, const QString& count)
+FakeListView* installFakeList(DocumentPage& page, const std::optional<QString>& count)
 {
     auto* list = new FakeListView(count, page.ContentPanel);
     list->hide();
@@ -253,18 +257,21 @@ FakeListView* installFakeList(DocumentPage& page, const QString& count)
     return list;
 }
 
+// A number only when there is one: never "Documents ()".
 TEST_F(RootPage, ShowDocumentsLoadsThenCountsAndEnablesTheButtonForAPositiveCount)
 {
     const struct
     {
         const char* name;
-        QString count;
+        std::optional<QString> count;
+        QString caption;
         bool enabled;
     } cases[] = {
-        {"zero", QStringLiteral("0"), false},
-        {"three", QStringLiteral("3"), true},
-        {"count failed", QStringLiteral(""), false},
-        {"not a number", QStringLiteral("3 documents"), false},
+        {"zero", QStringLiteral("0"), DocumentPage::DocumentCountPrefix + QStringLiteral("0") + DocumentPage::DocumentCountSuffix, false},
+        {"three", QStringLiteral("3"), DocumentPage::DocumentCountPrefix + QStringLiteral("3") + DocumentPage::DocumentCountSuffix, true},
+        {"count failed", QStringLiteral(""), DocumentPage::DocumentsCaption, false},
+        {"not a number", QStringLiteral("3 documents"), DocumentPage::DocumentsCaption, false},
+        {"not loaded", std::nullopt, DocumentPage::DocumentsCaption, false},
     };
     for (const auto& c : cases) {
         DocumentPage page;
@@ -277,10 +284,11 @@ TEST_F(RootPage, ShowDocumentsLoadsThenCountsAndEnablesTheButtonForAPositiveCoun
         EXPECT_EQ(viewOf(page), (View{false, false, false, false, false, false, true})) << c.name;
         ASSERT_TRUE(test::WaitUntil([&] { return page.RunningWorkflows() == idle; })) << c.name;
 
-        EXPECT_EQ(list->calls, (QStringList{"load(token,account,1)", "count(token,account,1)"})) << c.name;
-        EXPECT_EQ(page.DocumentsButton->text(),
-                  DocumentPage::DocumentCountPrefix + c.count + DocumentPage::DocumentCountSuffix)
-            << c.name;
+        // Documents that could not be loaded are not counted.
+        const QStringList calls = c.count ? QStringList{"load(token,account,1)", "count(token,account,1)"}
+                                          : QStringList{"load(token,account,1)"};
+        EXPECT_EQ(list->calls, calls) << c.name;
+        EXPECT_EQ(page.DocumentsButton->text(), c.caption) << c.name;
         EXPECT_EQ(page.DocumentsButton->isEnabled(), c.enabled) << c.name;
         EXPECT_FALSE(Shown(page.DocumentsButton)) << c.name << ": its visibility is left alone";
     }

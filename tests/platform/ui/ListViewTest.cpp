@@ -2,6 +2,7 @@
 
 #include "platform/ui/Binding.h"
 #include "UiTestSupport.h"
+#include "support/RunTask.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -278,6 +279,35 @@ struct GroupedList
 };
 
 } // namespace
+
+// A list of uniform rows that its owner makes taller (from none to room for
+// every row: the container already stood that high) builds the rows that
+// came into view.
+TEST(ListView, AListMadeTallerBuildsTheRowsThatCameIntoView)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    RecordList source;
+    auto* list = new ListView(&window);
+    // As the lists sized by their owner: no scroll bar of their own.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->SetRowHeight(50);
+    list->SetItemTemplate(labelCell());
+    list->SetItemsSource(&source);
+    list->setFixedHeight(0);
+    layout->addWidget(list);
+    layout->addStretch();
+    window.resize(200, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    source.Reset({record(QStringLiteral("a")), record(QStringLiteral("b")), record(QStringLiteral("c"))});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->Cells().isEmpty()) << "nothing is in view";
+
+    list->setFixedHeight(150);
+    EXPECT_TRUE(test::WaitUntil([&] { return list->Cells().size() == 3; }));
+    EXPECT_EQ(shown(*list), (QStringList{"a", "b", "c"}));
+}
 
 TEST(ListView, AGroupedListBuildsOnlyTheCellsInViewAndTheRestWhenScrolledTo)
 {

@@ -225,6 +225,9 @@ void LoginPageBase::showNextPage()
         throw Error(QStringLiteral("The application is not running."));
     if (m_pendingRequestText == deployment::kind::ItemsKind)
         application->SetMainPage(new ui::NavigationPage(new ItemsPage(new ItemsViewModel)));
+    else if (m_pendingRequestText == deployment::kind::DocumentListKind && App::RootPage())
+        // Back to the root page, whose documents load again.
+        App::ShowRootPage(true);
     else
         // The new root page processes the pending request from its start.
         application->SetMainPage(new DocumentPage(m_pendingRequestText));

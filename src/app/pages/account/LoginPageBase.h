@@ -34,8 +34,10 @@ class LoginPageBase : public ui::ContentPage
 public:
     ~LoginPageBase() override;
 
-    // The text to go on with after saving: a request text, or the items kind
-    // text, which opens the stored requests instead (null: none).
+    // The text to go on with after saving: a request text, the items kind
+    // text, which opens the stored requests instead, or the document-list
+    // kind text, which shows the root page with its documents again (null:
+    // none).
     const QString& PendingRequestText() const { return m_pendingRequestText; }
     void SetPendingRequestText(const QString& text) { m_pendingRequestText = text; }
 

@@ -2,6 +2,7 @@
 
 #include "app/foundation/AppLog.h"
 #include "app/foundation/ObservableCollectionSource.h"
+#include "app/pages/lists/ListFailure.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/shell/App.h"
 #include "app/state/IAppNavigator.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/NavigationPage.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -24,6 +26,8 @@ namespace penmark {
 const QString DocumentListPage::SentMessage = QStringLiteral("Your request was sent.");
 const QString DocumentListPage::FailedTitle = QStringLiteral("Not sent");
 const QString DocumentListPage::FailedMessage = QStringLiteral("The request could not be sent. Please try again later.");
+const QString DocumentListPage::NotSentText = QStringLiteral("The request could not be sent.");
+const QString DocumentListPage::NotLoadedText = QStringLiteral("The documents could not be loaded.");
 const QString DocumentListPage::SignedOutMessage =
     QStringLiteral("Nobody is signed in, so the request cannot be sent. Press Back, sign in on the start page, "
                    "then open the documents again.");
@@ -39,6 +43,7 @@ const QString returningText = QStringLiteral("Returning to the calling applicati
 const QString returnFailed = QStringLiteral("The calling application could not be returned to; showing the root page:");
 const QString backFailed = QStringLiteral("The document list page could not go back:");
 const QString entryFailed = QStringLiteral("The entry could not be sent:");
+const QString retryLater = QStringLiteral("Please try again later.");
 } // namespace
 
 DocumentListPage::DocumentListPage(bool openedFromOutside, bool rows, QWidget* parent)
@@ -50,6 +55,9 @@ DocumentListPage::DocumentListPage(bool openedFromOutside, bool rows, QWidget* p
     try {
         ViewModel = new ViewModelB(App::RestClient(), this);
         ViewModel->LoadEntries();
+        FailureLabel->setText(ViewModel->LoadFailure().isEmpty()
+                                  ? QString()
+                                  : NotLoadedText + QStringLiteral("\n\n") + ViewModel->LoadFailure());
         // Both lists show the view model's entries.
         auto* entries = new ObservableCollectionSource<DocumentEntry>(ViewModel->Entries().get(), this);
         RowList->SetItemsSource(entries);
@@ -76,7 +84,13 @@ void DocumentListPage::SetLayout(int mode)
         return;
     ViewModel->LayoutMode = mode;
     const int count = ViewModel->Entries()->Count();
-    if (mode == 1) {
+    // Entries that could not be loaded never pass for an empty list.
+    const bool failed = !ViewModel->LoadFailure().isEmpty();
+    FailureLabel->setVisible(failed);
+    if (failed) {
+        RowList->hide();
+        TileList->hide();
+    } else if (mode == 1) {
         TileList->hide();
         RowList->show();
         // Every row takes the height the list gives it; none or one still get a row and a margin.
@@ -150,6 +164,14 @@ QCoro::Task<void> DocumentListPage::sendEntryAsync(std::shared_ptr<QObject> reco
             StartTask(DisplayAlert(SentTitle(), SentMessage, App::AlertButtonText), SentTitle());
     } catch (const std::exception& error) {
         AppLog::Failure(entryFailed, error);
+        if (!self)
+            co_return;
+        // Why it was not sent; a proxy or an ended session leads on.
+        const ListFailure failure = ListFailure::Of(error);
+        failure.LeadOn();
+        if (failure.FailureKind() != ListFailure::Kind::Proxy)
+            StartTask(DisplayAlert(FailedTitle, failure.Text(NotSentText, retryLater), App::AlertButtonText),
+                      FailedTitle);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QString>
 
+class QLabel;
 class QPushButton;
 
 namespace penmark {
@@ -20,7 +21,11 @@ class ViewModelB;
 // or by a request from another application. Its own back button replaces
 // the navigation bar. The entries show as rows in a page wider than 610 and
 // as tiles in a narrower one (or as the root page's orientation says); each
-// entry's button sends the entry command.
+// entry's button sends the entry command. Entries that could not be loaded
+// are never shown as an empty list: FailureLabel says why in their place.
+// A failed entry command says why in its alert; a proxy that asks for
+// credentials leads to the proxy log-in page and an ended session to the
+// sign-in, as on the root page's list (ListFailure).
 class DocumentListPage : public ui::ContentPage
 {
     Q_OBJECT
@@ -38,6 +43,8 @@ public:
     QPushButton* BackButton = nullptr;
     ui::ListView* RowList = nullptr;
     ui::ListView* TileList = nullptr;
+    // Says why the entries could not be loaded (hidden otherwise).
+    QLabel* FailureLabel = nullptr;
 
     // True when a request opened the page (its back button then returns to
     // the calling application).
@@ -52,7 +59,8 @@ public:
     // model's mode).
     int LayoutMode() const;
     // Stores the mode and shows the list of that mode sized to cover its
-    // entries (rows: 95 each, at least 115; tiles: 250 each).
+    // entries (rows: 95 each, at least 115; tiles: 250 each); while the
+    // entries could not be loaded, FailureLabel shows instead.
     void SetLayout(int mode);
 
     // ---- Handlers (wired by the layout and the cells) ---------------------------------
@@ -76,6 +84,9 @@ public:
     static const QString SentMessage;
     static const QString FailedTitle;
     static const QString FailedMessage;
+    // The first line of a failed command's alert and of FailureLabel.
+    static const QString NotSentText;
+    static const QString NotLoadedText;
     // The failure alert's message when nobody is signed in.
     static const QString SignedOutMessage;
 

@@ -2,6 +2,7 @@
 #include "app/pages/lists/DocumentListPage.h"
 
 #include "app/pages/PageStyle.h"
+#include "app/pages/PageWidgets.h"
 #include "app/pages/Palette.h"
 #include "app/pages/lists/CellParts.h"
 #include "app/pages/lists/EntryTemplates.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/StackLayout.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -79,6 +81,13 @@ void DocumentListPage::InitializeComponent()
     TileList->SetItemTemplate(EntryTileTemplate(this));
     TileList->SetRowHeight(int(TileSize));
     layout->AddWidget(TileList);
+
+    FailureLabel = PlainLabel(QStringLiteral("FailureLabel"), column, QString());
+    // A card like the entries'.
+    PageStyle::SetStyle(FailureLabel, PageStyle::Background(Palette::SurfaceColor) +
+                                          PageStyle::TextColor(Palette::InkColor) + QStringLiteral("padding: 12px;"));
+    FailureLabel->hide();
+    layout->AddWidget(FailureLabel);
 
     SetContent(scroller);
 }

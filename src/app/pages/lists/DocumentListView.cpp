@@ -5,6 +5,7 @@
 #include "app/pages/Palette.h"
 #include "app/pages/lists/DocumentExport.h"
 #include "app/pages/lists/DocumentItemSource.h"
+#include "app/pages/lists/ListFailure.h"
 #include "app/services/QueryParameter.h"
 #include "app/services/RestServiceClient.h"
 #include "app/services/SharedServices.h"
@@ -37,6 +38,8 @@ const DocumentListView::Tab DocumentListView::Tabs[3] = {
     {query::ThirdTabKey, QStringLiteral("All"), QStringLiteral("All documents")},
 };
 const QString DocumentListView::EmptyText = QStringLiteral("There are no documents to show.");
+const QString DocumentListView::LoadFailedText = QStringLiteral("The documents could not be loaded.");
+const QString DocumentListView::RetryAdvice = QStringLiteral("Choose a tab to try again.");
 const QString DocumentListView::ItemActionFailedTitle = QStringLiteral("The document could not be opened");
 const QString DocumentListView::ExportFailedTitle = QStringLiteral("The document could not be exported");
 
@@ -44,7 +47,7 @@ namespace {
 
 const QString searchFailed = QStringLiteral("The document search failed:");
 const QString pageFailed = QStringLiteral("The next page of documents could not be shown:");
-const QString loadFailed = QStringLiteral("The documents could not be loaded:");
+const QString loadFailedLog = QStringLiteral("The documents could not be loaded:");
 const QString tabFailed = QStringLiteral("The documents of the tab could not be shown:");
 const QString countFailed = QStringLiteral("The documents could not be counted:");
 const QString portalFailed = QStringLiteral("The portal could not be opened:");
@@ -103,12 +106,13 @@ void DocumentListView::SetLayout(int mode)
         return;
     ViewModel->LayoutMode = mode;
     // Before the first query there is nothing to show.
-    if (!ViewModel->Items())
+    if (!ViewModel->Items() && !loadFailed)
         return;
     const bool rows = mode == 1;
-    TileList->setVisible(!rows);
-    RowList->setVisible(rows);
-    ColumnHeader->setVisible(rows);
+    // Documents that could not be loaded never pass for a list.
+    TileList->setVisible(!rows && !loadFailed);
+    RowList->setVisible(rows && !loadFailed);
+    ColumnHeader->setVisible(rows && !loadFailed);
     ui::StackLayout::Of(TabBar)->SetOrientation(rows ? Qt::Horizontal : Qt::Vertical);
     sizeLists();
     updateGeometry();
@@ -179,12 +183,39 @@ void DocumentListView::showEmptyLabel(bool empty)
     EmptyLabel->setVisible(empty);
 }
 
+void DocumentListView::clearFailure()
+{
+    loadFailed = false;
+    FailureLabel->hide();
+    FailureLabel->clear();
+}
+
+void DocumentListView::showFailure(const QString& logText, const std::exception& error)
+{
+    AppLog::Failure(logText, error);
+    const ListFailure failure = ListFailure::Of(error);
+    loadFailed = true;
+    FailureLabel->setText(failure.Text(LoadFailedText, RetryAdvice));
+    EmptyLabel->hide();
+    FailureLabel->show();
+    SetLayout(LayoutMode());
+    leadOn(failure);
+}
+
+void DocumentListView::leadOn(const ListFailure& failure)
+{
+    failure.LeadOn();
+    // The sign-in takes the list's place: an alert says why.
+    if (failure.FailureKind() == ListFailure::Kind::Session)
+        StartTask(AppState::Navigator().ShowAlertAsync(LoadFailedText, failure.Text(QString())), LoadFailedText);
+}
+
 // ---- Load and count ------------------------------------------------------------------------
 
-QCoro::Task<void> DocumentListView::LoadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs)
+QCoro::Task<bool> DocumentListView::LoadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs)
 {
     if (!ViewModel || !beginCommand())
-        co_return;
+        co_return !loadFailed;
     QPointer<DocumentListView> self = this;
     const CommandEnd done(self);
     try {
@@ -194,22 +225,30 @@ QCoro::Task<void> DocumentListView::LoadDocumentsAsync(QString sessionText, QStr
             setTabColor(SecondTabButton, Palette::NormalColor);
         }
         co_await queryAsync(sessionText, accountText, std::nullopt, SearchEntry->text(), QString());
+        clearFailure();
         showEmptyLabel(source->Count() == 0);
         SetLayout(LayoutMode());
     } catch (const std::exception& error) {
-        AppLog::Failure(loadFailed, error);
+        if (!self)
+            co_return false;
+        showFailure(loadFailedLog, error);
     }
+    co_return !loadFailed;
 }
 
 QCoro::Task<QString> DocumentListView::CountDocumentsAsync(QString sessionText, QString accountText, bool)
 {
     if (!ViewModel)
         co_return QStringLiteral("");
+    QPointer<DocumentListView> self = this;
     try {
         const std::optional<QString> count = co_await ViewModel->SendTokenCommandAsync(sessionText, accountText);
         co_return count.value_or(QStringLiteral(""));
     } catch (const std::exception& error) {
         AppLog::Failure(countFailed, error);
+        // The documents stay as they are; a proxy or an ended session leads on.
+        if (self)
+            leadOn(ListFailure::Of(error));
     }
     co_return QStringLiteral("");
 }
@@ -235,11 +274,13 @@ QCoro::Task<void> DocumentListView::filterTabAsync(int tab)
         const QString pageText = tab == 2 ? PageLabel->text() : QString::number(PageNumber);
         const QList<QueryParameter> filters{tabFilter(FilterKey)};
         co_await queryAsync(AppState::SignInText(), AppState::AccountText(), filters, SearchEntry->text(), pageText);
+        clearFailure();
         showEmptyLabel(source->Count() == 0);
         SetLayout(LayoutMode());
         highlightTab(tab);
     } catch (const std::exception& error) {
-        AppLog::Failure(tabFailed, error);
+        if (self)
+            showFailure(tabFailed, error);
     }
 }
 
@@ -265,11 +306,13 @@ QCoro::Task<void> DocumentListView::searchAsync()
         }
         co_await queryAsync(AppState::SignInText(), AppState::AccountText(), filters, SearchEntry->text(),
                             PageSizeEntry->text());
+        clearFailure();
         // A search that finds nothing says so.
         showEmptyLabel(source->Count() == 0);
         SetLayout(LayoutMode());
     } catch (const std::exception& error) {
-        report(searchFailed, error, false);
+        if (self)
+            showFailure(searchFailed, error);
     }
 }
 
@@ -299,9 +342,11 @@ QCoro::Task<void> DocumentListView::pageAsync(int step)
         const QList<QueryParameter> filters{tabFilter(FilterKey)};
         co_await queryAsync(AppState::SignInText(), AppState::AccountText(), filters, SearchEntry->text(),
                             QString::number(PageNumber));
+        clearFailure();
         SetLayout(LayoutMode());
     } catch (const std::exception& error) {
-        report(pageFailed, error, false);
+        if (self)
+            showFailure(pageFailed, error);
     }
 }
 

@@ -22,6 +22,7 @@ class ListView;
 
 class DocumentItemSource;
 class DocumentListViewModel;
+class ListFailure;
 class QueryParameter;
 
 // The user's documents, embedded in the root page (its DocumentListPanel):
@@ -32,10 +33,17 @@ class QueryParameter;
 //
 // The view's commands are awaited on the main thread. While one runs, the
 // buttons that start commands are disabled, so answers never overlap.
-// Failures of loading, counting, the tabs and the portal are left as they
-// are (the view keeps what it showed); those of the search, the paging and
-// the item action are logged, the item action's also shown; a failed
-// export is logged and shown and opens nothing.
+//
+// Documents that could not be loaded (the first load, a tab, the search, a
+// page) are never shown as an empty list: the lists and EmptyLabel hide,
+// and FailureLabel says that the documents could not be loaded, why, and
+// what the person can do; the next query that succeeds takes the message
+// away. A proxy that asks for credentials leads to the proxy log-in page,
+// and a session the service no longer takes is ended, so that the root page
+// offers the sign-in, with an alert saying why (ListFailure). A failed count
+// is logged (and leads on the same way); the caller shows no number then.
+// Failures of the portal are logged; the item action's and the export's are
+// logged and shown, and a failed export opens nothing.
 class DocumentListView : public QWidget
 {
     Q_OBJECT
@@ -61,6 +69,8 @@ public:
     QLineEdit* SearchEntry = nullptr;
     QPushButton* SearchButton = nullptr;
     QLabel* EmptyLabel = nullptr;
+    // Says why the documents could not be loaded (hidden otherwise).
+    QLabel* FailureLabel = nullptr;
     ui::ListView* TileList = nullptr;
     ui::ListView* RowList = nullptr;
     // Unnamed parts the code reaches: the column header shown above the
@@ -81,15 +91,20 @@ public:
     // Stores the mode; once documents were queried, shows the list of that
     // mode sized to cover its documents (rows: 80 each, at least 100;
     // tiles: 200 each) and turns the tab bar (rows: a row; tiles: a column).
+    // While the last query failed, neither list shows.
     void SetLayout(int mode);
 
     // Queries the documents of the first tab (and the search text, when
     // one is entered) and shows them; recolours the tabs first when asked.
-    // Never fails.
-    virtual QCoro::Task<void> LoadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs);
+    // Answers false when the view then says that the documents could not be
+    // loaded (FailureLabel says why; a proxy or an ended session has led the
+    // person on). Never fails.
+    virtual QCoro::Task<bool> LoadDocumentsAsync(QString sessionText, QString accountText, bool recolourTabs);
     // The number of documents as text, or the empty text when it could not
     // be counted. Never fails.
     virtual QCoro::Task<QString> CountDocumentsAsync(QString sessionText, QString accountText, bool flag);
+    // Whether FailureLabel says that the last query failed.
+    bool LoadFailed() const { return loadFailed; }
 
     // ---- Handlers (wired by the layout and the cells) ---------------------------------
 
@@ -119,6 +134,10 @@ public:
     static const Tab Tabs[3];
     // The fixed texts the view shows.
     static const QString EmptyText;
+    // The first line of FailureLabel and the title of its alerts.
+    static const QString LoadFailedText;
+    // Beneath a failure the person can retry.
+    static const QString RetryAdvice;
     static const QString ItemActionFailedTitle;
     static const QString ExportFailedTitle;
     // The colour that marks the selected tab, and that of the others.
@@ -130,6 +149,11 @@ private:
     void highlightTab(int tab);
     void setTabColor(QPushButton* button, const QColor& color);
     void showEmptyLabel(bool empty);
+    // A query answered: the message of an earlier failure goes.
+    void clearFailure();
+    // A query failed: says so in place of the lists and leads on.
+    void showFailure(const QString& logText, const std::exception& error);
+    void leadOn(const ListFailure& failure);
     void sizeLists();
 
     // A command starts only when none runs; its end enables the buttons again.
@@ -167,6 +191,7 @@ private:
 
     DocumentItemSource* source = nullptr;
     bool commandRunning = false;
+    bool loadFailed = false;
 };
 
 } // namespace penmark

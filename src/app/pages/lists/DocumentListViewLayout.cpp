@@ -166,6 +166,16 @@ void DocumentListView::InitializeComponent()
     EmptyLabel->hide();
     root->AddWidget(EmptyLabel);
 
+    // ---- Why the documents could not be loaded ----
+    // A card of its own, readable whatever lies behind the view.
+    FailureLabel = PlainLabel(QStringLiteral("FailureLabel"), this, QString());
+    PageStyle::SetFontSize(FailureLabel, PageStyle::FontSizeC);
+    PageStyle::SetStyle(FailureLabel, PageStyle::Background(Palette::SurfaceColor) +
+                                          PageStyle::TextColor(Palette::InkColor) + QStringLiteral("padding: 12px;"));
+    FailureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FailureLabel->hide();
+    root->AddWidget(FailureLabel);
+
     // ---- The lists ----
     TileList = list(QStringLiteral("TileList"), this);
     TileList->SetItemTemplate(DocumentTileTemplate(this));

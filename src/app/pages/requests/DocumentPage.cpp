@@ -288,16 +288,25 @@ QCoro::Task<void> DocumentPage::loadDocumentsAsync(QString sessionText, QString 
 {
     QPointer<DocumentPage> self = this;
     QPointer<DocumentListView> list = DocumentListPanel.Get();
-    co_await list->LoadDocumentsAsync(sessionText, accountText, recolourTabs);
+    const bool loaded = co_await list->LoadDocumentsAsync(sessionText, accountText, recolourTabs);
     if (!self || !list)
         co_return;
-    const QString count = co_await list->CountDocumentsAsync(sessionText, accountText, recolourTabs);
-    if (!self)
-        co_return;
-    DocumentsButton->setText(DocumentCountPrefix + count + DocumentCountSuffix);
-    // The list answers the empty text when it could not count: no documents to open.
+    // Documents that could not be loaded are not counted either (the list
+    // says why); the header then names no number rather than an empty one.
+    QString count;
+    if (loaded) {
+        // Not a co_await inside a conditional expression: GCC 12 may destroy its result twice.
+        count = co_await list->CountDocumentsAsync(sessionText, accountText, recolourTabs);
+        if (!self)
+            co_return;
+    }
+    // The list answers the empty text when it could not count.
     bool whole = false;
-    const int number = count.toInt(&whole);
+    const int number = count.trimmed().toInt(&whole);
+    whole = whole && number >= 0;
+    DocumentsButton->setText(whole ? DocumentCountPrefix + QString::number(number) + DocumentCountSuffix
+                                   : DocumentsCaption);
+    // Enabled for documents to open.
     DocumentsButton->setEnabled(whole && number > 0);
     ui::ForceLayout(this);
 }

@@ -185,8 +185,11 @@ public:
     // Shows the documents view for a session (nothing without one): hides
     // the message, information and sign-in panels, shows the document list,
     // then, without blocking, loads the documents and their count and shows
-    // the count on DocumentsButton. A count that is not a whole number above
-    // 0 disables DocumentsButton; its visibility is left alone.
+    // the count on DocumentsButton. Documents that could not be loaded are
+    // not counted (the list says why), and a count that could not be had or
+    // is not a whole number shows no number: DocumentsButton then carries
+    // its plain caption. A count that is not a whole number above 0
+    // disables DocumentsButton; its visibility is left alone.
     virtual void ShowDocuments(const QString& sessionText, const QString& accountText, bool recolourTabs);
 
     // ---- Request processing (DocumentPageWorkflow.cpp) ------------------------------

@@ -2,17 +2,22 @@
 // command against the local peer, and the back button.
 #include "app/pages/lists/DocumentListPage.h"
 
+#include "app/pages/account/ProxyLoginPage.h"
 #include "app/pages/lists/EntryTemplates.h"
 #include "app/pages/lists/ListPeerTest.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/viewmodels/Connectivity.h"
+#include "app/state/AppState.h"
 #include "app/viewmodels/ViewModelB.h"
 #include "deployment/CommandTexts.h"
 #include "deployment/ListTexts.h"
+#include "deployment/RequestKindTexts.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ListView.h"
 
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace penmark;
@@ -142,6 +147,65 @@ TEST_F(DocumentListPageTest, AnEntryWithoutASessionIsNotSentAndTheAlertSaysWhy)
     EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentListPage::FailedTitle);
     EXPECT_EQ(presenter->Alerts().last().Request.Message, DocumentListPage::SignedOutMessage);
     EXPECT_TRUE(Requests().isEmpty());
+}
+
+// A failed entry command says why; a proxy that asks for credentials leads
+// to its log-in page, as on every road, which comes back to the documents.
+TEST_F(DocumentListPageTest, AFailedEntryCommandSaysWhyAndAProxyThatAsksLeadsToItsLogIn)
+{
+    peer::PeerResponse proxyAsks = peer::EndpointService::Text(QByteArray(), 407);
+    proxyAsks.Headers.append(QPair<QByteArray, QByteArray>("Proxy-Authenticate", "Basic realm=\"list\""));
+    const struct
+    {
+        const char* name;
+        peer::PeerResponse answer;
+        bool proxy;
+    } cases[] = {
+        {"service answers 500", peer::EndpointService::Text("down", 500), false},
+        {"proxy asks", proxyAsks, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->SetMainPage(page);
+        const qsizetype alertsBefore = presenter->Alerts().size();
+        commands.Script(cmd::SendEntry, {c.answer});
+        page->SetLayout(1);
+        EntryButton(0)->click();
+        // The page goes once the log-in page replaces it.
+        const QPointer<DocumentListPage> shown = page;
+        ASSERT_TRUE(test::WaitUntil([&] { return !shown || shown->RowList->isEnabled(); }));
+        if (c.proxy) {
+            auto* login = qobject_cast<ProxyLoginPage*>(app->MainPage());
+            ASSERT_NE(login, nullptr);
+            EXPECT_EQ(login->PendingRequestText(), QString(deployment::kind::DocumentListKind));
+            EXPECT_EQ(presenter->Alerts().size(), alertsBefore);
+        } else {
+            ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() > alertsBefore; }));
+            EXPECT_EQ(presenter->Alerts().last().Request.Title, DocumentListPage::FailedTitle);
+            EXPECT_TRUE(presenter->Alerts().last().Request.Message.startsWith(DocumentListPage::NotSentText));
+            EXPECT_TRUE(presenter->Alerts().last().Request.Message.contains(QStringLiteral("(HTTP 500)")));
+        }
+    }
+}
+
+// Offline the entries are the stored requests: when they cannot be read,
+// the page says so in place of the list rather than showing none.
+TEST_F(DocumentListPageTest, EntriesThatCannotBeReadSayWhyInPlaceOfTheList)
+{
+    Connectivity::SetNetworkAccessOverride(1);
+    AppState::SetDatabase(nullptr);
+    auto* offline = new DocumentListPage(false, true);
+    app->SetMainPage(offline);
+    EXPECT_EQ(offline->ViewModel->Entries()->Count(), 0);
+    EXPECT_FALSE(offline->ViewModel->LoadFailure().isEmpty());
+    for (int mode : {1, 0}) {
+        offline->SetLayout(mode);
+        EXPECT_TRUE(offline->RowList->isHidden()) << mode;
+        EXPECT_TRUE(offline->TileList->isHidden()) << mode;
+        EXPECT_FALSE(offline->FailureLabel->isHidden()) << mode;
+        EXPECT_TRUE(offline->FailureLabel->text().startsWith(DocumentListPage::NotLoadedText)) << mode;
+        EXPECT_TRUE(offline->FailureLabel->text().contains(offline->ViewModel->LoadFailure())) << mode;
+    }
 }
 
 TEST_F(DocumentListPageTest, ASentEntryIsConfirmedOnTheConfirmingPlatform)

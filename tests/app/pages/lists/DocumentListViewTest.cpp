@@ -3,13 +3,17 @@
 // the export and its safe forms, and plain-text cells.
 #include "app/pages/lists/DocumentListView.h"
 
+#include "app/foundation/AppSettings.h"
 #include "app/pages/Palette.h"
+#include "app/pages/account/ProxyLoginPage.h"
 #include "app/pages/lists/DocumentItemSource.h"
+#include "app/pages/lists/ListFailure.h"
 #include "app/pages/lists/ListPeerTest.h"
 #include "app/pages/requests/DocumentPage.h"
 #include "app/viewmodels/DocumentListViewModel.h"
 #include "deployment/CommandTexts.h"
 #include "deployment/ListTexts.h"
+#include "deployment/RequestKindTexts.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StackLayout.h"
 
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 
 using namespace penmark;
 using test::ListPeerTest;
@@ -71,6 +76,25 @@ protected:
         for (const QJsonObject& command : Commands())
             count += command.value(QStringLiteral("Name")).toString() == cmd::QueryDocuments;
         return count;
+    }
+
+    // A refusal that asks for credentials: of the proxy (407) or of the service (401).
+    static peer::PeerResponse Challenge(int status)
+    {
+        peer::PeerResponse response = peer::EndpointService::Text(QByteArray(), status);
+        response.Headers.append(QPair<QByteArray, QByteArray>(status == 407 ? "Proxy-Authenticate" : "WWW-Authenticate",
+                                                              "Basic realm=\"list\""));
+        return response;
+    }
+
+    // An https address of this machine on which nothing listens.
+    static QString ClosedAddress()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        const quint16 port = server.serverPort();
+        server.close();
+        return QStringLiteral("https://127.0.0.1:%1/").arg(port);
     }
 
     // Waits until the view's running command (started by a handler) ends.
@@ -148,16 +172,105 @@ TEST_F(DocumentListViewTest, LoadsTheFirstTabsDocumentsAndCountsThem)
     EXPECT_EQ(Commands().last().value(QStringLiteral("Data")).toString(), QStringLiteral("token-1"));
 }
 
-TEST_F(DocumentListViewTest, AFailingCountOrLoadLeavesTheViewAsItWas)
+// The root page's documents when the query or the count fails: the list
+// says why in place of the documents (never an empty list), the header
+// names no number (never "Documents ()"), a proxy that asks for credentials
+// leads to its log-in page and a session the service no longer takes to the
+// sign-in with an alert; the next load that succeeds takes the message away
+// (after the proxy's log-in, the documents load again by themselves).
+TEST_F(DocumentListViewTest, DocumentsThatCouldNotBeLoadedOrCountedSayWhyAndNeverLookEmpty)
 {
-    commands.Script(cmd::CountDocuments, {peer::CommandService::ErrorText(QStringLiteral("no"))});
-    commands.Script(cmd::QueryDocuments, {peer::CommandService::ErrorText(QStringLiteral("no"))});
-    EXPECT_EQ(test::RunTask(view->CountDocumentsAsync(QStringLiteral("token-1"), QStringLiteral("acct"), false)),
-              QString(QStringLiteral("")));
-    Load();
-    EXPECT_TRUE(view->EmptyLabel->isHidden());
-    EXPECT_TRUE(view->TileList->isHidden());
-    EXPECT_FALSE(view->IsCommandRunning());
+    enum class Leads { Nowhere, ProxyLogIn, SignIn };
+    const peer::PeerResponse failed500 = peer::EndpointService::Text("down", 500);
+    const peer::PeerResponse expired = peer::CommandService::ErrorText(QStringLiteral("Session expired: sign in"));
+    const struct
+    {
+        const char* name;
+        std::optional<peer::PeerResponse> answer; // none: nothing listens
+        bool queryFails;                          // else only the count fails
+        const char* cause;
+        Leads leads;
+    } cases[] = {
+        {"proxy asks for the query", Challenge(407), true, "(HTTP 407)", Leads::ProxyLogIn},
+        {"query answers 500", failed500, true, "(HTTP 500)", Leads::Nowhere},
+        {"connection refused", std::nullopt, true, "cannot be reached", Leads::Nowhere},
+        {"session refused (401)", Challenge(401), true, "(HTTP 401)", Leads::SignIn},
+        {"session expired", expired, true, "Session expired", Leads::SignIn},
+        {"proxy asks for the count", Challenge(407), false, "", Leads::ProxyLogIn},
+        {"count answers 500", failed500, false, "", Leads::Nowhere},
+    };
+    DocumentPage* root = App::RootPage();
+    ASSERT_NE(root, nullptr);
+    const int idle = root->RunningWorkflows();
+    const auto showDocuments = [&] {
+        root->ShowDocuments(QStringLiteral("token-1"), QStringLiteral("acct"), false);
+        return test::WaitUntil([&] { return root->RunningWorkflows() == idle; });
+    };
+    const QJsonArray documents{Document(7, 70, QStringLiteral("contract.pdf"), QStringLiteral("Signed")),
+                               Document(8, 80, QStringLiteral("offer.pdf"), QStringLiteral("Draft"))};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->SetMainPage(root);
+        App::SetSignInText(QStringLiteral("token-1"));
+        AppSettings::SetProxyUserName(QStringLiteral("earlier"));
+        AppSettings::SetProxyPassword(QStringLiteral("earlier-pass"));
+        const qsizetype alertsBefore = presenter->Alerts().size();
+        ScriptDocuments(documents);
+        commands.Script(cmd::CountDocuments, {peer::CommandService::Data(QStringLiteral("2"))});
+        if (!c.answer)
+            App::RestClient()->SetBaseAddress(ClosedAddress());
+        else if (c.queryFails)
+            commands.Script(cmd::QueryDocuments, {*c.answer});
+        else
+            commands.Script(cmd::CountDocuments, {*c.answer});
+
+        ASSERT_TRUE(showDocuments());
+        DocumentListView* list = root->DocumentListPanel;
+        EXPECT_EQ(root->DocumentsButton->text(), DocumentPage::DocumentsCaption);
+        EXPECT_FALSE(root->DocumentsButton->isEnabled());
+        EXPECT_EQ(list->LoadFailed(), c.queryFails);
+        if (c.queryFails) {
+            EXPECT_FALSE(list->FailureLabel->isHidden());
+            EXPECT_TRUE(list->FailureLabel->text().startsWith(DocumentListView::LoadFailedText));
+            EXPECT_TRUE(list->FailureLabel->text().contains(QString::fromLatin1(c.cause)))
+                << qPrintable(list->FailureLabel->text());
+            EXPECT_TRUE(list->RowList->isHidden());
+            EXPECT_TRUE(list->TileList->isHidden());
+            EXPECT_TRUE(list->EmptyLabel->isHidden());
+        } else {
+            EXPECT_TRUE(list->FailureLabel->isHidden());
+            EXPECT_EQ(list->ViewModel->Items()->Count(), 2);
+        }
+        auto* login = qobject_cast<ProxyLoginPage*>(app->MainPage());
+        EXPECT_EQ(login != nullptr, c.leads == Leads::ProxyLogIn);
+        EXPECT_EQ(AppSettings::ProxyUserName().isEmpty(), c.leads == Leads::ProxyLogIn);
+        EXPECT_EQ(App::SignInText().isEmpty(), c.leads == Leads::SignIn);
+        if (c.leads == Leads::SignIn) {
+            ASSERT_TRUE(test::WaitUntil([&] { return presenter->Alerts().size() > alertsBefore; }));
+            EXPECT_TRUE(presenter->Alerts().last().Request.Message.contains(ListFailure::SessionAdvice));
+        }
+
+        // The next load that succeeds.
+        ScriptDocuments(documents);
+        commands.Script(cmd::CountDocuments, {peer::CommandService::Data(QStringLiteral("2"))});
+        App::RestClient()->SetBaseAddress(BaseAddress().toString());
+        if (login) {
+            EXPECT_EQ(login->PendingRequestText(), QString(deployment::kind::DocumentListKind));
+            login->LoginUserEntry->setText(QStringLiteral("proxy"));
+            login->LoginPasswordEntry->setText(QStringLiteral("proxy-demo"));
+            login->OnSaveClicked();
+            EXPECT_EQ(app->MainPage(), root);
+            ASSERT_TRUE(test::WaitUntil([&] { return root->RunningWorkflows() == idle; }));
+        } else {
+            App::SetSignInText(QStringLiteral("token-1"));
+            ASSERT_TRUE(showDocuments());
+        }
+        EXPECT_FALSE(list->LoadFailed());
+        EXPECT_TRUE(list->FailureLabel->isHidden());
+        EXPECT_NE(list->RowList->isHidden(), list->TileList->isHidden());
+        EXPECT_EQ(root->DocumentsButton->text(), DocumentPage::DocumentCountPrefix + QStringLiteral("2") +
+                                                     DocumentPage::DocumentCountSuffix);
+    }
 }
 
 TEST_F(DocumentListViewTest, ATabClearsTheSearchShowsItsTitleQueriesItsKeyAndKeepsThePage)
