@@ -11,8 +11,6 @@ const SigningPageRules& SigningPageRules::For(SigningPageVariant variant)
         .MarkerAcceptsItem = false,
         .OpensCaptureWithItem = true,
         .AlertsEmptyDrawing = false,
-        .FinishesStoredJob = false,
-        .DeclineLocallyEndsJob = false,
     };
     static const SigningPageRules tablet{
         .StampRule = StampSizeRule::FitWidth,
@@ -21,8 +19,6 @@ const SigningPageRules& SigningPageRules::For(SigningPageVariant variant)
         .MarkerAcceptsItem = true,
         .OpensCaptureWithItem = false,
         .AlertsEmptyDrawing = true,
-        .FinishesStoredJob = true,
-        .DeclineLocallyEndsJob = true,
     };
     return variant == SigningPageVariant::Phone ? phone : tablet;
 }

@@ -39,13 +39,6 @@ struct SigningPageRules
     // A signature without a single point is answered with an alert;
     // otherwise the run ends silently.
     bool AlertsEmptyDrawing;
-    // After the last item of a page working on a stored record (LocalRoute),
-    // the end of the job follows the record's update.
-    bool FinishesStoredJob;
-    // Submitting an item without a signature along the local route reports
-    // the decline to the request endpoint and ends the job; otherwise the
-    // page stays in its failed state.
-    bool DeclineLocallyEndsJob;
 
     static const SigningPageRules& For(SigningPageVariant variant);
 };

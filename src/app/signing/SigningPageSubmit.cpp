@@ -290,8 +290,9 @@ QCoro::Task<void> SigningPageBase::HandleSubmitResultAsync(std::shared_ptr<Servi
         if (!resultFileService)
             throw Error(QStringLiteral("There is no file service to tell that the job is finished."));
         resultFileService->JobFinished(jobValue);
-        if (rules.FinishesStoredJob)
-            startFinish();
+        // The job is done: the page offers nothing more, so the end of the
+        // job follows (back to the caller or the root page).
+        startFinish();
     } catch (const std::exception& error) {
         reportFailure(ResultFailed, error);
         AppState::SetIsBusy(false);
@@ -320,13 +321,13 @@ QCoro::Task<void> SigningPageBase::SubmitWithoutSignatureAsync()
             ShowFailedState();
             SetIsBusy(false);
             RunWorkflow(ShowMessageAsync(NotSignedTitle, NotSignedMessage), NotSignedTitle);
-            if (rules.DeclineLocallyEndsJob) {
-                const QString requestId = request->Definition().Text1();
-                const QString status = deployment::endpoint::UnsignedStatus;
-                co_await reportOutcomeAsync(requestId, 7, status);
-                AppState::SetIsBusy(false);
-                startFinish();
-            }
+            // The decline ends the job: the page in its failed state offers
+            // nothing more to press.
+            const QString requestId = request->Definition().Text1();
+            const QString status = deployment::endpoint::UnsignedStatus;
+            co_await reportOutcomeAsync(requestId, 7, status);
+            AppState::SetIsBusy(false);
+            startFinish();
             co_return;
         }
         AppLog::Log(QStringLiteral("Signing page: submitting the item without signature."));

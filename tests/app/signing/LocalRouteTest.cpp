@@ -174,10 +174,9 @@ TEST_P(LocalRouteTest, TheLastItemOfAStoredJobWithoutSignatureGoesToTheServiceAn
     EXPECT_EQ(files->finishedJobs, QStringList{QStringLiteral("JOB-TEXT-1")});
     EXPECT_FALSE(page->IsBusy());
     EXPECT_FALSE(AppState::IsBusy());
-    // The tablet page then ends the job: a stored job gets a new root page.
-    const QStringList ended = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("ShowNewRootPage")}
-                                                                                : QStringList{};
-    EXPECT_EQ(navigator.calls, ended);
+    // Either page then ends the job (nothing is left to press): a stored job
+    // gets a new root page.
+    EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ShowNewRootPage")});
 }
 
 TEST_P(LocalRouteTest, AnItemWithoutSignatureIsKeptAsSuchForThisSubmissionOnly)
@@ -195,13 +194,10 @@ TEST_P(LocalRouteTest, AnItemWithoutSignatureIsKeptAsSuchForThisSubmissionOnly)
     EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::FailedText);
     EXPECT_FALSE(page->ConfirmPanel->isVisible());
     EXPECT_EQ(AppState::SubmitModeText(), AppState::InitialSubmitModeText);
-    // Only the tablet page ends the job here (and returns at once).
-    const QStringList ended = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("ReturnToCaller")}
-                                                                                : QStringList{};
-    EXPECT_EQ(navigator.calls, ended);
-    const QStringList told = GetParam().variant == SigningPageVariant::Tablet ? QStringList{QStringLiteral("REQ-1:7")}
-                                                                               : QStringList{};
-    EXPECT_EQ(Outcomes(), told);
+    // The decline ends the job on either page (nothing is left to press
+    // there): the endpoint hears it, and the caller gets control back.
+    EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ReturnToCaller")});
+    EXPECT_EQ(Outcomes(), QStringList{QStringLiteral("REQ-1:7")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LocalRouteTest, testing::Values(PhonePage, TabletPage), VariantName);
