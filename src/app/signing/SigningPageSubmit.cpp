@@ -187,6 +187,14 @@ QCoro::Task<void> SigningPageBase::SubmitSignature(SignatureResult result)
             const auto answer = co_await SharedServices::Access()->SubmitDocumentAsync(image, data, job, itemId);
             co_await HandleSubmitResultAsync(answer, job->Value165());
         }
+    } catch (const DocumentChangedError& error) {
+        // The file changed under the page: every further signature would be
+        // refused the same way, so the page says why and the job ends, as
+        // when the file is found changed as the page opens.
+        SetIsBusy(false);
+        AppLog::Failure(SubmitFailed, error);
+        showEndState(DocumentRefusedText, Tone::Failed);
+        RunWorkflow(refuseDocumentAsync(ErrorText(error)), DocumentRefusedTitle);
     } catch (const std::exception& error) {
         SetIsBusy(false);
         reportFailure(SubmitFailed, error);

@@ -356,7 +356,9 @@ class LocalRouteChangedDocument : public LocalRouteFixture, public testing::With
 // as the request workflow reads it; another program changes the file before
 // the signer signs. The signature goes on nothing: the file stays as the
 // other program left it, the item's entry is taken back, and nothing says
-// "signed" or tells the request endpoint that the job is done.
+// "signed" or tells the request endpoint that the job is done. The page
+// says plainly why (no error report) and offers no Sign that could only be
+// refused again: the job ends.
 TEST_P(LocalRouteChangedDocument, IsNotStampedAndNothingIsReportedAsSigned)
 {
     auto desktop = std::make_shared<host::AppDataFiles>();
@@ -364,7 +366,7 @@ TEST_P(LocalRouteChangedDocument, IsNotStampedAndNothingIsReportedAsSigned)
     AppState::SetFileService(desktop);
     const QString path = *desktop->GetFullPath(DocumentFile);
     const QByteArray shown = *desktop->OpenStream(DocumentFile, 0);
-    SigningPageBase* page = Open(TabletPage, MakeJob({QString()}, false, 4), MakeRequest(-1));
+    SigningPageBase* page = Open(TabletPage, MakeJob({QString(), QString()}, false, 4), MakeRequest(0));
     ASSERT_EQ(page->DocumentBytes(), shown);
     GetParam().change(path, shown);
     const QByteArray changed = ReadDocumentFile(path);
@@ -372,19 +374,21 @@ TEST_P(LocalRouteChangedDocument, IsNotStampedAndNothingIsReportedAsSigned)
 
     Answer(page, Handwriting());
 
+    ASSERT_TRUE(WaitUntil([&] { return !navigator.calls.isEmpty(); })) << alerts->Texts().join(u'\n').toStdString();
     EXPECT_EQ(ReadDocumentFile(path), changed);
-    ASSERT_TRUE(WaitUntil([this] { return !alerts->Alerts().isEmpty(); }));
     ASSERT_EQ(alerts->Alerts().size(), 1) << alerts->Texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(alerts->Alerts().first().Request.Message.contains(
-        SignatureStamper::ChangedText(QString::fromLatin1(DocumentFile))))
-        << alerts->Alerts().first().Request.Message.toStdString();
+    EXPECT_EQ(alerts->Alerts().first().Request.Title, SigningPageBase::DocumentRefusedTitle);
+    EXPECT_EQ(alerts->Alerts().first().Request.Message,
+              SignatureStamper::ChangedText(QString::fromLatin1(DocumentFile)));
+    EXPECT_EQ(page->MessageLabel->text(), SigningPageBase::DocumentRefusedText);
+    EXPECT_FALSE(page->SignButton->isVisible());
+    EXPECT_FALSE(page->NoSignatureButton->isVisible());
     EXPECT_EQ(page->CurrentIndex(), 0);
-    EXPECT_NE(page->MessageLabel->text(), SigningPageBase::CompletedText);
     EXPECT_EQ(page->DocumentBytes(), shown);
     EXPECT_EQ(page->DocumentView->Document(), shown);
     EXPECT_TRUE(Outcomes().isEmpty());
     EXPECT_TRUE(Submissions().isEmpty());
-    EXPECT_TRUE(navigator.calls.isEmpty());
+    EXPECT_EQ(navigator.calls, QStringList{QStringLiteral("ReturnToCaller")});
     EXPECT_EQ(onlyRecord().Entries().value_or(QStringList()).size(), 0);
     EXPECT_FALSE(page->IsBusy());
     EXPECT_FALSE(AppState::IsBusy());
