@@ -6,6 +6,8 @@
 #include "deployment/CommandQueryTexts.h"
 #include "deployment/CommandTexts.h"
 
+#include <QPointer>
+
 namespace penmark {
 
 namespace cmd = deployment::command;
@@ -75,6 +77,9 @@ void DocumentListViewModel::SetItems(std::shared_ptr<DocumentListItems> items)
 QCoro::Task<std::shared_ptr<DocumentListItems>> DocumentListViewModel::QueryDocumentsAsync(
     QString token, QString, std::optional<QList<QueryParameter>> filters, QString searchText, QString)
 {
+    // The list may go (its page closed) while the documents are on the way:
+    // then nothing of it is touched when they come.
+    const QPointer<DocumentListViewModel> self = this;
     try {
         // The caller's list stays as it was: the search filter goes into this copy.
         QList<QueryParameter> sent =
@@ -86,6 +91,8 @@ QCoro::Task<std::shared_ptr<DocumentListItems>> DocumentListViewModel::QueryDocu
         const CommandRecord command = CommandSend::WithRecord(cmd::QueryDocuments, listQuery.ToJson());
         const std::optional<QList<SharedRecord11>> entries =
             co_await CommandSend::SendAsync<QList<SharedRecord11>>(m_service, token, command);
+        if (!self)
+            throw Error(QStringLiteral("The document list was closed before its documents came."));
 
         SetItems(nullptr);
         SetItems(std::make_shared<DocumentListItems>());

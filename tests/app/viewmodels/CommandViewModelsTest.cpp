@@ -225,6 +225,34 @@ TEST_F(CommandViewModelsTest, ADocumentQueryMakesNewRowsAndFailsWithTheMessageOf
     EXPECT_THROW(RunTask(model.QueryDocumentsAsync(QStringLiteral("tok"), {}, std::nullopt, {}, {})), Error);
 }
 
+// A document list that goes (its page closed) while its query is on the
+// way is not touched when the answer comes: the query ends with an error.
+TEST_F(CommandViewModelsTest, ADocumentQueryWhoseListWentMeanwhileEndsWithoutTouchingIt)
+{
+    commands.Script(cmd::QueryDocuments, {peer::CommandService::Data(QJsonArray{QJsonObject{{QStringLiteral("Member01"), 1}}})});
+    auto* model = new DocumentListViewModel(&client);
+    // The list goes as the service receives the query, before it answers.
+    Peer().SetRequestObserver([&model](const peer::PeerRequest&) {
+        delete model;
+        model = nullptr;
+    });
+    bool failed = false;
+    bool done = false;
+    auto query = [](DocumentListViewModel* list, bool* failed, bool* done) -> QCoro::Task<void> {
+        try {
+            co_await list->QueryDocumentsAsync(QStringLiteral("tok"), {}, std::nullopt, {}, {});
+        } catch (const Error&) {
+            *failed = true;
+        }
+        *done = true;
+    };
+    auto running = query(model, &failed, &done);
+    ASSERT_TRUE(WaitUntil([&] { return done; }));
+    Peer().SetRequestObserver({});
+    EXPECT_EQ(model, nullptr);
+    EXPECT_TRUE(failed);
+}
+
 TEST_F(CommandViewModelsTest, APersonQueryFiltersByOwnerAndSearchAndKeepsWhatASignerTakesOver)
 {
     const QJsonObject person{{QStringLiteral("Member08"), QStringLiteral("mail")},
