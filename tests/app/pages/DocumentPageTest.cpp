@@ -9,7 +9,10 @@
 #include "app/pages/requests/SigningRequestFormPage.h"
 #include "app/state/IAppNavigator.h"
 #include "deployment/ShellTexts.h"
+#include "app/pages/Palette.h"
+#include "platform/ui/LayoutPass.h"
 #include "platform/ui/MainThread.h"
+#include "support/DrawnContrast.h"
 #include "platform/ui/NavigationPage.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/StackLayout.h"
@@ -422,6 +425,30 @@ TEST_F(RootPage, TheApplicationsTextsReachTheRootPage)
     App::Navigator().SetInteractiveMode(false);
     EXPECT_FALSE(page->InteractiveMode());
     EXPECT_EQ(viewOf(*page), requestView);
+}
+
+// The documents on the root page: the list draws its own light background
+// under its tabs and messages (whatever name the page gives it), and every
+// text it shows stands out from what it is drawn on, a list that could not
+// be loaded (no service here) included.
+TEST_F(RootPage, TheDocumentsDrawTheirOwnBackgroundAndEveryTextStandsOut)
+{
+    DocumentPage* page = ShowPage(QString(), {800, 700});
+    App::SetSignInText(QStringLiteral("token"));
+    App::SetAccountText(QStringLiteral("team"));
+    ASSERT_TRUE(Shown(page->DocumentListPanel));
+    DocumentListView* list = page->DocumentListPanel;
+    ASSERT_TRUE(test::WaitUntil([&] { return Shown(list->FailureLabel) || Shown(list->EmptyLabel); }));
+    ui::ForceLayout(app->Window());
+
+    // Beside the tabs lies the list's own background.
+    const QPoint besideTabs(list->width() - 4, list->TabBar->geometry().center().y());
+    const QImage drawn = app->Window()->grab(QRect(list->mapTo(app->Window(), besideTabs), QSize(1, 1))).toImage();
+    EXPECT_EQ(QColor(drawn.pixel(0, 0)), Palette::SectionColor);
+    const QList<QWidget*> texts = test::ShownTexts(list);
+    for (QWidget* each : texts)
+        EXPECT_GE(test::DrawnTextContrast(each), Palette::MinimumContrast) << test::TextOf(each);
+    EXPECT_GT(texts.size(), 3);
 }
 
 TEST_F(RootPage, TheBusyOverlayIsThePagesOnlyOverlayAndFollowsItsBusyState)

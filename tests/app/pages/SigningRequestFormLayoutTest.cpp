@@ -5,12 +5,10 @@
 #include "deployment/CommandTexts.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/LayoutPass.h"
+#include "support/DrawnContrast.h"
 #include "platform/ui/ListView.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QHash>
-#include <QImage>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
@@ -86,32 +84,6 @@ TEST_F(FormPageTest, EachTabHighlightsItselfAndShowsItsSectionAlone)
     }
 }
 
-// How far the text of `widget` stands out from its background as the
-// window draws it: the colour that covers most of the widget is its
-// background, the one that differs most from that is its text.
-double drawnTextContrast(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    const QImage image =
-        window->grab(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())).toImage().convertToFormat(
-            QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, Palette::Contrast(QColor(background), QColor(it.key())));
-    return best;
-}
-
 // Every text of the form stands out from its background by at least the
 // palette's minimum contrast, whichever tab is chosen: the tabs that are
 // not chosen too.
@@ -125,19 +97,10 @@ TEST_F(FormPageTest, EveryTextStandsOutFromItsBackgroundOnEveryTab)
                          &SigningRequestFormPage::OnSignersTabClicked}) {
         (form->*handler)();
         ui::ForceLayout(window);
-        int checked = 0;
-        for (QWidget* each : form->findChildren<QWidget*>()) {
-            const auto* button = qobject_cast<QAbstractButton*>(each);
-            const auto* label = qobject_cast<QLabel*>(each);
-            const QString text = button ? button->text() : label ? label->text() : QString();
-            if (text.trimmed().isEmpty() || !each->isVisible() || !each->isEnabled() || each->width() < 4 ||
-                each->height() < 4 || !each->visibleRegion().boundingRect().contains(each->rect()))
-                continue;
-            ++checked;
-            EXPECT_GE(drawnTextContrast(each), Palette::MinimumContrast)
-                << each->objectName().toStdString() << " \"" << text.toStdString() << "\"";
-        }
-        EXPECT_GT(checked, 3);
+        const QList<QWidget*> texts = test::ShownTexts(form);
+        for (QWidget* each : texts)
+            EXPECT_GE(test::DrawnTextContrast(each), Palette::MinimumContrast) << test::TextOf(each);
+        EXPECT_GT(texts.size(), 3);
     }
 }
 

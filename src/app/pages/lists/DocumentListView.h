@@ -143,6 +143,11 @@ public:
     // The colour that marks the selected tab, and that of the others.
     static QColor TabColor(const QPushButton* button);
 
+protected:
+    // The view's own background (SectionColor), whatever its object name:
+    // the page that embeds it names it as it likes.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void InitializeComponent();
     QPushButton* tabButton(int tab) const;

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 namespace penmark {
@@ -79,8 +80,6 @@ void DocumentListView::InitializeComponent()
     setObjectName(QStringLiteral("DocumentListView"));
     auto* root = new ui::StackLayout(Qt::Vertical, this);
     root->setContentsMargins(0, 0, 0, 0);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#DocumentListView { %1 }").arg(PageStyle::Background(Palette::SectionColor)));
 
     // ---- Tabs and the portal button ----
     TabBar = stack(QStringLiteral("TabBar"), this, Qt::Horizontal);
@@ -212,6 +211,11 @@ void DocumentListView::InitializeComponent()
     RowList->SetItemTemplate(DocumentRowTemplate(this));
     RowList->SetRowHeight(int(RowHeight));
     root->AddWidget(RowList);
+}
+
+void DocumentListView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Palette::SectionColor);
 }
 
 QPushButton* DocumentListView::tabButton(int tab) const
