@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -47,6 +49,23 @@ public:
             throw Error(QStringLiteral("There is no command client to send the command with."));
         const CommandResult result = co_await client->SendCommandAsync(token, command);
         co_return result.As<T>();
+    }
+
+    // The same for a sender that touches itself once the answer is in (a
+    // view model keeping what a query answers): when `sender` went
+    // meanwhile (its page closed), the send fails instead, so that nothing
+    // of it is touched.
+    template<class T>
+    static QCoro::Task<std::optional<T>> SendAsync(const QObject* sender, RestServiceClient* client, QString token,
+                                                   CommandRecord command)
+    {
+        const QPointer<const QObject> kept = sender;
+        const QString name = command.Name();
+        std::optional<T> answer = co_await SendAsync<T>(client, std::move(token), std::move(command));
+        if (!kept)
+            throw Error(QStringLiteral("The answer to %1 came after the list or form that asked for it was closed.")
+                            .arg(name));
+        co_return answer;
     }
 };
 

@@ -6,8 +6,6 @@
 #include "deployment/CommandQueryTexts.h"
 #include "deployment/CommandTexts.h"
 
-#include <QPointer>
-
 namespace penmark {
 
 namespace cmd = deployment::command;
@@ -77,9 +75,6 @@ void DocumentListViewModel::SetItems(std::shared_ptr<DocumentListItems> items)
 QCoro::Task<std::shared_ptr<DocumentListItems>> DocumentListViewModel::QueryDocumentsAsync(
     QString token, QString, std::optional<QList<QueryParameter>> filters, QString searchText, QString)
 {
-    // The list may go (its page closed) while the documents are on the way:
-    // then nothing of it is touched when they come.
-    const QPointer<DocumentListViewModel> self = this;
     try {
         // The caller's list stays as it was: the search filter goes into this copy.
         QList<QueryParameter> sent =
@@ -89,10 +84,10 @@ QCoro::Task<std::shared_ptr<DocumentListItems>> DocumentListViewModel::QueryDocu
             sent.append(filter(query::SearchFilterName, searchText));
         const ListQuery listQuery(sent, query::DocumentQuerySubject);
         const CommandRecord command = CommandSend::WithRecord(cmd::QueryDocuments, listQuery.ToJson());
+        // The list may go (its page closed) while the documents are on the
+        // way: then the query fails and nothing of it is touched.
         const std::optional<QList<SharedRecord11>> entries =
-            co_await CommandSend::SendAsync<QList<SharedRecord11>>(m_service, token, command);
-        if (!self)
-            throw Error(QStringLiteral("The document list was closed before its documents came."));
+            co_await CommandSend::SendAsync<QList<SharedRecord11>>(this, m_service, token, command);
 
         SetItems(nullptr);
         SetItems(std::make_shared<DocumentListItems>());

@@ -73,8 +73,10 @@ QCoro::Task<QList<SharedRecord16>> SigningRequestFormViewModel::QueryPersonsAsyn
     filters.append(filter(query::PersonRoleName, query::PersonRoleValue));
     const ListQuery listQuery(filters, QStringLiteral(""));
     const CommandRecord command = CommandSend::WithRecord(cmd::QueryPersons, listQuery.ToJson());
+    // The form may go (its page closed) while the persons are on the way:
+    // then the query fails and nothing of it is touched.
     const std::optional<QList<SharedRecord16>> persons =
-        co_await CommandSend::SendAsync<QList<SharedRecord16>>(m_service, token, command);
+        co_await CommandSend::SendAsync<QList<SharedRecord16>>(this, m_service, token, command);
     if (!persons)
         co_return QList<SharedRecord16>();
     QList<SharedRecord16> parts;

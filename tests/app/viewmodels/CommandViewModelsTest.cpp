@@ -14,9 +14,12 @@
 #include "support/RunTask.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace penmark;
 using namespace penmark::test;
@@ -225,32 +228,44 @@ TEST_F(CommandViewModelsTest, ADocumentQueryMakesNewRowsAndFailsWithTheMessageOf
     EXPECT_THROW(RunTask(model.QueryDocumentsAsync(QStringLiteral("tok"), {}, std::nullopt, {}, {})), Error);
 }
 
-// A document list that goes (its page closed) while its query is on the
-// way is not touched when the answer comes: the query ends with an error.
-TEST_F(CommandViewModelsTest, ADocumentQueryWhoseListWentMeanwhileEndsWithoutTouchingIt)
+// A view model that goes (its page closed) while its query is on the way is
+// not touched when the answer comes: the query ends with an error. The view
+// models that keep what a query answers, each as it is sent.
+TEST_F(CommandViewModelsTest, AQueryWhoseViewModelWentMeanwhileEndsWithoutTouchingIt)
 {
-    commands.Script(cmd::QueryDocuments, {peer::CommandService::Data(QJsonArray{QJsonObject{{QStringLiteral("Member01"), 1}}})});
-    auto* model = new DocumentListViewModel(&client);
-    // The list goes as the service receives the query, before it answers.
-    Peer().SetRequestObserver([&model](const peer::PeerRequest&) {
-        delete model;
-        model = nullptr;
-    });
-    bool failed = false;
-    bool done = false;
-    auto query = [](DocumentListViewModel* list, bool* failed, bool* done) -> QCoro::Task<void> {
-        try {
-            co_await list->QueryDocumentsAsync(QStringLiteral("tok"), {}, std::nullopt, {}, {});
-        } catch (const Error&) {
-            *failed = true;
-        }
-        *done = true;
+    struct Case
+    {
+        const char* name;
+        QString command;
+        QJsonObject answered;
+        std::function<QObject*(RestServiceClient*)> make;
+        std::function<QCoro::Task<void>(QObject*)> query;
     };
-    auto running = query(model, &failed, &done);
-    ASSERT_TRUE(WaitUntil([&] { return done; }));
-    Peer().SetRequestObserver({});
-    EXPECT_EQ(model, nullptr);
-    EXPECT_TRUE(failed);
+    const Case cases[] = {
+        {"documents", cmd::QueryDocuments, {{QStringLiteral("Member01"), 1}},
+         [](RestServiceClient* client) -> QObject* { return new DocumentListViewModel(client); },
+         [](QObject* model) -> QCoro::Task<void> {
+             co_await static_cast<DocumentListViewModel*>(model)->QueryDocumentsAsync(QStringLiteral("tok"), {},
+                                                                                       std::nullopt, {}, {});
+         }},
+        {"persons", cmd::QueryPersons, {{QStringLiteral("Member08"), QStringLiteral("mail")}},
+         [](RestServiceClient* client) -> QObject* { return new SigningRequestFormViewModel(client); },
+         [](QObject* model) -> QCoro::Task<void> {
+             co_await static_cast<SigningRequestFormViewModel*>(model)->QueryPersonsAsync(
+                 QStringLiteral("tok"), QStringLiteral("acc"), QString());
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        commands.Script(each.command, {peer::CommandService::Data(QJsonArray{each.answered})});
+        QPointer<QObject> model = each.make(&client);
+        // The view model goes as the service receives the query, before it answers.
+        Peer().SetRequestObserver([&model](const peer::PeerRequest&) { delete model.data(); });
+        EXPECT_THROW(RunTask(each.query(model)), Error);
+        Peer().SetRequestObserver({});
+        EXPECT_TRUE(model.isNull());
+        EXPECT_EQ(Last().name, each.command);
+    }
 }
 
 TEST_F(CommandViewModelsTest, APersonQueryFiltersByOwnerAndSearchAndKeepsWhatASignerTakesOver)
