@@ -21,7 +21,6 @@ namespace entry = deployment::entry;
 
 namespace {
 
-const QString sendFailed = QStringLiteral("The entry command failed:");
 
 // Network access value of a device without a network.
 constexpr int noNetwork = 1;
@@ -116,23 +115,19 @@ void ViewModelB::setLoadFailure(const QString& text)
 
 QCoro::Task<bool> ViewModelB::SendEntryAsync(QString token, QString, QString, QString, QString, QString key)
 {
-    try {
-        QJsonObject data{{entry::TimeMember, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-                         {entry::KeyMember, key},
-                         {entry::IdMember, QUuid::createUuid().toString(QUuid::WithoutBraces)}};
-        if (Connectivity::NetworkAccess() == noNetwork) {
-            const std::optional<StoredRequest> stored = storedEntry(key);
-            if (!stored || stored->Status() != 0)
-                co_return false;
-            data.insert(entry::IdMember, stored->Key());
-        }
-        const CommandRecord command = CommandSend::WithRecord(deployment::command::SendEntry, data);
-        const std::optional<bool> answer = co_await CommandSend::SendAsync<bool>(m_client, token, command);
-        co_return answer.value_or(false);
-    } catch (const std::exception& error) {
-        AppLog::Failure(sendFailed, error);
-        throw;
+    QJsonObject data{{entry::TimeMember, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                     {entry::KeyMember, key},
+                     {entry::IdMember, QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+    if (Connectivity::NetworkAccess() == noNetwork) {
+        const std::optional<StoredRequest> stored = storedEntry(key);
+        if (!stored || stored->Status() != 0)
+            co_return false;
+        data.insert(entry::IdMember, stored->Key());
     }
+    // A failure goes to the caller, which logs and shows it.
+    const CommandRecord command = CommandSend::WithRecord(deployment::command::SendEntry, data);
+    const std::optional<bool> answer = co_await CommandSend::SendAsync<bool>(m_client, token, command);
+    co_return answer.value_or(false);
 }
 
 } // namespace penmark
